@@ -1,0 +1,14 @@
+#include "game_setup.hpp"
+
+#include "core/demo_room.hpp"
+
+namespace vk {
+
+void setup_game(Game& g) {
+    register_demo(g);
+    g.kinds.finalise();
+}
+
+std::string start_room_name() { return "demo_room"; }
+
+}  // namespace vk

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("varnok\n");
+    return 0;
+}

@@ -1,0 +1,138 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/backend.hpp"
+
+namespace vk {
+
+// Headless twins of the backends: the whole game runs on them with no window, GPU or sound card.
+
+class NullRenderer : public Renderer {
+public:
+    TextureId create_texture(int w, int h, const uint8_t* rgba) override;
+    void update_texture(TextureId, int, int, int, int, const uint8_t*) override {}
+    void destroy_texture(TextureId t) override { sizes_.erase(t); }
+    TextureId create_target(int w, int h) override { return create_texture(w, h, nullptr); }
+    bool target_exists(TextureId t) const override { return sizes_.count(t) > 0; }
+    void texture_size(TextureId t, int& w, int& h) const override;
+    void set_target(TextureId t) override { target_ = t; }
+    TextureId target() const override { return target_; }
+    void set_projection(float, float, float, float, float) override {}
+    ShaderId compile_shader(const std::string&, const std::string&, std::string&) override { return ++next_shader_; }
+    void set_shader(ShaderId) override {}
+    void set_uniform(const std::string&, const float*, int) override {}
+    void set_sampler(const std::string&, TextureId, int) override {}
+    void set_blend(BlendMode) override {}
+    void set_alpha_blend(bool) override {}
+    void set_alpha_test(bool, float) override {}
+    void set_sampling(bool, bool) override {}
+    void set_colour_write(bool, bool, bool, bool) override {}
+    void clear(uint32_t, float) override {}
+    void draw_triangles(TextureId, const Vertex*, int count) override { triangles_ += count / 3; ++calls_; }
+    void begin_frame(int w, int h) override { fw_ = w; fh_ = h; calls_ = 0; }
+    void end_frame() override {}
+    int frame_width() const override { return fw_; }
+    int frame_height() const override { return fh_; }
+    std::vector<uint8_t> read_pixels(TextureId, int& w, int& h) override { w = h = 0; return {}; }
+    int draw_calls() const override { return calls_; }
+    int64_t triangles() const { return triangles_; }
+
+private:
+    std::map<TextureId, std::pair<int, int>> sizes_;
+    TextureId next_ = 0, target_ = 0;
+    ShaderId next_shader_ = 0;
+    int fw_ = 1920, fh_ = 1080, calls_ = 0;
+    int64_t triangles_ = 0;
+};
+
+class NullWindow : public Window {
+public:
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    void set_size(int w, int h) override { w_ = w; h_ = h; }
+    int x() const override { return x_; }
+    int y() const override { return y_; }
+    void set_position(int x, int y) override { x_ = x; y_ = y; }
+    bool fullscreen() const override { return full_; }
+    void set_fullscreen(bool on) override { full_ = on; }
+    std::string caption() const override { return caption_; }
+    void set_caption(const std::string& c) override { caption_ = c; }
+    int display_width() const override { return dw_; }
+    int display_height() const override { return dh_; }
+    void set_display_size(int w, int h) { dw_ = w; dh_ = h; }
+    void set_vsync(bool on) override { vsync_ = on; }
+    bool vsync() const override { return vsync_; }
+    void present() override {}
+
+private:
+    int w_ = 1920, h_ = 1080, x_ = 0, y_ = 0, dw_ = 1920, dh_ = 1080;
+    bool full_ = false, vsync_ = true;
+    std::string caption_;
+};
+
+// Replays keyboard, mouse and gamepad events at given frames. Keys stay held until released.
+class ScriptedInput : public InputSource {
+public:
+    struct Event {
+        int frame;
+        enum Type { key_down, key_up, mouse_down, mouse_up, mouse_move, wheel_up, wheel_down, pad_down, pad_up,
+                    pad_axis, pad_analog, touch_down, touch_up, text, pad_connect } type;
+        int code = 0;         // key code, mouse button (1..3), pad control code, touch index
+        double a = 0, b = 0;  // axis value / mouse or touch position (GUI units for touch)
+        int slot = 0;
+        std::u32string chars;
+    };
+    void add(Event e) { events_.push_back(std::move(e)); }
+    void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
+    void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
+    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up"; returns false on a bad line.
+    bool load_script(const std::string& text, std::string& error);
+    void poll(InputState& state, int frame) override;
+    void set_vibration(int slot, double left, double right) override {
+        if (slot >= 0 && slot < gamepad_slots) vibration[static_cast<size_t>(slot)] = {left, right};
+    }
+    std::array<std::pair<double, double>, gamepad_slots> vibration{};
+
+private:
+    std::vector<Event> events_;
+};
+
+class FakeClock : public Clock {
+public:
+    int64_t now_us() const override { return now_; }
+    void sleep_us(int64_t us) override { now_ += us; }
+    void advance_us(int64_t us) { now_ += us; }
+
+private:
+    int64_t now_ = 0;
+};
+
+class NullSystem : public System {
+public:
+    std::string language = "en-US";
+    DateTime time{2026, 12, 26, 12, 0, 0, 6, 359};
+    std::vector<std::string> opened, messages;
+    std::string os_language() const override { return language; }
+    DateTime local_time() const override { return time; }
+    bool open_url(const std::string& url) override;
+    void message(const std::string& text) override { messages.push_back(text); }
+};
+
+struct HeadlessOptions {
+    std::string data_dir;   // empty: the shipped data folder found beside the executable or source
+    std::string user_dir;   // empty: a fresh temporary folder
+    bool audio = true;      // the bookkeeping audio twin
+};
+
+// Builds the headless backend set.
+Backends make_headless_backends(const HeadlessOptions& o = {});
+
+// The shipped data folder: $VARNOK_DATA_DIR for tests, else "data" beside the executable.
+std::string find_data_dir();
+// A new empty folder under the system's temporary folder.
+std::string make_temp_dir(const std::string& prefix);
+
+}  // namespace vk

@@ -1,0 +1,17 @@
+#include "platform/headless.hpp"
+
+namespace vk {
+
+Backends make_headless_backends(const HeadlessOptions& o) {
+    Backends b;
+    b.renderer = std::make_shared<NullRenderer>();
+    b.window = std::make_shared<NullWindow>();
+    b.input = std::make_shared<ScriptedInput>();
+    b.clock = std::make_shared<FakeClock>();
+    b.system = std::make_shared<NullSystem>();
+    b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
+    b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
+    return b;
+}
+
+}  // namespace vk

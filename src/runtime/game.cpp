@@ -1,0 +1,659 @@
+#include "runtime/game.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "runtime/collision.hpp"
+#include "runtime/draw.hpp"
+#include "runtime/particles.hpp"
+#include "runtime/paths.hpp"
+#include "runtime/sounds.hpp"
+
+namespace vk {
+
+Game::Game(Backends b) : backend(std::move(b)) {
+    files_ = std::make_unique<FileSystem>(backend.data_dir, backend.user_dir);
+    collision_ = std::make_unique<Collision>(*this);
+    draw_ = std::make_unique<Draw>(*this);
+    paths_ = std::make_unique<Paths>(*this);
+    particles_ = std::make_unique<Particles>(*this);
+    sounds_ = std::make_unique<Sounds>(*this);
+}
+
+Game::~Game() {
+    // Every instance leaves memory through its clean-up operation.
+    ++iterating_;
+    for (Instance* i : active_)
+        if (!i->removed()) {
+            i->rt().removed = true;
+            i->clean_up();
+        }
+    for (auto& [r, saved] : saved_rooms_)
+        for (auto& i : saved.instances) i->clean_up();
+    --iterating_;
+    saved_rooms_.clear();
+    active_.clear();
+    by_kind_.clear();
+    graveyard_.clear();
+    slots_.clear();
+    // Modules go before the states they may read.
+    sounds_.reset();
+    particles_.reset();
+    paths_.reset();
+    draw_.reset();
+    collision_.reset();
+    states_.clear();
+}
+
+// ---------------------------------------------------------------- instances
+
+Instance* Game::create_by_name(const std::string& kind, double x, double y, const std::string& layer_name) {
+    KindId k = kinds.find(kind);
+    if (k == no_kind) {
+        log("unknown kind: " + kind);
+        return nullptr;
+    }
+    return create_kind(k, x, y, find_layer(layer_name), 0, true);
+}
+
+Instance* Game::create_kind(KindId k, double x, double y, LayerId layer_id, double depth, bool use_layer,
+                            bool do_create) {
+    if (!kinds.finalised()) kinds.finalise();
+    if (by_kind_.size() < kinds.size()) by_kind_.resize(kinds.size());
+    assert(k >= 0 && static_cast<size_t>(k) < kinds.size());
+    const KindInfo& info = kinds.info(k);
+    if (!info.make) {
+        log("kind cannot be created: " + info.name);
+        return nullptr;
+    }
+    std::unique_ptr<Instance> made = info.make();
+    Instance* i = made.get();
+
+    uint32_t slot;
+    if (!free_slots_.empty()) {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.generation += 1;
+    if (s.generation == 0) s.generation = 1;
+    s.inst = std::move(made);
+
+    auto& rt = i->rt();
+    rt.game = this;
+    rt.kind = k;
+    rt.handle = Handle{slot, s.generation};
+    rt.id = next_id_++;
+    rt.room_id = room_;
+    i->x.set_quietly(x);
+    i->y.set_quietly(y);
+    i->xstart = i->xprevious = x;
+    i->ystart = i->yprevious = y;
+    if (use_layer && layer_id < 0) {
+        // An unknown layer name: the instance goes to depth 0 and the room says so once.
+        use_layer = false;
+        depth = 0;
+    }
+    if (use_layer) {
+        i->layer = layer_id;
+        i->depth = layers_[static_cast<size_t>(layer_id)].depth;
+    } else {
+        i->layer = -1;
+        i->depth = depth;
+    }
+    link(i);
+    collision_->on_create(i);
+    if (do_create) i->create();
+    return i;
+}
+
+void Game::run_create(Instance* i) {
+    if (i && !i->removed()) i->create();
+}
+
+void Game::link(Instance* i) {
+    active_.push_back(i);
+    by_kind_[static_cast<size_t>(i->kind())].push_back(i);
+}
+
+void Game::destroy(Instance* i, bool run_destroy) {
+    if (!i || i->removed()) return;
+    i->rt().removed = true;
+    if (run_destroy) i->destroy();
+    i->clean_up();
+    collision_->on_remove(i);
+    sweep_needed_ = true;
+}
+
+Instance* Game::get(Handle h) const {
+    if (h.none() || h.slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.slot];
+    if (s.generation != h.generation || !s.inst || s.inst->removed()) return nullptr;
+    return s.inst.get();
+}
+
+void Game::collect(KindId k, std::vector<Instance*>& out) const {
+    out.clear();
+    if (k < 0 || !kinds.finalised()) return;
+    int lists = 0;
+    for (KindId d : kinds.self_and_descendants(k)) {
+        if (static_cast<size_t>(d) >= by_kind_.size()) continue;
+        const auto& lst = by_kind_[static_cast<size_t>(d)];
+        bool any = false;
+        for (Instance* i : lst)
+            if (!i->removed()) {
+                out.push_back(i);
+                any = true;
+            }
+        lists += any;
+    }
+    if (lists > 1)
+        std::sort(out.begin(), out.end(), [](Instance* a, Instance* b) { return a->id() < b->id(); });
+}
+
+Instance* Game::first(KindId k) const {
+    if (k < 0 || !kinds.finalised()) return nullptr;
+    Instance* best = nullptr;
+    for (KindId d : kinds.self_and_descendants(k)) {
+        if (static_cast<size_t>(d) >= by_kind_.size()) continue;
+        for (Instance* i : by_kind_[static_cast<size_t>(d)])
+            if (!i->removed()) {
+                if (!best || i->id() < best->id()) best = i;
+                break;
+            }
+    }
+    return best;
+}
+
+int Game::count(KindId k) const {
+    if (k < 0 || !kinds.finalised()) return 0;
+    int n = 0;
+    for (KindId d : kinds.self_and_descendants(k)) n += count_exact(d);
+    return n;
+}
+
+int Game::count_exact(KindId k) const {
+    if (k < 0 || static_cast<size_t>(k) >= by_kind_.size()) return 0;
+    int n = 0;
+    for (Instance* i : by_kind_[static_cast<size_t>(k)]) n += !i->removed();
+    return n;
+}
+
+void Game::transform_changed(Instance* i) {
+    if (!i->removed()) collision_->mark(i);
+}
+
+void Game::commit() {
+    if (!sweep_needed_ || iterating_ > 0) return;
+    sweep_needed_ = false;
+    auto dead = [](Instance* i) { return i->removed(); };
+    active_.erase(std::remove_if(active_.begin(), active_.end(), dead), active_.end());
+    for (auto& lst : by_kind_) lst.erase(std::remove_if(lst.begin(), lst.end(), dead), lst.end());
+    for (uint32_t s = 0; s < slots_.size(); ++s) {
+        Slot& slot = slots_[s];
+        if (slot.inst && slot.inst->removed()) {
+            slot.inst.reset();
+            free_slots_.push_back(s);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- rooms
+
+void Game::set_room_order(std::vector<RoomDef> rooms) {
+    rooms_.clear();
+    room_by_name_.clear();
+    for (auto& r : rooms) add_room(std::move(r));
+}
+
+void Game::add_room(RoomDef room) {
+    auto id = static_cast<RoomId>(rooms_.size());
+    room_by_name_[room.name] = id;
+    rooms_.push_back(std::move(room));
+}
+
+RoomId Game::room_id(const std::string& name) const {
+    auto it = room_by_name_.find(name);
+    return it == room_by_name_.end() ? no_room : it->second;
+}
+
+const RoomDef* Game::room_def(RoomId id) const {
+    if (id < 0 || static_cast<size_t>(id) >= rooms_.size()) return nullptr;
+    return &rooms_[static_cast<size_t>(id)];
+}
+
+const std::string& Game::room_name() const {
+    static const std::string none;
+    const RoomDef* d = room_def(room_);
+    return d ? d->name : none;
+}
+
+void Game::goto_room(RoomId r) {
+    if (!room_def(r)) {
+        log("goto_room: no such room");
+        return;
+    }
+    pending_room_ = r;
+    pending_restart_ = false;
+}
+
+void Game::restart_room() {
+    pending_restart_ = true;
+    pending_room_ = no_room;
+}
+
+void Game::start(RoomId first) {
+    if (!kinds.finalised()) kinds.finalise();
+    by_kind_.resize(kinds.size());
+    first_room_ = first;
+    enter_room(first, false);
+    commit();
+}
+
+void Game::game_restart() {
+    // Everything goes, persistent instances included; then the first room starts again.
+    ++iterating_;
+    for (Instance* i : active_)
+        if (!i->removed()) {
+            i->room_end();
+        }
+    for (Instance* i : active_) destroy(i, false);
+    for (auto& [r, saved] : saved_rooms_)
+        for (auto& i : saved.instances) i->clean_up();
+    --iterating_;
+    saved_rooms_.clear();
+    commit();
+    pending_room_ = no_room;
+    pending_restart_ = false;
+    enter_room(first_room_, false);
+    commit();
+}
+
+void Game::leave_room(bool restarting) {
+    ++iterating_;
+    size_t n = active_.size();
+    for (size_t k = 0; k < n; ++k)
+        if (!active_[k]->removed()) active_[k]->room_end();
+    --iterating_;
+    commit();
+
+    bool keep = current_set_aside_ && !restarting;
+    if (keep) {
+        SavedRoom saved;
+        std::vector<Instance*> stay;
+        for (Instance* i : active_) {
+            if (i->removed() || i->persistent) {
+                stay.push_back(i);
+                continue;
+            }
+            collision_->on_remove(i);
+            Slot& slot = slots_[i->handle().slot];
+            saved.instances.push_back(std::move(slot.inst));
+            // The slot stays reserved by its generation; the handle resolves again on return.
+            slot.inst.reset();
+        }
+        saved.layers = std::move(layers_);
+        saved.view = view_;
+        saved_rooms_[room_] = std::move(saved);
+        active_ = std::move(stay);
+        for (auto& lst : by_kind_)
+            lst.erase(std::remove_if(lst.begin(), lst.end(), [](Instance* i) { return !i->persistent && !i->removed(); }),
+                      lst.end());
+    } else {
+        ++iterating_;
+        for (Instance* i : active_)
+            if (!i->removed() && !i->persistent) destroy(i, false);
+        --iterating_;
+        commit();
+    }
+    // Persistent instances now leave their old room's layers: they keep their depth.
+    for (Instance* i : active_) i->layer = -1;
+    if (restarting) saved_rooms_.erase(room_);
+}
+
+void Game::enter_room(RoomId r, bool restart) {
+    const RoomDef* def = room_def(r);
+    assert(def);
+    room_ = r;
+    room_w_ = def->width;
+    room_h_ = def->height;
+    current_set_aside_ = def->set_aside;
+    auto saved = saved_rooms_.find(r);
+    if (saved != saved_rooms_.end() && !restart) {
+        SavedRoom s = std::move(saved->second);
+        saved_rooms_.erase(saved);
+        layers_ = std::move(s.layers);
+        view_ = s.view;
+        for (auto& up : s.instances) {
+            Instance* i = up.get();
+            slots_[i->handle().slot].inst = std::move(up);
+            link(i);
+            collision_->on_create(i);
+        }
+        auto by_id = [](Instance* a, Instance* b) { return a->id() < b->id(); };
+        std::stable_sort(active_.begin(), active_.end(), by_id);
+        for (auto& lst : by_kind_) std::stable_sort(lst.begin(), lst.end(), by_id);
+        current_set_aside_ = true;
+    } else {
+        layers_.clear();
+        for (const auto& ld : def->layers) {
+            Layer l;
+            l.id = static_cast<LayerId>(layers_.size());
+            l.name = ld.name;
+            l.depth = ld.depth;
+            l.visible = ld.visible;
+            l.background = ld.background;
+            l.bg_colour = ld.bg_colour;
+            layers_.push_back(std::move(l));
+        }
+        if (find_layer("Instances") < 0) add_layer("Instances", 0);
+        view_ = View{};
+        view_.w = def->view_w;
+        view_.h = def->view_h;
+        view_.enabled = def->view_enabled;
+        for (const auto& p : def->instances) {
+            KindId k = kinds.find(p.kind);
+            if (k == no_kind) {
+                log("room " + def->name + ": unknown kind " + p.kind);
+                continue;
+            }
+            LayerId l = find_layer(p.layer.empty() ? "Instances" : p.layer);
+            if (l < 0) l = add_layer(p.layer, 0);
+            Instance* i = create_kind(k, p.x, p.y, l, 0, true, false);
+            if (!i) continue;
+            i->image_xscale = p.xscale;
+            i->image_yscale = p.yscale;
+            i->image_angle = p.angle;
+            i->image_blend = p.blend;
+            i->config = p.config;
+            i->create();
+            if (!i->removed() && p.config != 0) {
+                auto it = room_configs_.find(p.config);
+                if (it != room_configs_.end()) it->second(*i);
+            }
+        }
+        auto code = room_codes_.find(def->name);
+        if (code != room_codes_.end()) code->second(*this);
+    }
+    commit();
+    run_room_start_all();
+    commit();
+}
+
+void Game::run_room_start_all() {
+    ++iterating_;
+    size_t n = active_.size();
+    for (size_t k = 0; k < n; ++k)
+        if (!active_[k]->removed()) active_[k]->room_start();
+    --iterating_;
+}
+
+void Game::apply_room_change() {
+    if (pending_restart_) {
+        pending_restart_ = false;
+        RoomId r = room_;
+        leave_room(true);
+        enter_room(r, true);
+    } else if (pending_room_ != no_room) {
+        RoomId r = pending_room_;
+        pending_room_ = no_room;
+        leave_room(false);
+        enter_room(r, false);
+    }
+}
+
+LayerId Game::find_layer(const std::string& name) const {
+    for (const auto& l : layers_)
+        if (l.name == name) return l.id;
+    return -1;
+}
+
+LayerId Game::add_layer(const std::string& name, double depth) {
+    LayerId existing = find_layer(name);
+    if (existing >= 0) return existing;
+    Layer l;
+    l.id = static_cast<LayerId>(layers_.size());
+    l.name = name;
+    l.depth = depth;
+    layers_.push_back(std::move(l));
+    return layers_.back().id;
+}
+
+Layer* Game::layer(LayerId id) {
+    if (id < 0 || static_cast<size_t>(id) >= layers_.size()) return nullptr;
+    return &layers_[static_cast<size_t>(id)];
+}
+
+void Game::set_layer_visible(const std::string& name, bool visible) {
+    if (Layer* l = layer(name)) l->visible = visible;
+}
+
+int32_t Game::add_layer_element(LayerId l, const LayerElement& e) {
+    Layer* ly = layer(l);
+    if (!ly) return -1;
+    LayerElement c = e;
+    c.id = next_element_id_++;
+    ly->elements.push_back(c);
+    return c.id;
+}
+
+LayerElement* Game::layer_element(int32_t id) {
+    for (auto& l : layers_)
+        for (auto& e : l.elements)
+            if (e.id == id) return &e;
+    return nullptr;
+}
+
+void Game::remove_layer_element(int32_t id) {
+    for (auto& l : layers_)
+        l.elements.erase(std::remove_if(l.elements.begin(), l.elements.end(), [id](const LayerElement& e) { return e.id == id; }),
+                         l.elements.end());
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class Fn>
+static void each_active(std::vector<Instance*>& active, int& iterating, Fn&& fn) {
+    ++iterating;
+    size_t n = active.size();
+    for (size_t k = 0; k < n; ++k) {
+        Instance* i = active[k];
+        if (!i->removed()) fn(*i);
+    }
+    --iterating;
+}
+
+void Game::run_begin_step() {
+    each_active(active_, iterating_, [](Instance& i) { i.begin_step(); });
+}
+
+void Game::run_alarms() {
+    each_active(active_, iterating_, [](Instance& i) {
+        for (int n = 0; n < alarm_count; ++n) {
+            if (i.removed()) return;
+            int& a = i.alarm[static_cast<size_t>(n)];
+            if (a > 0 && --a == 0) {
+                a = -1;
+                i.on_alarm(n);
+            }
+        }
+    });
+}
+
+void Game::run_step() {
+    each_active(active_, iterating_, [](Instance& i) { i.step(); });
+}
+
+void Game::run_motion_and_collisions() {
+    static constexpr double deg = 3.14159265358979323846 / 180.0;
+    each_active(active_, iterating_, [this](Instance& i) {
+        if (i.friction != 0) {
+            double s = i.speed();
+            if (s > 0) {
+                double ns = std::max(0.0, s - i.friction);
+                i.hspeed *= ns / s;
+                i.vspeed *= ns / s;
+            }
+        }
+        if (i.gravity != 0) {
+            i.hspeed += std::cos(i.gravity_direction * deg) * i.gravity;
+            i.vspeed -= std::sin(i.gravity_direction * deg) * i.gravity;
+        }
+        if (i.path_index >= 0) paths_->advance(i);
+        if (i.hspeed != 0) i.x += i.hspeed;
+        if (i.vspeed != 0) i.y += i.vspeed;
+    });
+    collision_->flush();
+    each_active(active_, iterating_, [this](Instance& i) {
+        const auto& ops = kinds.collisions_of(i.kind());
+        for (const CollisionOp* op : ops) {
+            if (i.removed()) return;
+            collision_->each_overlap(i, op->other, [&](Instance& other) {
+                if (!i.removed() && !other.removed() && &other != &i) op->fn(i, other);
+            });
+        }
+    });
+}
+
+void Game::run_end_step() {
+    each_active(active_, iterating_, [](Instance& i) { i.end_step(); });
+}
+
+void Game::run_outside_room() {
+    each_active(active_, iterating_, [this](Instance& i) {
+        Instance::Box b = i.bbox();
+        bool outside = b.right < 0 || b.bottom < 0 || b.left > room_w_ || b.top > room_h_;
+        bool was = i.rt().was_outside;
+        i.rt().was_outside = outside;
+        if (outside && !was) i.outside_room();
+    });
+}
+
+void Game::run_animation() {
+    each_active(active_, iterating_, [](Instance& i) {
+        if (i.sprite_index < 0 || i.image_speed == 0) return;
+        int n = i.image_number();
+        i.image_index += i.image_speed;
+        if (i.image_index >= n) {
+            i.image_index -= n;
+            if (i.image_index >= n) i.image_index = std::fmod(i.image_index, static_cast<double>(n));
+            i.animation_end();
+        } else if (i.image_index < 0) {
+            i.image_index += n;
+            if (i.image_index < 0) i.image_index = 0;
+            i.animation_end();
+        }
+    });
+}
+
+void Game::run_draw() {
+    draw_->begin_frame();
+    draw_->begin_world(view_);
+    // Deeper first; at equal depth a layer's own drawing (background, sprite elements) comes
+    // before its instances, and instances go in creation order.
+    struct Item { double depth; int order; int64_t id; Instance* inst; const Layer* layer; };
+    std::vector<Item> items;
+    items.reserve(active_.size() + layers_.size());
+    for (const auto& l : layers_)
+        if (l.visible && (l.background || !l.elements.empty())) items.push_back({l.depth, 0, l.id, nullptr, &l});
+    for (Instance* i : active_) {
+        if (i->removed() || !i->visible) continue;
+        if (i->layer >= 0 && static_cast<size_t>(i->layer) < layers_.size() && !layers_[static_cast<size_t>(i->layer)].visible)
+            continue;
+        items.push_back({i->depth, 1, i->id(), i, nullptr});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.order != b.order) return a.order < b.order;
+        return a.id < b.id;
+    });
+    ++iterating_;
+    for (const Item& it : items) {
+        if (it.layer) draw_->draw_layer(*it.layer);
+        else if (!it.inst->removed()) it.inst->draw();
+    }
+    --iterating_;
+    draw_->end_world();
+    draw_->begin_gui();
+    std::vector<Instance*> gui;
+    for (const Item& it : items)
+        if (it.inst) gui.push_back(it.inst);
+    ++iterating_;
+    for (Instance* i : gui) if (!i->removed()) i->draw_gui_begin();
+    for (Instance* i : gui) if (!i->removed()) i->draw_gui();
+    for (Instance* i : gui) if (!i->removed()) i->draw_gui_end();
+    --iterating_;
+    draw_->end_frame();
+}
+
+void Game::frame(bool draw) {
+    ++frame_number_;
+    if (backend.input) backend.input->poll(input_, static_cast<int>(frame_number_));
+    for (Instance* i : active_) {
+        i->xprevious = i->x;
+        i->yprevious = i->y;
+        i->path_positionprevious = i->path_position;
+    }
+    run_begin_step();
+    commit();
+    run_alarms();
+    commit();
+    run_step();
+    commit();
+    run_motion_and_collisions();
+    commit();
+    run_end_step();
+    commit();
+    run_outside_room();
+    run_animation();
+    commit();
+    particles_->update();
+    sounds_->update(1.0 / frame_rate());
+    poll_async();
+    commit();
+    if (draw) {
+        run_draw();
+        commit();
+    }
+    apply_room_change();
+}
+
+void Game::set_game_speed(double s) { game_speed_ = std::clamp(s, 0.5, 2.0); }
+
+// ---------------------------------------------------------------- asynchronous replies
+
+int Game::http_send(Instance& owner, const HttpRequest& r) {
+    if (!backend.http) return -1;
+    int id = backend.http->send(r);
+    if (id >= 0) http_owners_[id] = owner.handle();
+    return id;
+}
+
+void Game::poll_async() {
+    if (!backend.http) return;
+    std::vector<HttpReply> replies;
+    backend.http->poll(replies);
+    for (auto& rep : replies) {
+        auto it = http_owners_.find(rep.id);
+        if (it == http_owners_.end()) continue;
+        Handle h = it->second;
+        http_owners_.erase(it);
+        if (Instance* i = get(h)) i->on_http(rep);
+    }
+}
+
+void Game::message(const std::string& text) {
+    messages_.push_back(text);
+    if (backend.system) backend.system->message(text);
+}
+
+void Game::log(const std::string& text) {
+    if (log_.size() > 10000) log_.erase(log_.begin(), log_.begin() + 5000);
+    log_.push_back(text);
+}
+
+}  // namespace vk

@@ -1,0 +1,142 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/instance.hpp"
+#include "runtime/value.hpp"
+
+namespace vk {
+
+enum class FieldType { real, integer, boolean, text };
+
+// One named, configurable field of a kind: rooms, the editor's property hand-over and lookups by
+// name read and write fields through these.
+struct FieldDesc {
+    std::string name;
+    FieldType type;
+    std::function<Value(const Instance&)> get;
+    std::function<void(Instance&, const Value&)> set;
+};
+
+struct KindInfo {
+    std::string name;
+    KindId id = no_kind;
+    KindId parent = no_kind;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<Instance>()> make;  // empty for kinds that cannot be placed
+    std::vector<FieldDesc> fields;                     // declared by this kind (parents hold theirs)
+    std::vector<KindId> self_and_descendants;          // filled by finalise()
+    std::vector<uint8_t> ancestor_flags;               // ancestor_flags[a] = 1 when a is self or an ancestor
+};
+
+// A collision operation: runs for every overlapping instance of `other`, every frame.
+struct CollisionOp {
+    KindId self = no_kind;
+    KindId other = no_kind;
+    std::function<void(Instance&, Instance&)> fn;
+};
+
+// Every kind of the game by name, with its parent. Registration happens once, before the first
+// room; finalise() then computes descendants and the collision tables.
+class KindRegistry {
+public:
+    KindRegistry();
+
+    // Registers K with parent P (Instance for a root kind). The parent must be registered first.
+    template <class K, class P = Instance>
+    KindId add(std::string name) {
+        static_assert(std::is_base_of_v<Instance, K>);
+        static_assert(std::is_base_of_v<P, K>);
+        KindInfo info;
+        info.name = std::move(name);
+        info.type = std::type_index(typeid(K));
+        info.parent = std::is_same_v<P, Instance> ? root_ : id_of<P>();
+        if constexpr (std::is_default_constructible_v<K> && !std::is_abstract_v<K>)
+            info.make = [] { return std::make_unique<K>(); };
+        return add_info(std::move(info));
+    }
+
+    // Declares a configurable field of kind K by member pointer.
+    template <class K, class T>
+    void field(std::string name, T K::*member) {
+        FieldDesc d;
+        d.name = std::move(name);
+        if constexpr (std::is_same_v<T, bool>) d.type = FieldType::boolean;
+        else if constexpr (std::is_integral_v<T>) d.type = FieldType::integer;
+        else if constexpr (std::is_same_v<T, std::string>) d.type = FieldType::text;
+        else d.type = FieldType::real;
+        d.get = [member](const Instance& i) -> Value {
+            const K& k = static_cast<const K&>(i);
+            if constexpr (std::is_same_v<T, std::string>) return Value(k.*member);
+            else return Value(static_cast<double>(k.*member));
+        };
+        d.set = [member](Instance& i, const Value& v) {
+            K& k = static_cast<K&>(i);
+            if constexpr (std::is_same_v<T, std::string>) k.*member = v.text();
+            else if constexpr (std::is_same_v<T, bool>) k.*member = v.truthy();
+            else k.*member = static_cast<T>(v.real());
+        };
+        info_mut(id_of<K>()).fields.push_back(std::move(d));
+    }
+
+    // Registers a collision operation of kind A against kind B (and B's descendants). A kind that
+    // registers its own operation against the same B replaces the one it inherits.
+    template <class A, class B>
+    void on_collision(void (A::*fn)(B&)) {
+        CollisionOp op;
+        op.self = id_of<A>();
+        op.other = id_of<B>();
+        op.fn = [fn](Instance& a, Instance& b) { (static_cast<A&>(a).*fn)(static_cast<B&>(b)); };
+        collisions_.push_back(std::move(op));
+        finalised_ = false;
+    }
+    void on_collision(KindId a, KindId b, std::function<void(Instance&, Instance&)> fn);
+
+    template <class K>
+    KindId id_of() const {
+        if constexpr (std::is_same_v<K, Instance>) return root_;
+        auto it = by_type_.find(std::type_index(typeid(K)));
+        return it == by_type_.end() ? no_kind : it->second;
+    }
+    KindId find(std::string_view name) const;
+    const KindInfo& info(KindId k) const { return kinds_[static_cast<size_t>(k)]; }
+    size_t size() const { return kinds_.size(); }
+    KindId root() const { return root_; }
+
+    bool is_a(KindId k, KindId ancestor) const {
+        if (k < 0 || ancestor < 0) return false;
+        const auto& f = kinds_[static_cast<size_t>(k)].ancestor_flags;
+        return static_cast<size_t>(ancestor) < f.size() && f[static_cast<size_t>(ancestor)];
+    }
+    const std::vector<KindId>& self_and_descendants(KindId k) const {
+        return kinds_[static_cast<size_t>(k)].self_and_descendants;
+    }
+
+    // The field `name` of kind k or of one of its ancestors.
+    const FieldDesc* find_field(KindId k, std::string_view name) const;
+
+    // The collision operations that apply to instances of exactly kind k.
+    const std::vector<const CollisionOp*>& collisions_of(KindId k) const;
+
+    void finalise();
+    bool finalised() const { return finalised_; }
+
+private:
+    KindId add_info(KindInfo info);
+    KindInfo& info_mut(KindId k);
+
+    std::vector<KindInfo> kinds_;
+    std::unordered_map<std::string, KindId> by_name_;
+    std::unordered_map<std::type_index, KindId> by_type_;
+    std::vector<CollisionOp> collisions_;
+    std::vector<std::vector<const CollisionOp*>> collisions_by_kind_;
+    KindId root_ = 0;
+    bool finalised_ = false;
+};
+
+}  // namespace vk

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game_setup.hpp"
+#include "platform/headless.hpp"
+#include "runtime/game.hpp"
+
+namespace vk::test {
+
+// A headless game for tests: fresh user folder, scripted input, no window or sound card.
+struct Harness {
+    std::shared_ptr<ScriptedInput> input;
+    std::shared_ptr<NullSystem> system;
+    std::unique_ptr<Game> game;
+
+    explicit Harness(bool full_setup = false, HeadlessOptions o = {}) {
+        Backends b = make_headless_backends(o);
+        input = std::static_pointer_cast<ScriptedInput>(b.input);
+        system = std::static_pointer_cast<NullSystem>(b.system);
+        game = std::make_unique<Game>(std::move(b));
+        if (full_setup) setup_game(*game);
+    }
+    Game& g() { return *game; }
+    // Runs n frames (drawing included when draw is true).
+    void frames(int n, bool draw = false) {
+        for (int i = 0; i < n; ++i) game->frame(draw);
+    }
+    int next_frame() const { return static_cast<int>(game->frame_number()) + 1; }
+};
+
+}  // namespace vk::test
