@@ -59,8 +59,7 @@ Instance* Game::create_by_name(const std::string& kind, double x, double y, cons
 
 Instance* Game::create_kind(KindId k, double x, double y, LayerId layer_id, double depth, bool use_layer,
                             bool do_create) {
-    if (!kinds.finalised()) kinds.finalise();
-    if (by_kind_.size() < kinds.size()) by_kind_.resize(kinds.size());
+    refresh_kinds();
     assert(k >= 0 && static_cast<size_t>(k) < kinds.size());
     const KindInfo& info = kinds.info(k);
     if (!info.make) {
@@ -136,9 +135,15 @@ Instance* Game::get(Handle h) const {
     return s.inst.get();
 }
 
+void Game::refresh_kinds() {
+    if (!kinds.finalised()) kinds.finalise();
+    if (by_kind_.size() < kinds.size()) by_kind_.resize(kinds.size());
+}
+
 void Game::collect(KindId k, std::vector<Instance*>& out) const {
     out.clear();
-    if (k < 0 || !kinds.finalised()) return;
+    ensure_kinds();
+    if (k < 0) return;
     int lists = 0;
     for (KindId d : kinds.self_and_descendants(k)) {
         if (static_cast<size_t>(d) >= by_kind_.size()) continue;
@@ -156,7 +161,8 @@ void Game::collect(KindId k, std::vector<Instance*>& out) const {
 }
 
 Instance* Game::first(KindId k) const {
-    if (k < 0 || !kinds.finalised()) return nullptr;
+    ensure_kinds();
+    if (k < 0) return nullptr;
     Instance* best = nullptr;
     for (KindId d : kinds.self_and_descendants(k)) {
         if (static_cast<size_t>(d) >= by_kind_.size()) continue;
@@ -170,7 +176,8 @@ Instance* Game::first(KindId k) const {
 }
 
 int Game::count(KindId k) const {
-    if (k < 0 || !kinds.finalised()) return 0;
+    ensure_kinds();
+    if (k < 0) return 0;
     int n = 0;
     for (KindId d : kinds.self_and_descendants(k)) n += count_exact(d);
     return n;
@@ -591,6 +598,7 @@ void Game::run_draw() {
 }
 
 void Game::frame(bool draw) {
+    ensure_kinds();
     ++frame_number_;
     if (backend.input) backend.input->poll(input_, static_cast<int>(frame_number_));
     for (Instance* i : active_) {

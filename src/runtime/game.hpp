@@ -100,7 +100,8 @@ public:
     // creates or removes instances: newcomers are not visited, removed ones are skipped at once.
     template <class Fn>
     void each(KindId k, Fn&& fn) {
-        if (k < 0) return;
+        ensure_kinds();
+        if (k < 0 || static_cast<size_t>(k) >= by_kind_.size()) return;
         const auto& kinds_list = kinds.self_and_descendants(k);
         if (kinds_list.size() == 1) {
             auto& lst = by_kind_[static_cast<size_t>(k)];
@@ -261,6 +262,11 @@ private:
         int next_element = 0;
     };
 
+    // Kinds may be registered after the first room started (tests do); the tables follow.
+    void ensure_kinds() const {
+        if (!kinds.finalised() || by_kind_.size() < kinds.size()) const_cast<Game*>(this)->refresh_kinds();
+    }
+    void refresh_kinds();
     void leave_room(bool restarting);
     void enter_room(RoomId r, bool restart);
     void link(Instance* i);
