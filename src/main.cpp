@@ -1,6 +1,111 @@
-#include <cstdio>
+// The game executable: SDL, the real backends, the start-up room and the frame loop.
+// The game reads no command line.
+#include <SDL2/SDL.h>
 
-int main() {
-    std::printf("varnok\n");
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game_setup.hpp"
+#include "platform/frame_pacer.hpp"
+#include "platform/headless.hpp"
+#include "platform/sdl_input.hpp"
+#include "platform/sdl_window.hpp"
+#include "platform/steady_clock.hpp"
+#include "platform/system_desktop.hpp"
+#include "runtime/game.hpp"
+
+namespace {
+
+// The user's folder: ~/.local/share/varnok/ (no organisation folder). When SDL cannot give one,
+// a temporary folder keeps the game playable, though nothing it saves outlives the run.
+std::string user_folder() {
+    if (char* p = SDL_GetPrefPath("", "varnok")) {
+        std::string dir = p;
+        SDL_free(p);
+        return dir;
+    }
+    std::fprintf(stderr, "varnok: no user folder (%s); saving into a temporary folder\n", SDL_GetError());
+    return vk::make_temp_dir("varnok-user");
+}
+
+int run() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    vk::WindowSize size = vk::initial_window_size(usable.w, usable.h);
+    std::string error;
+    std::shared_ptr<vk::SdlWindow> window = vk::SdlWindow::open(size.w, size.h, "Varnok", error);
+    if (!window) {
+        std::fprintf(stderr, "varnok: %s\n", error.c_str());
+        return 1;
+    }
+
+    vk::Backends b;
+    b.data_dir = vk::find_data_dir();
+    b.user_dir = user_folder();
+    b.window = window;
+    b.renderer = vk::make_window_renderer();
+    auto input = std::make_shared<vk::SdlInput>(b.data_dir + "/gamecontrollerdb.txt");
+    input->set_window_size(window->width(), window->height());
+    b.input = input;
+    auto clock = std::make_shared<vk::SteadyClock>();
+    b.clock = clock;
+    b.system = std::make_shared<vk::DesktopSystem>();
+    // Audio, fonts, HTTP and archives come from their own adapters; the game runs without them.
+
+    vk::Game game(b);
+    vk::setup_game(game);
+    vk::RoomId first = game.room_id(vk::start_room_name());
+    if (first == vk::no_room) {
+        if (game.rooms().empty()) {
+            std::fprintf(stderr, "varnok: the game has no rooms\n");
+            return 1;
+        }
+        std::fprintf(stderr, "varnok: no start room \"%s\"; starting in the first room\n", vk::start_room_name().c_str());
+        first = 0;
+    }
+    game.start(first);
+
+    vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
+    for (;;) {
+        vk::FramePacer::Settings s;
+        s.frame_rate = game.frame_rate();
+        s.timing = game.timing();
+        s.sleep_margin_ms = game.sleep_margin_ms();
+        s.refresh_hz = window->refresh_hz();
+        // While counting vertical syncs each swap has to wait for one, whatever the player's choice.
+        window->set_swap_interval(vk::FramePacer::counts_vsync(s) || window->vsync() ? 1 : 0);
+        int due = pacer.wait_for_frames(s);
+        bool quit = false;
+        for (int k = 0; k < due && !quit; ++k) {
+            // Only the last due frame is drawn; the ones before catch up on a stall.
+            bool draw = k == due - 1;
+            pacer.frame_started();
+            game.set_delta_time_us(pacer.delta_us());
+            game.set_fps(pacer.fps());
+            if (draw) {
+                vk::WindowSize px = window->drawable_size();
+                game.backend.renderer->begin_frame(px.w, px.h);
+            }
+            game.frame(draw);
+            if (draw) game.backend.renderer->end_frame();
+            quit = game.input().quit_requested || game.ended();
+        }
+        if (quit) break;
+        window->present();
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int, char**) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "varnok: SDL did not start: %s\n", SDL_GetError());
+        return 1;
+    }
+    int code = run();
+    SDL_Quit();
+    return code;
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/collision.hpp"
 #include "runtime/draw.hpp"
+#include "runtime/gui.hpp"
 #include "runtime/particles.hpp"
 #include "runtime/paths.hpp"
 #include "runtime/sounds.hpp"
@@ -601,6 +602,11 @@ void Game::frame(bool draw) {
     ensure_kinds();
     ++frame_number_;
     if (backend.input) backend.input->poll(input_, static_cast<int>(frame_number_));
+    if (backend.window)
+        derive_pointer_positions(input_, backend.window->width(), backend.window->height(), view_, room_w_, room_h_);
+    else
+        derive_pointer_positions(input_, static_cast<int>(gui_width), static_cast<int>(gui_height), view_, room_w_,
+                                 room_h_);
     for (Instance* i : active_) {
         i->xprevious = i->x;
         i->yprevious = i->y;

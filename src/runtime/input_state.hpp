@@ -56,6 +56,10 @@ struct InputState {
 
     // Mouse in window pixels; the runtime derives GUI and room positions.
     double mouse_window_x = 0, mouse_window_y = 0;
+    // Derived by the Game right after the devices were read (runtime/gui.hpp): GUI units of the
+    // 1920 by 1080 layer, and room coordinates through the view.
+    double mouse_gui_x = 0, mouse_gui_y = 0;
+    double mouse_room_x = 0, mouse_room_y = 0;
     std::array<ButtonState, 3> mouse{};  // left, right, middle
     int wheel_up = 0, wheel_down = 0;    // turns this frame
 

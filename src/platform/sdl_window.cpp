@@ -1,0 +1,167 @@
+#include "platform/sdl_window.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/headless.hpp"
+
+namespace vk {
+
+WindowSize initial_window_size(int usable_w, int usable_h) {
+    if (usable_w <= 0 || usable_h <= 0 || (usable_w >= 1600 && usable_h >= 900)) return {1600, 900};
+    int w = usable_w * 8 / 10;
+    int h = w * 9 / 16;
+    if (h > usable_h * 8 / 10) {
+        h = usable_h * 8 / 10;
+        w = h * 16 / 9;
+    }
+    return {std::max(w, 160), std::max(h, 90)};
+}
+
+std::shared_ptr<SdlWindow> SdlWindow::open(int w, int h, const std::string& caption, std::string& error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    std::shared_ptr<SdlWindow> win(new SdlWindow());
+    win->window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 1),
+                                    std::max(h, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!win->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    win->context_ = SDL_GL_CreateContext(win->window_);
+    if (!win->context_) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(win->window_, win->context_) != 0) {
+        error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
+        return nullptr;
+    }
+    win->set_vsync(true);
+    return win;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int SdlWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::set_size(int w, int h) { SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1)); }
+
+int SdlWindow::x() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return x;
+}
+
+int SdlWindow::y() const {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return y;
+}
+
+void SdlWindow::set_position(int x, int y) { SDL_SetWindowPosition(window_, x, y); }
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::set_fullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        std::fprintf(stderr, "varnok: full screen not changed: %s\n", SDL_GetError());
+}
+
+std::string SdlWindow::caption() const {
+    const char* t = SDL_GetWindowTitle(window_);
+    return t ? t : "";
+}
+
+void SdlWindow::set_caption(const std::string& c) { SDL_SetWindowTitle(window_, c.c_str()); }
+
+int SdlWindow::display_width() const {
+    SDL_DisplayMode m{};
+    int d = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    return SDL_GetCurrentDisplayMode(d, &m) == 0 ? m.w : width();
+}
+
+int SdlWindow::display_height() const {
+    SDL_DisplayMode m{};
+    int d = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    return SDL_GetCurrentDisplayMode(d, &m) == 0 ? m.h : height();
+}
+
+double SdlWindow::refresh_hz() const {
+    SDL_DisplayMode m{};
+    int d = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    return SDL_GetCurrentDisplayMode(d, &m) == 0 ? m.refresh_rate : 0;
+}
+
+WindowSize SdlWindow::drawable_size() const {
+    WindowSize s;
+    SDL_GL_GetDrawableSize(window_, &s.w, &s.h);
+    return s;
+}
+
+void SdlWindow::set_vsync(bool on) {
+    vsync_ = on;
+    set_swap_interval(on ? 1 : 0);
+}
+
+void SdlWindow::set_swap_interval(int interval) {
+    if (interval == interval_) return;
+    interval_ = interval;
+    // A driver that cannot sync keeps swapping at once; the frame pacer then waits itself.
+    if (SDL_GL_SetSwapInterval(interval) != 0)
+        std::fprintf(stderr, "varnok: swap interval %d not available: %s\n", interval, SDL_GetError());
+}
+
+void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
+
+namespace {
+
+// Stands in for the OpenGL renderer until that is merged: it keeps textures' sizes as the null
+// renderer does and clears the window's frame, so the window shows that the game runs.
+class ClearingRenderer : public NullRenderer {
+public:
+    void begin_frame(int w, int h) override {
+        NullRenderer::begin_frame(w, h);
+        glViewport(0, 0, w, h);
+        clear(0x302018, 1);
+    }
+    void clear(uint32_t rgb, float alpha) override {
+        if (target() != 0) return;  // render targets are not real here
+        // Red in the low byte, as everywhere in the runtime.
+        glClearColor(static_cast<float>(rgb & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
+                     static_cast<float>((rgb >> 16) & 0xFF) / 255.f, alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+}  // namespace
+
+// ---- The renderer of the window ----
+// Until the OpenGL renderer is merged this is the clearing stand-in above; then the body becomes
+//     return make_gl_renderer();   (platform/gl_renderer.hpp)
+std::shared_ptr<Renderer> make_window_renderer() { return std::make_shared<ClearingRenderer>(); }
+
+}  // namespace vk
