@@ -1,4 +1,6 @@
+#include "platform/curl_http.hpp"
 #include "platform/headless.hpp"
+#include "platform/zip_archiver.hpp"
 
 namespace vk {
 
@@ -9,6 +11,8 @@ Backends make_headless_backends(const HeadlessOptions& o) {
     b.input = std::make_shared<ScriptedInput>();
     b.clock = std::make_shared<FakeClock>();
     b.system = std::make_shared<NullSystem>();
+    b.http = make_curl_http();
+    b.archiver = make_zip_archiver();
     b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
     b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
     return b;

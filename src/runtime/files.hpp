@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -7,13 +8,21 @@
 
 namespace vk {
 
+class Ini;
+
 // The game's two folders: shipped data (read-only) and the user's folder. A relative name is read
 // from the user folder first, then from the data; writes go to the user folder only, and every
 // write is atomic (a temporary file, flushed, then renamed over the old one), so a crash leaves the
-// old file or the new one, never half of one.
+// old file or the new one, never half of one. The user folder is made on the first write.
 //
 // Names must be relative and stay inside the folder: an absolute name, a ".." part, a drive or a
-// NUL byte makes the call fail (safe_relative answers the same question for callers).
+// NUL byte makes the call fail (safe_relative answers the same question for callers). A backslash
+// counts as a separator, so "a\b" names the file b in the folder a. A name whose path runs through
+// a symbolic link that points out of its folder is refused as well.
+//
+// A crash in the middle of a write leaves the old file untouched and a hidden temporary beside it
+// (".NAME.vktmp-XXXXXX"); list() never shows such temporaries, and the next good write of the same
+// name removes them.
 class FileSystem {
 public:
     FileSystem(std::string data_dir, std::string user_dir);
@@ -21,60 +30,127 @@ public:
     const std::string& data_dir() const { return data_dir_; }
     const std::string& user_dir() const { return user_dir_; }
 
-    // Full path the name reads from (user first, then data), or empty when neither has it.
+    // Full path the name reads from (user first, then data), or empty when neither has it as a file.
     std::string resolve_read(const std::string& name) const;
+    // Full path of the name in one folder (whether or not it exists), or empty for a refused name.
     std::string user_path(const std::string& name) const;
     std::string data_path(const std::string& name) const;
 
     bool exists(const std::string& name) const;         // a file, in either folder
-    bool dir_exists(const std::string& name) const;     // a folder, in either folder
+    bool dir_exists(const std::string& name) const;     // a folder, in either folder; "" is the root
     std::optional<std::string> read(const std::string& name) const;        // bytes
-    std::optional<std::vector<std::string>> read_lines(const std::string& name) const;  // LF or CRLF
+    // Lines split at LF, a CR before it dropped, a UTF-8 byte order mark at the start dropped.
+    std::optional<std::vector<std::string>> read_lines(const std::string& name) const;
     // Writes atomically into the user folder, making parent folders. False when it failed, and the
     // old file is then untouched.
     bool write(const std::string& name, const std::string& bytes);
+    // As write, but the file is readable and writable by the user only (access tokens).
+    bool write_private(const std::string& name, const std::string& bytes);
+    // Each line followed by LF.
     bool write_lines(const std::string& name, const std::vector<std::string>& lines);
-    bool remove(const std::string& name);               // a user file
-    bool remove_tree(const std::string& name);          // a user folder with its contents
-    bool rename(const std::string& from, const std::string& to);  // within the user folder
-    bool copy(const std::string& from, const std::string& to);    // from either folder into the user folder
-    bool make_dir(const std::string& name);
-    // Entry names (not paths) of a folder, merged from both folders, sorted.
+    // An INI file from either folder; empty when no folder has it. Malformed lines are skipped.
+    std::optional<Ini> read_ini(const std::string& name) const;
+    bool write_ini(const std::string& name, const Ini& ini);
+
+    bool remove(const std::string& name);               // a user file (not a folder)
+    // A user folder with its contents. Links inside are removed, never followed.
+    bool remove_tree(const std::string& name);
+    // Within the user folder; replaces a file of the new name.
+    bool rename(const std::string& from, const std::string& to);
+    // From either folder (user first) into the user folder; a folder is copied with its files.
+    bool copy(const std::string& from, const std::string& to);
+    bool make_dir(const std::string& name);             // true when the user folder has it afterwards
+    // Entry names (not paths) of a folder ("" is the root), merged from both folders, sorted, each
+    // name once.
     std::vector<std::string> list(const std::string& folder, bool files = true, bool dirs = false) const;
 
     // A test seam: when set, atomic writes fail after writing this many bytes of the temporary
-    // file, as if the process died there.
+    // file, as if the process died there. The write then reports failure and removes its
+    // temporary (a real crash would leave it, see above); the old file is untouched either way.
     void fail_writes_after(int64_t bytes) { fail_after_ = bytes; }
 
 private:
+    // Full path of name below root, or empty when refused (see the class comment).
+    std::string inside(const std::string& root, const std::string& name) const;
+    bool write_impl(const std::string& name, const std::string& bytes, bool owner_only);
+
     std::string data_dir_, user_dir_;
     int64_t fail_after_ = -1;
 };
 
-// True when name is a relative path that stays inside its folder.
+// True when name is a relative path that stays inside its folder: not empty, no NUL byte, not
+// absolute, no drive (no ':'), no empty, "." or ".." part, with '/' and '\' both separators.
 bool safe_relative(const std::string& name);
 // True when name is one plain file or folder name (no separators, no "." or "..").
 bool safe_name(const std::string& name);
 
-// Writes bytes to an absolute path atomically. Returns false (old file untouched) on failure.
-bool atomic_write_file(const std::string& path, const std::string& bytes, int64_t fail_after = -1);
+// A file written in one piece: bytes go to a temporary beside the target, and commit() flushes
+// them to the disk and renames the temporary over the target. Until then the target is untouched;
+// a file neither committed nor kept is removed when the object goes.
+class AtomicFile {
+public:
+    // owner_only: the file is readable and writable by the user only. Otherwise a file that is
+    // replaced keeps its permissions and a new one gets rw-r--r--.
+    explicit AtomicFile(std::string path, bool owner_only = false);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
 
-// INI files: sections of key=value lines. Reading keeps unknown sections; writing keeps their order.
+    bool open();
+    bool write(const void* data, size_t n);
+    bool commit();
+    // Drops the temporary; the target stays as it was.
+    void abort();
+    // Fails writes after this many bytes (a test seam; -1 is off).
+    void fail_after(int64_t bytes) { fail_after_ = bytes; }
+    int64_t written() const { return written_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_, tmp_, error_;
+    std::FILE* f_ = nullptr;
+    int64_t written_ = 0, fail_after_ = -1;
+    bool owner_only_;
+};
+
+// Writes bytes to a path atomically. Returns false (old file untouched) on failure.
+bool atomic_write_file(const std::string& path, const std::string& bytes, int64_t fail_after = -1,
+                       bool owner_only = false);
+
+// INI files: "[NAME]" section headers and key=value lines; blanks around names, keys and values
+// are trimmed and lines starting with ';' or '#' are comments. Values are kept as text; a value in
+// double quotes loses one pair of them. Names and keys match exactly (case counts). A key given
+// twice in a section reads as its first value; keys before the first header belong to section "".
+// Writing keeps the order in which sections and keys were first seen.
 class Ini {
 public:
+    // Keeps every line it understands; false when some line was malformed (a header without its
+    // closing bracket or with an empty name, a line without '=', an empty key).
     bool parse(const std::string& text);
     std::string serialise() const;
     std::string get(const std::string& section, const std::string& key, const std::string& def = "") const;
+    // The value as a decimal number (whole or with a fraction, optional sign and exponent); def when
+    // missing or not a finite number.
     double get_real(const std::string& section, const std::string& key, double def) const;
+    // Replaces the key's value, or appends the key (and the section) when new.
     void set(const std::string& section, const std::string& key, const std::string& value);
+    // Whole numbers are written without a fraction; others in their shortest exact form.
     void set_real(const std::string& section, const std::string& key, double value);
     bool has(const std::string& section, const std::string& key) const;
+    bool remove(const std::string& section, const std::string& key);
+    std::vector<std::string> sections() const;
+    std::vector<std::string> keys(const std::string& section) const;
 
 private:
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections_;
+    using Section = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
+    const std::string* find(const std::string& section, const std::string& key) const;
+    Section& section(const std::string& name);
+
+    std::vector<Section> sections_;
 };
 
-// Splits text into lines at LF, dropping a CR before it.
+// Splits text into lines at LF, dropping a CR before it and a UTF-8 byte order mark at the start.
+// A last line without LF counts; text ending in LF has no empty line after it.
 std::vector<std::string> split_lines(const std::string& text);
 
 }  // namespace vk
