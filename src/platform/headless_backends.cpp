@@ -1,5 +1,8 @@
 #include "platform/headless.hpp"
 
+#include "platform/freetype_fonts.hpp"
+#include "platform/stb_images.hpp"
+
 namespace vk {
 
 Backends make_headless_backends(const HeadlessOptions& o) {
@@ -9,6 +12,8 @@ Backends make_headless_backends(const HeadlessOptions& o) {
     b.input = std::make_shared<ScriptedInput>();
     b.clock = std::make_shared<FakeClock>();
     b.system = std::make_shared<NullSystem>();
+    b.fonts = make_freetype_rasterizer();
+    b.images = make_stb_image_codec();
     b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
     b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
     return b;
