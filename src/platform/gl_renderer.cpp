@@ -119,6 +119,7 @@ public:
     void update_texture(TextureId id, int x, int y, int w, int h, const uint8_t* rgba) override {
         auto it = textures_.find(id);
         if (it == textures_.end() || !rgba || w <= 0 || h <= 0) return;
+        current();
         glBindTexture(GL_TEXTURE_2D, it->second.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -269,15 +270,8 @@ public:
     }
     void set_colour_write(bool r, bool g, bool b, bool a) override { glColorMask(r, g, b, a); }
 
-    void clear(uint32_t rgb, float alpha) override {
-        GLboolean mask[4];
-        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(static_cast<float>(rgb & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
-                     static_cast<float>((rgb >> 16) & 0xFF) / 255.f, alpha);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColorMask(mask[0], mask[1], mask[2], mask[3]);
-    }
+    // Clears the whole target, whichever channels drawing may write.
+    void clear(uint32_t rgb, float alpha) override { clear_bound(rgb, alpha); }
 
     void draw_triangles(TextureId t, const Vertex* v, int count) override {
         if (count < 3) return;
@@ -356,7 +350,7 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        set_target(target_);
+        rebind_target();
         if (flip) {
             size_t row = static_cast<size_t>(w) * 4;
             std::vector<uint8_t> tmp(row);
@@ -412,11 +406,36 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Without pixels the texture starts fully transparent, never with stale memory.
-        std::vector<uint8_t> zero;
-        if (!rgba) zero.assign(static_cast<size_t>(w) * h * 4, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba ? rgba : zero.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        // Without pixels the texture starts fully transparent, never with stale memory; a clear
+        // through a framebuffer spares uploading a buffer of zeros.
+        if (!rgba) {
+            GLuint fbo = 0;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) clear_bound(0, 0);
+            glDeleteFramebuffers(1, &fbo);
+            rebind_target();
+        }
         return tex;
+    }
+
+    void clear_bound(uint32_t rgb, float alpha) {
+        GLboolean mask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(static_cast<float>(rgb & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
+                     static_cast<float>((rgb >> 16) & 0xFF) / 255.f, alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+
+    // Binds the current target's framebuffer again after a temporary one was used.
+    void rebind_target() {
+        auto it = textures_.find(target_);
+        GLuint fbo = it != textures_.end() && it->second.fbo ? it->second.fbo : (opt_.offscreen_frame ? frame_.fbo : 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     }
 
     bool make_fbo(Tex& t) {
@@ -424,7 +443,7 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
         bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        set_target(target_);
+        rebind_target();
         if (!ok) {
             glDeleteFramebuffers(1, &t.fbo);
             t.fbo = 0;

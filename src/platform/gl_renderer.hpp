@@ -24,6 +24,7 @@ namespace vk {
 //                          default shader discards fragments whose alpha is at most it
 // Fragment stages write one vec4 output (any name).
 //
+// Textures created without pixels, and every new render target, start fully transparent.
 // Render targets are textures with framebuffers and no depth buffer. Targets are drawn into
 // upside down in GL's terms, so that every texture, uploaded or drawn, has its top row first.
 struct GlRendererOptions {

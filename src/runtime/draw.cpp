@@ -135,11 +135,12 @@ void Draw::begin_world(const View& v) {
     pass_ = Pass::world;
     view_ = v;
     Projection p;
-    if (v.enabled) {
+    if (v.enabled && v.w > 0 && v.h > 0) {
         p = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.x + v.w),
              static_cast<float>(v.y + v.h), static_cast<float>(v.angle)};
     } else {
-        p = {0, 0, static_cast<float>(game_.room_width()), static_cast<float>(game_.room_height()), 0};
+        // Without a usable view the whole room is shown.
+        p = {0, 0, static_cast<float>(std::max(1, game_.room_width())), static_cast<float>(std::max(1, game_.room_height())), 0};
     }
     TextureId t = app_active_ ? surfaces_[application_surface].texture : 0;
     current_surface_ = app_active_ ? application_surface : no_surface;

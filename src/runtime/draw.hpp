@@ -75,8 +75,9 @@ public:
     // Targets the main frame image (or the window when it is off) and clears it to the room's
     // background colour.
     void begin_world(const View& v);
-    // A layer's own drawing at its depth: its background colour (and tiled sprite) over the view,
-    // then its sprite elements.
+    // A layer's own drawing at its depth: its background over the view (the colour at the layer's
+    // alpha, or, when the layer has a sprite, that sprite tiled as the layer says and blended with
+    // the layer's colour), then its sprite elements.
     void draw_layer(const Layer& l);
     void end_world();
     // Puts the main frame image on the window (unless its drawing was taken over), then sets up

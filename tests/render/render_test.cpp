@@ -74,7 +74,7 @@ public:
         d.set_font(font);
         d.text(100, 560, "Varnok: Hello, world!");
         // Arabic in presentation forms, already in visual order.
-        d.text(100, 680, "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3 \uFE8E\uFEDF");
+        d.text(100, 680, "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3 \uFEE1\uFE8E\uFEE0\uFEB3");
         d.text(100, 800, "你好，世界");
         d.set_colour(0x00FFFF);
         d.line_width(1000, 700, 1800, 1000, 6);
@@ -244,6 +244,12 @@ TEST_F(RenderFixture, SurfacesReadBackTopRowFirstAndSaveAsPng) {
     EXPECT_EQ(px[(31 * 64) * 4 + 3], 0) << "the bottom row stays transparent";
     ASSERT_TRUE(d.surface_save(s, "shots/band.png"));
     EXPECT_TRUE(fs::exists(game->backend.user_dir + "/shots/band.png"));
+    // The window's frame saves too, at the frame's size.
+    ASSERT_TRUE(d.screen_save("shots/screen.png"));
+    SpriteId shot = d.sprite_add("shots/screen.png", 1, 0, 0);
+    ASSERT_NE(shot, no_sprite);
+    EXPECT_EQ(game->sprites.get(shot).width, fw);
+    EXPECT_EQ(game->sprites.get(shot).height, fh);
     // The saved picture loads back as a sprite of the same size.
     SpriteId back = d.sprite_add("shots/band.png", 1, 0, 0);
     ASSERT_NE(back, no_sprite);

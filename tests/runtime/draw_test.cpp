@@ -309,6 +309,29 @@ TEST_F(DrawFixture, SurfacesExistUntilFreedOrLostAndTargetsStack) {
     d().end_frame();
 }
 
+TEST_F(DrawFixture, TheFrameImageIsPutOnScreenUnlessItsDrawingWasTakenOver) {
+    start_room();
+    auto frame_image_draws = [&] {
+        int n = 0;
+        for (const auto& c : renderer->calls) n += c.texture == d().surface_texture(application_surface);
+        return n;
+    };
+    game->frame(true);
+    EXPECT_EQ(frame_image_draws(), 1);
+    // Taken over: the GUI pass draws it itself, here once through the same surface calls.
+    d().application_surface_draw_enable(false);
+    renderer->calls.clear();
+    game->frame(true);
+    EXPECT_EQ(frame_image_draws(), 0);
+    d().begin_frame();
+    d().begin_world(game->view());
+    d().end_world();
+    d().begin_gui();
+    d().surface_stretched(application_surface, 0, 0, gui_width, gui_height);
+    d().end_frame();
+    EXPECT_EQ(frame_image_draws(), 1);
+}
+
 TEST_F(DrawFixture, ShadersAreFoundByNameAndSetAndResetAreRecorded) {
     start_room();
     ShaderId s = d().shader_compile("two_gradients", "", "void main() {}");
@@ -404,6 +427,24 @@ TEST_F(TextFixture, ChineseWrapsBetweenCharactersAndArabicFormsUseTheFallback) {
     // The default font carries Arabic presentation forms through its fallbacks.
     d().set_font(no_font);
     EXPECT_GT(d().string_width("\uFEDF\uFE8E"), 10);
+}
+
+TEST_F(TextFixture, GlyphPagesFollowTheSetPageSize) {
+    if (!have_file(noto_cjk)) GTEST_SKIP() << "Noto Sans CJK is not installed (fonts-noto-cjk)";
+    d().set_font_texture_page_size(256);
+    FontId small_pages = d().font_add(noto_cjk, 40, 2);
+    d().set_font_texture_page_size(4096);
+    FontId big_pages = d().font_add(noto_cjk, 40, 2);
+    std::u32string many;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c) many.push_back(c);
+    std::string text = encode_utf8(many);
+    d().set_font(small_pages);
+    double w_small = d().string_width(text);
+    d().set_font(big_pages);
+    double w_big = d().string_width(text);
+    EXPECT_DOUBLE_EQ(w_small, w_big);
+    EXPECT_GT(d().font_ptr(small_pages)->pages(), 5u);
+    EXPECT_EQ(d().font_ptr(big_pages)->pages(), 1u);
 }
 
 TEST_F(TextFixture, MalformedUtf8AndMissingFontsNeverStopDrawing) {
