@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/draw.hpp"
+#include "runtime/draw_util.hpp"
 #include "runtime/draw_io.hpp"
 #include "runtime/game.hpp"
 #include "runtime/image.hpp"
@@ -10,12 +11,9 @@
 
 namespace vk {
 
-namespace {
+using draw_detail::pack;
 
-uint32_t pack(uint32_t colour, double alpha) {
-    double a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
-    return (colour & 0xFFFFFF) | (static_cast<uint32_t>(std::lround(a * 255)) << 24);
-}
+namespace {
 
 // Larger surfaces than this are refused rather than risking the GPU's limits.
 constexpr int max_surface_px = 8192;

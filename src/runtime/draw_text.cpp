@@ -3,20 +3,17 @@
 #include <cmath>
 
 #include "runtime/draw.hpp"
+#include "runtime/draw_util.hpp"
 #include "runtime/draw_io.hpp"
 #include "runtime/font.hpp"
 #include "runtime/game.hpp"
 
 namespace vk {
 
+using draw_detail::deg;
+using draw_detail::pack;
+
 namespace {
-
-constexpr double deg = 3.14159265358979323846 / 180.0;
-
-uint32_t pack(uint32_t colour, double alpha) {
-    double a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
-    return (colour & 0xFFFFFF) | (static_cast<uint32_t>(std::lround(a * 255)) << 24);
-}
 
 uint32_t bilinear(const uint32_t* c, float fx, float fy) {
     fx = std::clamp(fx, 0.f, 1.f);
