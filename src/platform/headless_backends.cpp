@@ -2,6 +2,9 @@
 #include "platform/headless.hpp"
 #include "platform/zip_archiver.hpp"
 
+#include "platform/freetype_fonts.hpp"
+#include "platform/stb_images.hpp"
+
 namespace vk {
 
 Backends make_headless_backends(const HeadlessOptions& o) {
@@ -13,6 +16,8 @@ Backends make_headless_backends(const HeadlessOptions& o) {
     b.system = std::make_shared<NullSystem>();
     b.http = make_curl_http();
     b.archiver = make_zip_archiver();
+    b.fonts = make_freetype_rasterizer();
+    b.images = make_stb_image_codec();
     b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
     b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
     return b;

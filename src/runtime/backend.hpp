@@ -5,6 +5,7 @@
 #include "runtime/audio.hpp"
 #include "runtime/font_raster.hpp"
 #include "runtime/http.hpp"
+#include "runtime/image.hpp"
 #include "runtime/input_state.hpp"
 #include "runtime/renderer.hpp"
 #include "runtime/window.hpp"
@@ -26,6 +27,7 @@ namespace vk {
 // | FontRasterizer  | FreeType                     | (FreeType too: text measures the same)|
 // | HttpClient      | libcurl multi                | (libcurl too, loopback in tests)      |
 // | Archiver        | libzip                       | (libzip too)                          |
+// | ImageCodec      | stb_image / stb_image_write  | (stb too)                             |
 struct Backends {
     std::shared_ptr<Renderer> renderer;
     std::shared_ptr<Window> window;
@@ -36,6 +38,7 @@ struct Backends {
     std::shared_ptr<FontRasterizer> fonts;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<Archiver> archiver;
+    std::shared_ptr<ImageCodec> images;
     // Folders: shipped data and the user's data folder.
     std::string data_dir;
     std::string user_dir;

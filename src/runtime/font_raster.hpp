@@ -25,7 +25,11 @@ public:
     // Returns a face handle >= 0, or -1 when the file cannot be read as a font.
     virtual int load(const std::string& path, int size_px, int face_index = 0) = 0;
     virtual FaceMetrics metrics(int face) const = 0;
+    // Fills out for the code point; out.found is false when the face lacks it (out then holds the
+    // face's missing-glyph box). Returns false only for an unknown face.
     virtual bool glyph(int face, char32_t cp, GlyphBitmap& out) = 0;
+    // Releases a face; its handle is not valid afterwards.
+    virtual void unload(int face) {}
 };
 
 }  // namespace vk

@@ -581,6 +581,7 @@ void Game::run_draw() {
     });
     ++iterating_;
     for (const Item& it : items) {
+        draw_->set_caller_depth(it.depth);
         if (it.layer) draw_->draw_layer(*it.layer);
         else if (!it.inst->removed()) it.inst->draw();
     }

@@ -58,6 +58,9 @@ struct SpriteDef {
     std::vector<std::vector<uint8_t>> precise;
     // Paints one frame; empty for a sprite that is only a mask.
     std::function<void(Canvas&, int frame)> paint;
+    // Each frame gets a texture of its own instead of a place in a shared atlas page, so that
+    // shaders may sample it with texture repeat over the whole image.
+    bool own_texture = false;
     // Filled by the drawing side: the atlas texture and the frame rectangles in it.
     struct Region { TextureId texture = 0; float u0 = 0, v0 = 0, u1 = 1, v1 = 1; };
     std::vector<Region> regions;

@@ -1,0 +1,199 @@
+#include "runtime/sprite_atlas.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vk {
+
+namespace {
+// A white block in a page's top-left corner; its centre texel is the one sampled.
+constexpr int white_block = 4;
+// Transparent pixels around each frame keep filtered samples from reaching a neighbour.
+constexpr int frame_padding = 1;
+}  // namespace
+
+PagePacker::~PagePacker() { clear(); }
+
+void PagePacker::clear() {
+    for (const Page& p : pages_) r_.destroy_texture(p.tex);
+    pages_.clear();
+    by_texture_.clear();
+}
+
+PagePacker::Page& PagePacker::new_page(int w, int h) {
+    Page p;
+    p.w = w;
+    p.h = h;
+    p.tex = r_.create_texture(w, h, nullptr);
+    std::vector<uint8_t> white(static_cast<size_t>(white_block) * white_block * 4, 255);
+    r_.update_texture(p.tex, 0, 0, white_block, white_block, white.data());
+    p.shelf_x = white_block;
+    p.shelf_h = white_block;
+    by_texture_[p.tex] = pages_.size();
+    pages_.push_back(p);
+    return pages_.back();
+}
+
+TextureId PagePacker::place(int w, int h, int& x, int& y) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w > page_size_ || h > page_size_ - white_block) {
+        Page& p = new_page(w, h + white_block);
+        p.shelf_x = p.w;
+        p.shelf_y = p.h;  // full: nothing else goes on it
+        x = 0;
+        y = white_block;
+        return p.tex;
+    }
+    // Shared pages are filled in order; only the newest one takes new rectangles.
+    for (size_t k = pages_.size(); k-- > 0;) {
+        Page& p = pages_[k];
+        if (p.w != page_size_ || p.h != page_size_) continue;
+        if (p.shelf_x + w > p.w) {
+            p.shelf_y += p.shelf_h;
+            p.shelf_x = 0;
+            p.shelf_h = 0;
+        }
+        if (p.shelf_y + h <= p.h) {
+            x = p.shelf_x;
+            y = p.shelf_y;
+            p.shelf_x += w;
+            p.shelf_h = std::max(p.shelf_h, h);
+            return p.tex;
+        }
+        break;
+    }
+    Page& p = new_page(page_size_, page_size_);
+    x = p.shelf_x;
+    y = p.shelf_y;
+    p.shelf_x += w;
+    p.shelf_h = std::max(p.shelf_h, h);
+    return p.tex;
+}
+
+void PagePacker::texture_size(TextureId t, int& w, int& h) const {
+    auto it = by_texture_.find(t);
+    if (it == by_texture_.end()) {
+        w = h = 0;
+        return;
+    }
+    w = pages_[it->second].w;
+    h = pages_[it->second].h;
+}
+
+bool PagePacker::white_uv(TextureId t, float& u, float& v) const {
+    auto it = by_texture_.find(t);
+    if (it == by_texture_.end()) return false;
+    const Page& p = pages_[it->second];
+    u = (white_block / 2.f) / static_cast<float>(p.w);
+    v = (white_block / 2.f) / static_cast<float>(p.h);
+    return true;
+}
+
+void bleed_edges(uint8_t* px, int w, int h) {
+    std::vector<uint8_t> src(px, px + static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px + (static_cast<size_t>(y) * w + x) * 4;
+            if (p[3] != 0) continue;
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint8_t* q = src.data() + (static_cast<size_t>(ny) * w + nx) * 4;
+                    if (q[3] == 0) continue;
+                    for (int k = 0; k < 3; ++k) sum[k] += q[k];
+                    ++n;
+                }
+            if (n > 0)
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(sum[k] / n);
+        }
+}
+
+SpriteAtlas::~SpriteAtlas() {
+    for (TextureId t : own_) r_.destroy_texture(t);
+}
+
+void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
+    int w = std::max(1, s.width), h = std::max(1, s.height);
+    int pad = s.own_texture ? 0 : frame_padding;
+    Canvas c(w + 2 * pad, h + 2 * pad);
+    if (pad == 0) {
+        s.paint(c, frame);
+    } else {
+        // The painter sees a canvas of the sprite's own size; its pixels are then framed by the
+        // transparent padding.
+        Canvas inner(w, h);
+        s.paint(inner, frame);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(c.data() + (static_cast<size_t>(y + pad) * c.width() + pad) * 4,
+                        inner.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
+    }
+    bleed_edges(c.data(), c.width(), c.height());
+    ++frames_painted_;
+    if (s.own_texture) {
+        TextureId t = r_.create_texture(w, h, c.data());
+        own_.push_back(t);
+        out = {t, 0, 0, 1, 1};
+        return;
+    }
+    int x = 0, y = 0;
+    TextureId t = packer_.place(c.width(), c.height(), x, y);
+    r_.update_texture(t, x, y, c.width(), c.height(), c.data());
+    int pw = 0, ph = 0;
+    packer_.texture_size(t, pw, ph);
+    out.texture = t;
+    out.u0 = static_cast<float>(x + pad) / static_cast<float>(pw);
+    out.v0 = static_cast<float>(y + pad) / static_cast<float>(ph);
+    out.u1 = static_cast<float>(x + pad + w) / static_cast<float>(pw);
+    out.v1 = static_cast<float>(y + pad + h) / static_cast<float>(ph);
+}
+
+bool SpriteAtlas::ensure(SpriteDef& s) {
+    if (!s.regions.empty()) return true;
+    if (!s.paint || s.frames <= 0) return false;
+    s.regions.resize(static_cast<size_t>(s.frames));
+    for (int f = 0; f < s.frames; ++f) paint_frame(s, f, s.regions[static_cast<size_t>(f)]);
+    return true;
+}
+
+void SpriteAtlas::build(Sprites& sprites) {
+    std::vector<SpriteDef*> todo;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SpriteDef& s = sprites.get_mut(static_cast<SpriteId>(i));
+        if (s.regions.empty() && s.paint && s.frames > 0) todo.push_back(&s);
+    }
+    std::stable_sort(todo.begin(), todo.end(), [](const SpriteDef* a, const SpriteDef* b) { return a->height > b->height; });
+    for (SpriteDef* s : todo) ensure(*s);
+}
+
+void SpriteAtlas::add_image(SpriteDef& s, const uint8_t* rgba, int w, int h) {
+    int frames = std::max(1, s.frames);
+    int fw = std::max(1, w / frames);
+    s.width = fw;
+    s.height = h;
+    s.regions.clear();
+    std::vector<uint8_t> part(static_cast<size_t>(fw) * h * 4);
+    for (int f = 0; f < frames; ++f) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(part.data() + static_cast<size_t>(y) * fw * 4,
+                        rgba + (static_cast<size_t>(y) * w + static_cast<size_t>(f) * fw) * 4, static_cast<size_t>(fw) * 4);
+        TextureId t = r_.create_texture(fw, h, part.data());
+        own_.push_back(t);
+        s.regions.push_back({t, 0, 0, 1, 1});
+    }
+}
+
+void SpriteAtlas::release(SpriteDef& s) {
+    for (const auto& reg : s.regions) {
+        auto it = std::find(own_.begin(), own_.end(), reg.texture);
+        if (it != own_.end()) {
+            r_.destroy_texture(reg.texture);
+            own_.erase(it);
+        }
+    }
+    s.regions.clear();
+}
+
+}  // namespace vk

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/renderer.hpp"
+#include "runtime/sprites.hpp"
+
+namespace vk {
+
+// Shelves of rectangles in square texture pages, with a small white block at each page's corner so
+// that untextured shapes can share a batch with whatever the page holds. Used by the sprite atlas
+// and by the glyph pages of fonts.
+class PagePacker {
+public:
+    PagePacker(Renderer& r, int page_size) : r_(r), page_size_(page_size) {}
+    ~PagePacker();
+    PagePacker(const PagePacker&) = delete;
+    PagePacker& operator=(const PagePacker&) = delete;
+
+    // Finds room for a w x h rectangle (padding is the caller's) and returns its page texture and
+    // top-left corner. A rectangle larger than a page gets a page of its own size.
+    TextureId place(int w, int h, int& x, int& y);
+    void texture_size(TextureId t, int& w, int& h) const;
+    // The texture coordinates of a white texel on t, when t is one of these pages.
+    bool white_uv(TextureId t, float& u, float& v) const;
+    // Destroys every page.
+    void clear();
+    int page_size() const { return page_size_; }
+    void set_page_size(int px) { page_size_ = px; }
+    size_t pages() const { return pages_.size(); }
+
+private:
+    struct Page {
+        TextureId tex = 0;
+        int w = 0, h = 0;
+        int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+    };
+    Page& new_page(int w, int h);
+
+    Renderer& r_;
+    int page_size_;
+    std::vector<Page> pages_;
+    std::unordered_map<TextureId, size_t> by_texture_;
+};
+
+// Paints sprites into atlas pages and fills their regions. Painting runs once per sprite: for every
+// sprite at build(), or for one sprite the first time it is drawn.
+class SpriteAtlas {
+public:
+    explicit SpriteAtlas(Renderer& r, int page_size = 2048) : r_(r), packer_(r, page_size) {}
+    ~SpriteAtlas();
+
+    // Paints every sprite that has a painter and no regions yet, tallest first for tight shelves.
+    void build(Sprites& sprites);
+    // Paints one sprite when it has a painter and no regions yet; false when it cannot be drawn.
+    bool ensure(SpriteDef& s);
+    // A sprite made from an image at run time: frames side by side, each its own texture.
+    void add_image(SpriteDef& s, const uint8_t* rgba, int w, int h);
+    // Forgets the textures that belong to s alone (images and own textures).
+    void release(SpriteDef& s);
+    bool white_uv(TextureId t, float& u, float& v) const { return packer_.white_uv(t, u, v); }
+    void set_page_size(int px) { packer_.set_page_size(px); }
+    size_t pages() const { return packer_.pages(); }
+    int64_t frames_painted() const { return frames_painted_; }
+
+private:
+    void paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out);
+
+    Renderer& r_;
+    PagePacker packer_;
+    std::vector<TextureId> own_;  // textures of single sprites
+    int64_t frames_painted_ = 0;
+};
+
+// Makes transparent pixels take the colour of their opaque neighbours, so that filtered sampling
+// at a shape's edge does not pull in black. Alpha is untouched.
+void bleed_edges(uint8_t* rgba, int w, int h);
+
+}  // namespace vk
