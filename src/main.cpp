@@ -8,12 +8,17 @@
 #include <thread>
 
 #include "game_setup.hpp"
+#include "platform/curl_http.hpp"
 #include "platform/frame_pacer.hpp"
+#include "platform/freetype_fonts.hpp"
+#include "platform/stb_images.hpp"
+#include "platform/zip_archiver.hpp"
 #include "platform/headless.hpp"
 #include "platform/sdl_input.hpp"
 #include "platform/sdl_window.hpp"
 #include "platform/steady_clock.hpp"
 #include "platform/system_desktop.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/game.hpp"
 
 namespace {
@@ -52,10 +57,14 @@ int run() {
     auto clock = std::make_shared<vk::SteadyClock>();
     b.clock = clock;
     b.system = std::make_shared<vk::DesktopSystem>();
-    // Audio, fonts, HTTP and archives come from their own adapters; the game runs without them.
+    b.fonts = vk::make_freetype_rasterizer();
+    b.images = vk::make_stb_image_codec();
+    b.http = vk::make_curl_http();
+    b.archiver = vk::make_zip_archiver();
 
     vk::Game game(b);
     vk::setup_game(game);
+    game.draw().build_atlas();
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {
@@ -84,12 +93,7 @@ int run() {
             pacer.frame_started();
             game.set_delta_time_us(pacer.delta_us());
             game.set_fps(pacer.fps());
-            if (draw) {
-                vk::WindowSize px = window->drawable_size();
-                game.backend.renderer->begin_frame(px.w, px.h);
-            }
             game.frame(draw);
-            if (draw) game.backend.renderer->end_frame();
             quit = game.input().quit_requested || game.ended();
         }
         if (quit) break;

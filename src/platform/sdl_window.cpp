@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/gl_renderer.hpp"
 #include "platform/headless.hpp"
 
 namespace vk {
@@ -137,31 +138,12 @@ void SdlWindow::set_swap_interval(int interval) {
 
 void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
 
-namespace {
-
-// Stands in for the OpenGL renderer until that is merged: it keeps textures' sizes as the null
-// renderer does and clears the window's frame, so the window shows that the game runs.
-class ClearingRenderer : public NullRenderer {
-public:
-    void begin_frame(int w, int h) override {
-        NullRenderer::begin_frame(w, h);
-        glViewport(0, 0, w, h);
-        clear(0x302018, 1);
-    }
-    void clear(uint32_t rgb, float alpha) override {
-        if (target() != 0) return;  // render targets are not real here
-        // Red in the low byte, as everywhere in the runtime.
-        glClearColor(static_cast<float>(rgb & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
-                     static_cast<float>((rgb >> 16) & 0xFF) / 255.f, alpha);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
-
-}  // namespace
-
-// ---- The renderer of the window ----
-// Until the OpenGL renderer is merged this is the clearing stand-in above; then the body becomes
-//     return make_gl_renderer();   (platform/gl_renderer.hpp)
-std::shared_ptr<Renderer> make_window_renderer() { return std::make_shared<ClearingRenderer>(); }
+// ---- The renderer of the window: OpenGL on the window's context ----
+std::shared_ptr<Renderer> make_window_renderer() {
+    std::string error;
+    auto r = make_gl_renderer({}, &error);
+    if (!r) std::fprintf(stderr, "varnok: no OpenGL renderer (%s); drawing nothing\n", error.c_str());
+    return r ? r : std::make_shared<NullRenderer>();
+}
 
 }  // namespace vk
