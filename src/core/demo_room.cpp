@@ -9,16 +9,19 @@ namespace {
 class demo_wall : public Instance {
 public:
     demo_wall() { solid = true; }
+    void create() override { sprite_index = game().sprites.find("spr_demo_wall"); }
 };
 
 class demo_mover : public Instance {
 public:
+    void create() override { sprite_index = game().sprites.find("spr_demo_mover"); }
     void step() override {
         const InputState& in = game().input();
         double dx = (in.key(vkey::right) || in.key('D')) - (in.key(vkey::left) || in.key('A'));
         double dy = (in.key(vkey::down) || in.key('S')) - (in.key(vkey::up) || in.key('W'));
-        x += dx * 6;
-        y += dy * 6;
+        // The built-in motion moves it after the step.
+        hspeed = dx * 6;
+        vspeed = dy * 6;
     }
 };
 
@@ -36,15 +39,6 @@ void register_demo(Game& g) {
     mover.width = mover.height = 40;
     mover.xorigin = mover.yorigin = 20;
     g.sprites.add(mover);
-
-    RoomDef r;
-    r.name = "demo_room";
-    r.layers = {{"Background", 1000, true, true, 0x302018}, {"Walls", 100}, {"Instances", 0}};
-    for (int i = 0; i < 32; ++i) {
-        r.instances.push_back({"demo_wall", i * 60.0, 1020.0, 1, 1, 0, 0xFFFFFF, "Walls", 0});
-    }
-    r.instances.push_back({"demo_mover", 960, 540, 1, 1, 0, 0xFFFFFF, "Instances", 0});
-    g.add_room(r);
 }
 
 }  // namespace vk

@@ -3,8 +3,8 @@
 
 namespace vk {
 
-// A small room that shows the whole stack at work: walls, a block steered with keys, mouse or
-// gamepad, text in several scripts, a particle burst and a sound.
+// The kinds and sprites of the small room that shows the whole stack at work: walls and a block
+// steered with the arrow keys or WASD. The room itself is data/rooms/demo_room.room.
 void register_demo(Game& g);
 
 }  // namespace vk

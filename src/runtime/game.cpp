@@ -25,11 +25,13 @@ Game::Game(Backends b) : backend(std::move(b)) {
 Game::~Game() {
     // Every instance leaves memory through its clean-up operation.
     ++iterating_;
-    for (Instance* i : active_)
+    for (size_t k = 0; k < active_.size(); ++k) {
+        Instance* i = active_[k];
         if (!i->removed()) {
             i->rt().removed = true;
             i->clean_up();
         }
+    }
     for (auto& [r, saved] : saved_rooms_)
         for (auto& i : saved.instances) i->clean_up();
     --iterating_;
@@ -264,14 +266,19 @@ void Game::start(RoomId first) {
 
 void Game::game_restart() {
     // Everything goes, persistent instances included; then the first room starts again.
+    // Index loops: room_end and clean_up may create instances, which grows active_.
     ++iterating_;
-    for (Instance* i : active_)
-        if (!i->removed()) {
-            i->room_end();
-        }
-    for (Instance* i : active_) destroy(i, false);
+    const size_t n = active_.size();
+    for (size_t k = 0; k < n; ++k)
+        if (!active_[k]->removed()) active_[k]->room_end();
+    for (size_t k = 0; k < active_.size(); ++k) destroy(active_[k], false);
     for (auto& [r, saved] : saved_rooms_)
-        for (auto& i : saved.instances) i->clean_up();
+        for (auto& i : saved.instances) {
+            i->clean_up();
+            // The slot was kept reserved for the room's return; it is free now (its generation
+            // still changes on reuse, so old handles keep reading as none).
+            free_slots_.push_back(i->handle().slot);
+        }
     --iterating_;
     saved_rooms_.clear();
     commit();
@@ -312,9 +319,10 @@ void Game::leave_room(bool restarting) {
             lst.erase(std::remove_if(lst.begin(), lst.end(), [](Instance* i) { return !i->persistent && !i->removed(); }),
                       lst.end());
     } else {
+        // An index loop: clean_up may create instances, which grows active_.
         ++iterating_;
-        for (Instance* i : active_)
-            if (!i->removed() && !i->persistent) destroy(i, false);
+        for (size_t k = 0; k < active_.size(); ++k)
+            if (!active_[k]->removed() && !active_[k]->persistent) destroy(active_[k], false);
         --iterating_;
         commit();
     }
@@ -379,9 +387,15 @@ void Game::enter_room(RoomId r, bool restart) {
             i->image_blend = p.blend;
             i->config = p.config;
             i->create();
-            if (!i->removed() && p.config != 0) {
-                auto it = room_configs_.find(p.config);
-                if (it != room_configs_.end()) it->second(*i);
+            if (!i->removed() && p.config >= 0) {
+                // The room's own entry wins over an entry registered for every room.
+                auto own = room_entry_configs_.find({def->name, p.config});
+                if (own != room_entry_configs_.end()) {
+                    own->second(*i);
+                } else {
+                    auto it = room_configs_.find(p.config);
+                    if (it != room_configs_.end()) it->second(*i);
+                }
             }
         }
         auto code = room_codes_.find(def->name);

@@ -115,7 +115,7 @@ public:
             return;
         }
         // Nested iterations each take their own scratch list from a pool kept across frames.
-        if (static_cast<size_t>(iterating_) >= scratch_lists_.size())
+        while (static_cast<size_t>(iterating_) >= scratch_lists_.size())
             scratch_lists_.push_back(std::make_unique<std::vector<Instance*>>());
         std::vector<Instance*>& tmp = *scratch_lists_[static_cast<size_t>(iterating_)];
         ++iterating_;
@@ -188,7 +188,12 @@ public:
     void game_end() { ended_ = true; }
     bool ended() const { return ended_; }
 
+    // Configuration entry `entry` (0 and up) for every room, or for one room only; a room's own
+    // entry wins over the shared one of the same number.
     void set_room_config(int entry, RoomConfigFn fn) { room_configs_[entry] = std::move(fn); }
+    void set_room_config(const std::string& room, int entry, RoomConfigFn fn) {
+        room_entry_configs_[{room, entry}] = std::move(fn);
+    }
     void set_room_code(const std::string& room, RoomCodeFn fn) { room_codes_[room] = std::move(fn); }
 
     // ---- layers of the current room ----
@@ -288,6 +293,7 @@ private:
     std::unordered_map<std::string, RoomId> room_by_name_;
     std::map<RoomId, SavedRoom> saved_rooms_;
     std::map<int, RoomConfigFn> room_configs_;
+    std::map<std::pair<std::string, int>, RoomConfigFn> room_entry_configs_;
     std::map<std::string, RoomCodeFn> room_codes_;
     RoomId room_ = no_room;
     RoomId pending_room_ = no_room;

@@ -74,8 +74,8 @@ public:
     // Countdown timers in frames: a positive value counts down and fires on reaching 0; 0 and -1
     // are off. A handler may arm its own timer again.
     std::array<int, alarm_count> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    // Room configuration entry that placed this instance (0 when none).
-    int config = 0;
+    // Room configuration entry that placed this instance (-1 when none).
+    int config = -1;
 
     // Path following (see path.hpp): position along the path as a fraction 0..1.
     PathId path_index = -1;

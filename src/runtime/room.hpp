@@ -42,6 +42,7 @@ struct LayerDef {
     bool visible = true;
     bool background = false;
     uint32_t bg_colour = 0;
+    bool operator==(const LayerDef&) const = default;
 };
 
 // One instance a room places at its start.
@@ -51,7 +52,8 @@ struct PlacedInstance {
     double xscale = 1, yscale = 1, angle = 0;
     uint32_t blend = 0xFFFFFF;
     std::string layer;  // empty: the room's "Instances" layer or the first instance layer
-    int config = 0;     // room configuration entry, 0 for none
+    int config = -1;    // room configuration entry (0 and up), -1 for none
+    bool operator==(const PlacedInstance&) const = default;
 };
 
 // A room as content describes it. The room order is data; a room's index in it is its number.
@@ -65,6 +67,7 @@ struct RoomDef {
     // Views: when enabled the camera shows view_w x view_h of the room.
     bool view_enabled = true;
     int view_w = 1920, view_h = 1080;
+    bool operator==(const RoomDef&) const = default;
 };
 
 }  // namespace vk

@@ -1,0 +1,182 @@
+#include "runtime/room_loader.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "runtime/game.hpp"
+#include "runtime/room_file.hpp"
+
+namespace vk {
+
+const std::vector<LayerDef>& standard_layers() {
+    // Back to front. Spikes and traps sit behind the walls, so they rise out of the surfaces;
+    // the wall outlines go over the walls; the eyes over the player; the fades over everything.
+    static const std::vector<LayerDef> layers = {
+        {"BackPatterns", 1400},   {"BackDecoration", 1300}, {"OutsideRoom", 1200}, {"Spots", 800},
+        {"Goal", 700},            {"Spikes", 600},          {"Traps", 500},        {"MiniGames", 400},
+        {"Walls", 300},           {"WallLines", 200},       {"Player", 100},       {"Player_Eyes", 0},
+        {"Instances", 0},         {"Fx", -100},             {"Fx_Player", -200},   {"AI_Representation", -300},
+        {"PostProcessing", -1000}, {"FadeOutIn", -1500},
+    };
+    return layers;
+}
+
+void add_standard_layers(RoomDef& room) {
+    for (const auto& s : standard_layers()) {
+        bool has = false;
+        for (const auto& l : room.layers) has = has || l.name == s.name;
+        if (!has) room.layers.push_back(s);
+    }
+}
+
+RoomDef shell_room(const std::string& name) {
+    RoomDef r;
+    r.name = name;
+    add_standard_layers(r);
+    return r;
+}
+
+std::string room_file_name(const std::string& room) { return "rooms/" + room + ".room"; }
+
+const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
+    RoomLoadReport& rep = g.state<RoomLoadReport>();
+    rep = RoomLoadReport{};
+    auto error = [&](const std::string& text) {
+        rep.errors.push_back(text);
+        g.log(text);
+    };
+
+    std::vector<std::string> names;
+    if (auto order = files.read(room_order_file)) {
+        std::set<std::string> seen;
+        int line = 0;
+        for (std::string& raw : split_lines(*order)) {
+            ++line;
+            std::string body = raw.substr(0, raw.find('#'));
+            size_t a = body.find_first_not_of(" \t"), b = body.find_last_not_of(" \t");
+            if (a == std::string::npos) continue;
+            std::string name = body.substr(a, b - a + 1);
+            std::string where = std::string(room_order_file) + ":" + std::to_string(line) + ": ";
+            if (!valid_room_name(name)) {
+                error(where + "not a room name (A-Z a-z 0-9 _, at most 64); skipped");
+            } else if (!seen.insert(name).second) {
+                error(where + "room " + name + " listed twice; the first place counts");
+            } else if (names.size() >= room_order_max_rooms) {
+                error(where + "more than " + std::to_string(room_order_max_rooms) + " rooms; the rest are skipped");
+                break;
+            } else {
+                names.push_back(std::move(name));
+            }
+        }
+    } else {
+        error(std::string(room_order_file) + ": missing; the game has no rooms");
+    }
+
+    std::vector<RoomDef> rooms;
+    rooms.reserve(names.size());
+    for (const std::string& name : names) {
+        const std::string file = room_file_name(name);
+        std::string path = files.resolve_read(file);
+        if (path.empty()) {
+            error(file + ": missing; " + name + " is an empty room");
+            rep.missing.push_back(name);
+            rooms.push_back(shell_room(name));
+            continue;
+        }
+        // The size is checked before reading, so a huge file is never taken into memory.
+        std::error_code ec;
+        auto bytes = std::filesystem::file_size(path, ec);
+        std::optional<std::string> text;
+        std::string why = "cannot be read";
+        if (!ec && bytes > room_file_max_bytes) why = "larger than " + std::to_string(room_file_max_bytes >> 20) + " MiB";
+        else if (!ec) text = files.read(file);
+        if (!text) {
+            error(file + ": " + why + "; " + name + " is an empty room");
+            rep.unusable.push_back(name);
+            rooms.push_back(shell_room(name));
+            continue;
+        }
+        RoomFile rf;
+        RoomReadResult res = read_room_file(*text, file, rf);
+        for (auto& e : res.errors) error(e);
+        if (!res.usable) {
+            error(file + ": " + name + " is an empty room");
+            rep.unusable.push_back(name);
+            rooms.push_back(shell_room(name));
+            continue;
+        }
+        RoomDef def = room_def_of(rf);
+        def.name = name;
+        add_standard_layers(def);
+        rooms.push_back(std::move(def));
+    }
+    rep.order = names;
+    g.set_room_order(std::move(rooms));
+    return rep;
+}
+
+std::vector<std::string> check_room(const KindRegistry& kinds, const RoomDef& room) {
+    std::vector<std::string> out;
+    const std::string file = room_file_name(room.name);
+    std::set<std::string> layers;
+    for (const auto& l : room.layers) layers.insert(l.name);
+
+    struct Tally {
+        int count = 0;
+        const PlacedInstance* first = nullptr;
+    };
+    std::map<std::string, Tally> unknown_kind, unplaceable, unknown_layer;
+    Tally outside;
+    auto note = [](Tally& t, const PlacedInstance& p) {
+        if (t.count++ == 0) t.first = &p;
+    };
+    for (const auto& p : room.instances) {
+        KindId k = kinds.find(p.kind);
+        if (k == no_kind) note(unknown_kind[p.kind], p);
+        else if (!kinds.info(k).make) note(unplaceable[p.kind], p);
+        const std::string& layer = p.layer.empty() ? std::string("Instances") : p.layer;
+        if (!layers.count(layer)) note(unknown_layer[layer], p);
+        if (p.x < 0 || p.y < 0 || p.x >= room.width || p.y >= room.height) note(outside, p);
+    }
+    auto at = [](const PlacedInstance& p) {
+        return p.kind + " at (" + format_real(p.x) + ", " + format_real(p.y) + ")";
+    };
+    auto times = [](int n) { return n == 1 ? std::string("1 instance") : std::to_string(n) + " instances"; };
+    for (const auto& [kind, t] : unknown_kind)
+        out.push_back(file + ": unknown kind " + kind + " (" + times(t.count) + ", first " + at(*t.first) + ")");
+    for (const auto& [kind, t] : unplaceable)
+        out.push_back(file + ": kind " + kind + " cannot be placed (" + times(t.count) + ")");
+    for (const auto& [layer, t] : unknown_layer)
+        out.push_back(file + ": unknown layer " + layer + " (" + times(t.count) + ", first " + at(*t.first) + ")");
+    if (outside.count)
+        out.push_back(file + ": " + times(outside.count) + " outside the room of " + std::to_string(room.width) + " x " +
+                      std::to_string(room.height) + " (first " + at(*outside.first) + ")");
+    return out;
+}
+
+RoomCheck check_rooms(Game& g) {
+    RoomCheck out;
+    const RoomLoadReport& rep = g.state<RoomLoadReport>();
+    out.errors = rep.errors;
+    for (const RoomDef& r : g.rooms()) {
+        auto problems = check_room(g.kinds, r);
+        out.errors.insert(out.errors.end(), problems.begin(), problems.end());
+    }
+    std::set<std::string> listed(rep.order.begin(), rep.order.end());
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(g.files().data_dir()) / "rooms";
+    std::vector<std::string> unlisted;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const auto& p = it->path();
+        if (p.extension() == ".room" && !listed.count(p.stem().string()))
+            unlisted.push_back(room_file_name(p.stem().string()) + ": not in the room order; never loaded");
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    out.warnings = std::move(unlisted);
+    return out;
+}
+
+}  // namespace vk

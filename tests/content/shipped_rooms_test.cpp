@@ -1,0 +1,47 @@
+// The shipped rooms: every room of the order loads with the full game setup and passes the same
+// check as varnok-roomcheck.
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+#include "runtime/room_loader.hpp"
+
+namespace vk {
+namespace {
+
+TEST(ShippedRooms, EveryRoomOfTheOrderLoadsAndPassesTheCheck) {
+    test::Harness h(true);
+    Game& g = h.g();
+    const RoomLoadReport& rep = g.state<RoomLoadReport>();
+    ASSERT_FALSE(rep.order.empty());
+    EXPECT_EQ(g.rooms().size(), rep.order.size());
+    RoomCheck c = check_rooms(g);
+    for (const auto& e : c.errors) ADD_FAILURE() << e;
+    for (const auto& w : c.warnings) ADD_FAILURE() << w;
+    for (const char* r : {"demo_room", "test_flat", "test_walls", "test_wide"}) EXPECT_NE(g.room_id(r), no_room) << r;
+    EXPECT_EQ(g.room_id("demo_room"), 0);  // the first room of the order
+}
+
+TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
+    test::Harness h(true);
+    Game& g = h.g();
+    for (RoomId r = 0; r < static_cast<RoomId>(g.rooms().size()); ++r) {
+        const RoomDef& def = g.rooms()[static_cast<size_t>(r)];
+        SCOPED_TRACE(def.name);
+        if (r == 0) {
+            g.start(0);
+        } else {
+            g.goto_room(r);
+            h.frames(1);
+        }
+        ASSERT_EQ(g.room(), r);
+        EXPECT_EQ(g.instances().size(), def.instances.size());
+        h.frames(30, true);
+    }
+    g.goto_room("demo_room");
+    h.frames(1);
+    EXPECT_EQ(g.count(g.kinds.find("demo_mover")), 1);
+    EXPECT_EQ(g.count(g.kinds.find("demo_wall")), 44);
+}
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,188 @@
+// varnok-headless: its options, its JSON lines and its errors, run through the same function as
+// the tool's main.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "harness.hpp"
+#include "headless/headless_run.hpp"
+
+namespace vk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code = -1;
+    std::string out, err;
+    std::vector<nlohmann::json> lines;
+};
+
+ToolRun run(const std::vector<std::string>& args) {
+    std::ostringstream o, e;
+    ToolRun r;
+    r.code = run_headless(args, o, e);
+    r.out = o.str();
+    r.err = e.str();
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == '{') r.lines.push_back(nlohmann::json::parse(line));
+    return r;
+}
+
+struct TempDir {
+    std::string path = make_temp_dir("varnok-headless-test");
+    ~TempDir() { fs::remove_all(path); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::string p = (fs::path(path) / name).string();
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+};
+
+TEST(HeadlessTool, RunsARoomWithScriptedInputAndReportsTheWatchedInstances) {
+    TempDir t;
+    // Right held from frame 1 to 9, down from frame 12 on.
+    std::string input = t.write("in.txt", "# right, then down\n1 39 down\n10 39 up\n12 40 down\n");
+    ToolRun r = run({"--room", "demo_room", "--frames", "20", "--every", "5", "--watch", "demo_mover", "--input", input});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u) << r.out;
+    const int64_t frames[] = {5, 10, 15, 20};
+    const double xs[] = {990, 1014, 1014, 1014}, ys[] = {540, 540, 564, 594}, hs[] = {6, 0, 0, 0}, vs[] = {0, 0, 6, 6};
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto& l = r.lines[k];
+        EXPECT_EQ(l["frame"], frames[k]);
+        EXPECT_EQ(l["room"], "demo_room");
+        const auto& m = l["instances"]["demo_mover"];
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_TRUE(m[0]["x"].is_number());
+        EXPECT_EQ(m[0]["x"], xs[k]);
+        EXPECT_EQ(m[0]["y"], ys[k]);
+        EXPECT_EQ(m[0]["hspeed"], hs[k]);
+        EXPECT_EQ(m[0]["vspeed"], vs[k]);
+        EXPECT_FALSE(m[0].contains("dead"));  // the demo kinds have no such fields
+        EXPECT_FALSE(l.contains("state_hash"));
+    }
+    // The keys come in the documented order.
+    EXPECT_EQ(r.out.rfind("{\"frame\":5,\"room\":\"demo_room\",\"instances\":{\"demo_mover\":[{\"x\":990", 0), 0u) << r.out;
+}
+
+TEST(HeadlessTool, TheClosingLineComesOnceAndWatchingAParentListsItsDescendants) {
+    // 7 frames, every 3: lines after frames 3 and 6, and the closing one after 7.
+    ToolRun r = run({"--room", "test_walls", "--frames", "7", "--every", "3", "--watch", "Instance", "--watch", "demo_mover",
+                 "--watch", "Instance"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[2]["frame"], 7);
+    const auto& inst = r.lines[2]["instances"];
+    EXPECT_EQ(inst.size(), 2u);  // a kind watched twice is listed once
+    const auto& all = inst["Instance"];
+    const auto& movers = inst["demo_mover"];
+    ASSERT_EQ(movers.size(), 2u);
+    ASSERT_GT(all.size(), 2u);
+    // Grid cells are created first, so the two movers close the list of everything.
+    EXPECT_EQ(all[all.size() - 2], movers[0]);
+    EXPECT_EQ(all[all.size() - 1], movers[1]);
+    EXPECT_EQ(movers[1]["x"], 1650);
+
+    // Frame 6 of 6 with every 3: the closing line is not doubled.
+    ToolRun s = run({"--room", "test_flat", "--frames", "6", "--every", "3", "--state-hash"});
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_EQ(s.lines[1]["frame"], 6);
+    EXPECT_TRUE(s.lines[1].contains("state_hash"));
+    EXPECT_FALSE(s.lines[0].contains("state_hash"));
+
+    ToolRun z = run({"--frames", "0", "--room", "demo_room"});
+    ASSERT_EQ(z.lines.size(), 1u);
+    EXPECT_EQ(z.lines[0]["frame"], 0);
+    EXPECT_TRUE(z.lines[0]["instances"].is_object());
+}
+
+TEST(HeadlessTool, BadOptionsAndUnknownNamesExitWithTwo) {
+    TempDir t;
+    std::string bad_input = t.write("bad.txt", "1 39 down\n2 39 sideways\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        bool usage;
+    };
+    const Case cases[] = {
+        {{}, "--room is required", true},
+        {{"--room", "demo_room"}, "--frames is required", true},
+        {{"--frames", "5"}, "--room is required", true},
+        {{"--room", "demo_room", "--frames", "-1"}, "--frames takes a whole number", true},
+        {{"--room", "demo_room", "--frames", "12x"}, "--frames takes a whole number", true},
+        {{"--room", "demo_room", "--frames", "1", "--every", "0"}, "--every takes", true},
+        {{"--room", "demo_room", "--frames", "1", "--seed", "-3"}, "--seed takes", true},
+        {{"--room", "demo_room", "--frames", "1", "--bogus"}, "unknown option '--bogus'", true},
+        {{"--room", "demo_room", "--frames"}, "--frames needs a value", true},
+        {{"--room", "no_such_room", "--frames", "1"}, "unknown room 'no_such_room'", false},
+        {{"--room", "demo_room", "--frames", "1", "--watch", "no_kind"}, "unknown kind 'no_kind'", false},
+        {{"--room", "demo_room", "--frames", "1", "--input", t.path + "/none.txt"}, "cannot read the input file", false},
+        {{"--room", "demo_room", "--frames", "1", "--input", bad_input}, "bad.txt: line 2", false},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("usage:") != std::string::npos, c.usage) << r.err;
+    }
+    ToolRun help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: varnok-headless --room NAME --frames N"), std::string::npos);
+}
+
+TEST(HeadlessTool, TheUserFolderIsMadeWhenMissing) {
+    TempDir t;
+    std::string dir = t.path + "/deep/user";
+    ToolRun r = run({"--room", "demo_room", "--frames", "1", "--user-dir", dir});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_directory(dir));
+    ToolRun bad = run({"--room", "demo_room", "--frames", "1", "--user-dir", t.write("file", "x")});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("cannot make the user folder"), std::string::npos);
+}
+
+// "dead" and "victory" appear where the kind (or a parent) has fields of those names.
+class snail_like : public Instance {
+public:
+    int dead = -1;
+    double victory = 12;
+};
+class snail_child : public snail_like {};
+class pebble : public Instance {};
+
+TEST(HeadlessTool, ALineCarriesDeadAndVictoryOnlyWhereTheKindHasThem) {
+    test::Harness h;
+    Game& g = h.g();
+    g.kinds.add<snail_like>("snail_like");
+    g.kinds.add<snail_child, snail_like>("snail_child");
+    g.kinds.add<pebble>("pebble");
+    g.kinds.field("dead", &snail_like::dead);
+    g.kinds.field("victory", &snail_like::victory);
+    RoomDef r;
+    r.name = "r";
+    g.add_room(r);
+    g.start(0);
+    g.create<snail_child>(1, 2, "Instances")->dead = 30;
+    auto* s = g.create<snail_like>(3, 4, "Instances");
+    s->hspeed = -1.5;
+    g.create<pebble>(5, 6, "Instances");
+    nlohmann::ordered_json line = headless_snapshot(g, {"snail_like", "pebble", "unknown"});
+    EXPECT_EQ(line.dump(),
+              "{\"frame\":0,\"room\":\"r\",\"instances\":{"
+              "\"snail_like\":[{\"x\":1.0,\"y\":2.0,\"hspeed\":0.0,\"vspeed\":0.0,\"dead\":30,\"victory\":12.0},"
+              "{\"x\":3.0,\"y\":4.0,\"hspeed\":-1.5,\"vspeed\":0.0,\"dead\":-1,\"victory\":12.0}],"
+              "\"pebble\":[{\"x\":5.0,\"y\":6.0,\"hspeed\":0.0,\"vspeed\":0.0}],"
+              "\"unknown\":[]}}");
+}
+
+}  // namespace
+}  // namespace vk

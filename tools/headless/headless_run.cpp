@@ -1,0 +1,235 @@
+#include "headless/headless_run.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "game_setup.hpp"
+#include "platform/headless.hpp"
+#include "runtime/state_hash.hpp"
+
+namespace vk {
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& s, T lo, T& out) {
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < lo) return false;
+    out = v;
+    return true;
+}
+
+std::string hex64(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+const char* headless_usage() {
+    return "usage: varnok-headless --room NAME --frames N [--seed S] [--input FILE] [--user-dir DIR]\n"
+           "                       [--every K] [--watch KIND]... [--state-hash]\n"
+           "  --room NAME      the room to start (a name of the room order)\n"
+           "  --frames N       frames to run (0 and up)\n"
+           "  --seed S         seed of the play generator (default 1)\n"
+           "  --input FILE     scripted input: lines 'FRAME KEYCODE down' / 'FRAME KEYCODE up',\n"
+           "                   virtual-key codes, FRAME 1 being the first frame run\n"
+           "  --user-dir DIR   the user folder (made when missing; default a fresh temporary one)\n"
+           "  --every K        also print a line after every K-th frame\n"
+           "  --watch KIND     list the instances of KIND and its descendants (repeatable)\n"
+           "  --state-hash     add \"state_hash\" (16 hex digits) to the last line\n"
+           "Prints one JSON line per report: {\"frame\":F,\"room\":\"NAME\",\"instances\":{\"KIND\":[...]}}\n";
+}
+
+bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run, std::string& error) {
+    for (size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        auto value = [&](std::string& out) {
+            if (k + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++k];
+            return true;
+        };
+        std::string v;
+        if (a == "--room") {
+            if (!value(run.room)) return false;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parse_number<int64_t>(v, 0, run.frames)) {
+                error = "--frames takes a whole number 0 or more, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parse_number<uint64_t>(v, 0, run.seed)) {
+                error = "--seed takes a whole number 0 or more, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--input") {
+            if (!value(run.input_file)) return false;
+        } else if (a == "--user-dir") {
+            if (!value(run.user_dir)) return false;
+        } else if (a == "--every") {
+            if (!value(v)) return false;
+            if (!parse_number<int64_t>(v, 1, run.every)) {
+                error = "--every takes a whole number 1 or more, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--watch") {
+            if (!value(v)) return false;
+            bool seen = false;
+            for (const auto& w : run.watch) seen = seen || w == v;
+            if (!seen) run.watch.push_back(v);
+        } else if (a == "--state-hash") {
+            run.state_hash = true;
+        } else if (a == "--help" || a == "-h") {
+            run.help = true;
+        // Options of later additions go here, each with its field in HeadlessRun (for example
+        // "--screenshot FILE", written after the last frame).
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (run.help) return true;
+    if (run.room.empty()) {
+        error = "--room is required";
+        return false;
+    }
+    if (run.frames < 0) {
+        error = "--frames is required";
+        return false;
+    }
+    return true;
+}
+
+nlohmann::ordered_json headless_snapshot(Game& g, const std::vector<std::string>& watch) {
+    nlohmann::ordered_json line;
+    line["frame"] = g.frame_number();
+    line["room"] = g.room_name();
+    nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
+    // The two named fields, looked up once per kind met.
+    std::map<KindId, std::pair<const FieldDesc*, const FieldDesc*>> fields;
+    auto put = [](nlohmann::ordered_json& o, const char* key, const FieldDesc* f, const Instance& i) {
+        if (!f) return;
+        Value v = f->get(i);
+        // Whole-number and flag fields print as whole numbers, so "dead":-1 reads as declared.
+        if (v.is_string()) o[key] = v.text();
+        else if (f->type == FieldType::integer || f->type == FieldType::boolean) o[key] = static_cast<int64_t>(v.real());
+        else o[key] = v.real();
+    };
+    for (const std::string& name : watch) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        KindId k = g.kinds.find(name);
+        if (k != no_kind) {
+            for (Instance* i : g.all(k)) {
+                auto it = fields.find(i->kind());
+                if (it == fields.end())
+                    it = fields.emplace(i->kind(), std::make_pair(g.kinds.find_field(i->kind(), "dead"),
+                                                                  g.kinds.find_field(i->kind(), "victory")))
+                             .first;
+                nlohmann::ordered_json o;
+                o["x"] = i->x.get();
+                o["y"] = i->y.get();
+                o["hspeed"] = i->hspeed;
+                o["vspeed"] = i->vspeed;
+                put(o, "dead", it->second.first, *i);
+                put(o, "victory", it->second.second, *i);
+                list.push_back(std::move(o));
+            }
+        }
+        kinds[name] = std::move(list);
+    }
+    line["instances"] = std::move(kinds);
+    return line;
+}
+
+int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    HeadlessRun run;
+    std::string error;
+    if (!parse_headless_args(args, run, error)) {
+        err << "varnok-headless: " << error << "\n" << headless_usage();
+        return 2;
+    }
+    if (run.help) {
+        out << headless_usage();
+        return 0;
+    }
+
+    std::string script;
+    if (!run.input_file.empty()) {
+        std::ifstream in(run.input_file, std::ios::binary);
+        std::ostringstream buf;
+        if (in) buf << in.rdbuf();
+        if (!in) {
+            err << "varnok-headless: cannot read the input file " << run.input_file << "\n";
+            return 2;
+        }
+        script = std::move(buf).str();
+    }
+
+    HeadlessOptions o;
+    bool own_user_dir = run.user_dir.empty();
+    if (!own_user_dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(run.user_dir, ec);
+        if (!std::filesystem::is_directory(run.user_dir, ec)) {
+            err << "varnok-headless: cannot make the user folder " << run.user_dir << "\n";
+            return 2;
+        }
+        o.user_dir = run.user_dir;
+    }
+    Backends b = make_headless_backends(o);
+    std::string user_dir = b.user_dir;
+    auto input = std::static_pointer_cast<ScriptedInput>(b.input);
+    int code = 0;
+    {
+        Game g(std::move(b));
+        setup_game(g);
+        if (!script.empty() && !input->load_script(script, error)) {
+            err << "varnok-headless: " << run.input_file << ": " << error << "\n";
+            code = 2;
+        }
+        RoomId room = g.room_id(run.room);
+        if (code == 0 && room == no_room) {
+            err << "varnok-headless: unknown room '" << run.room << "'\n";
+            code = 2;
+        }
+        for (const auto& w : run.watch)
+            if (code == 0 && g.kinds.find(w) == no_kind) {
+                err << "varnok-headless: unknown kind '" << w << "'\n";
+                code = 2;
+            }
+        if (code == 0) {
+            // Seeded before the room starts: creation operations may already draw from it.
+            g.rng.set_seed(run.seed);
+            g.start(room);
+            for (int64_t f = 0; f < run.frames && !g.ended(); ++f) {
+                g.frame(true);
+                // The run's last frame is reported once, by the closing line below.
+                bool last = f + 1 == run.frames || g.ended();
+                if (run.every > 0 && g.frame_number() % run.every == 0 && !last)
+                    out << headless_snapshot(g, run.watch).dump() << "\n" << std::flush;
+            }
+            nlohmann::ordered_json line = headless_snapshot(g, run.watch);
+            if (run.state_hash) line["state_hash"] = hex64(state_hash(g));
+            out << line.dump() << "\n" << std::flush;
+        }
+    }
+    if (own_user_dir && !user_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(user_dir, ec);
+    }
+    return code;
+}
+
+}  // namespace vk

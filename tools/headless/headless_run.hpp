@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/game.hpp"
+
+namespace vk {
+
+// What one run of varnok-headless does. The options and the output lines are relied on by
+// benchmarks and acceptance checks: add to them, never change them.
+struct HeadlessRun {
+    std::string room;                // --room NAME (required)
+    int64_t frames = -1;             // --frames N (required, 0 and up)
+    uint64_t seed = 1;               // --seed S: the play generator's seed
+    std::string input_file;          // --input FILE: lines "FRAME KEYCODE down|up", FRAME 1 the first frame
+    std::string user_dir;            // --user-dir DIR: the user folder (made when missing); default a fresh one
+    int64_t every = 0;               // --every K: also a line after every K-th frame
+    std::vector<std::string> watch;  // --watch KIND, repeatable: kinds whose instances the lines list
+    bool state_hash = false;         // --state-hash: the last line also carries the state hash
+    bool help = false;               // --help
+};
+
+// Parses the options (without the program name). False, with a message, on a bad or missing one.
+bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run, std::string& error);
+const char* headless_usage();
+
+// One output line as JSON:
+// {"frame":F,"room":"NAME","instances":{"KIND":[{"x":..,"y":..,"hspeed":..,"vspeed":..,"dead":..,"victory":..}]}}
+// For each watched kind every live instance of it or a descendant, in creation order; "dead" and
+// "victory" only for instances whose kind has fields of those names.
+nlohmann::ordered_json headless_snapshot(Game& g, const std::vector<std::string>& watch);
+
+// The whole tool: builds a headless game with the full setup, seeds it, starts the room, feeds the
+// input and runs the frames, writing JSON lines to out and messages to err. Returns the exit code:
+// 0 when it ran, 2 on bad options, an unknown room or kind, or an unreadable input file.
+int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vk
