@@ -1,6 +1,8 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "game_setup.hpp"
 #include "platform/headless.hpp"
@@ -13,14 +15,25 @@ struct Harness {
     std::shared_ptr<ScriptedInput> input;
     std::shared_ptr<NullSystem> system;
     std::unique_ptr<Game> game;
+    std::string temp_user_dir;  // made for this harness and removed with it
 
     explicit Harness(bool full_setup = false, HeadlessOptions o = {}) {
         Backends b = make_headless_backends(o);
+        if (o.user_dir.empty()) temp_user_dir = b.user_dir;
         input = std::static_pointer_cast<ScriptedInput>(b.input);
         system = std::static_pointer_cast<NullSystem>(b.system);
         game = std::make_unique<Game>(std::move(b));
         if (full_setup) setup_game(*game);
     }
+    ~Harness() {
+        game.reset();
+        if (!temp_user_dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(temp_user_dir, ec);
+        }
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
     Game& g() { return *game; }
     // Runs n frames (drawing included when draw is true).
     void frames(int n, bool draw = false) {
