@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game_setup.hpp"
+#include "platform/egl_offscreen.hpp"
 #include "platform/headless.hpp"
 #include "runtime/state_hash.hpp"
 
@@ -93,8 +94,9 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
             run.state_hash = true;
         } else if (a == "--help" || a == "-h") {
             run.help = true;
-        // Options of later additions go here, each with its field in HeadlessRun (for example
-        // "--screenshot FILE", written after the last frame).
+        } else if (a == "--screenshot") {
+            if (!value(run.screenshot)) return false;
+        // Options of later additions go here, each with its field in HeadlessRun.
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -188,7 +190,18 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         o.user_dir = run.user_dir;
     }
-    Backends b = make_headless_backends(o);
+    Backends b;
+    if (!run.screenshot.empty()) {
+        // The real renderer on an offscreen context, so the picture is what the window shows.
+        std::optional<Backends> off = make_offscreen_backends(o, 1920, 1080, error);
+        if (!off) {
+            err << "varnok-headless: no offscreen renderer: " << error << "\n";
+            return 2;
+        }
+        b = std::move(*off);
+    } else {
+        b = make_headless_backends(o);
+    }
     std::string user_dir = b.user_dir;
     auto input = std::static_pointer_cast<ScriptedInput>(b.input);
     int code = 0;
@@ -219,6 +232,10 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
                 bool last = f + 1 == run.frames || g.ended();
                 if (run.every > 0 && g.frame_number() % run.every == 0 && !last)
                     out << headless_snapshot(g, run.watch).dump() << "\n" << std::flush;
+            }
+            if (!run.screenshot.empty() && !save_frame_png(*g.backend.renderer, run.screenshot, error)) {
+                err << "varnok-headless: " << run.screenshot << ": " << error << "\n";
+                code = 2;
             }
             nlohmann::ordered_json line = headless_snapshot(g, run.watch);
             if (run.state_hash) line["state_hash"] = hex64(state_hash(g));

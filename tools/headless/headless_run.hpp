@@ -21,6 +21,7 @@ struct HeadlessRun {
     int64_t every = 0;               // --every K: also a line after every K-th frame
     std::vector<std::string> watch;  // --watch KIND, repeatable: kinds whose instances the lines list
     bool state_hash = false;         // --state-hash: the last line also carries the state hash
+    std::string screenshot;          // --screenshot FILE: renders offscreen and saves the last frame as PNG
     bool help = false;               // --help
 };
 
