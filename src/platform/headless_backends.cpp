@@ -1,4 +1,5 @@
 #include "platform/headless.hpp"
+#include "platform/null_audio.hpp"
 
 namespace vk {
 
@@ -9,6 +10,7 @@ Backends make_headless_backends(const HeadlessOptions& o) {
     b.input = std::make_shared<ScriptedInput>();
     b.clock = std::make_shared<FakeClock>();
     b.system = std::make_shared<NullSystem>();
+    if (o.audio) b.audio = std::make_shared<NullAudio>();
     b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
     b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
     return b;
