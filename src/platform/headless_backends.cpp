@@ -4,6 +4,7 @@
 
 #include "platform/freetype_fonts.hpp"
 #include "platform/stb_images.hpp"
+#include "platform/null_audio.hpp"
 
 namespace vk {
 
@@ -18,6 +19,7 @@ Backends make_headless_backends(const HeadlessOptions& o) {
     b.archiver = make_zip_archiver();
     b.fonts = make_freetype_rasterizer();
     b.images = make_stb_image_codec();
+    if (o.audio) b.audio = std::make_shared<NullAudio>();
     b.data_dir = o.data_dir.empty() ? find_data_dir() : o.data_dir;
     b.user_dir = o.user_dir.empty() ? make_temp_dir("varnok-user") : o.user_dir;
     return b;

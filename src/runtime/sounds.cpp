@@ -1,13 +1,199 @@
 #include "runtime/sounds.hpp"
 
+#include <filesystem>
+
 #include "runtime/game.hpp"
+#include "runtime/synth.hpp"
 
 namespace vk {
 
+// Where a sound's file name reads from: an absolute path as it is; a relative name from the user
+// folder first, then the shipped data. A name that would climb out of its folder finds nothing.
+static std::string sound_path(const FileSystem& files, const std::string& name) {
+    namespace fs = std::filesystem;
+    if (name.empty()) return {};
+    fs::path p(name);
+    if (p.is_absolute()) return fs::is_regular_file(p) ? name : std::string();
+    for (const auto& part : p)
+        if (part == "..") return {};
+    std::error_code ec;
+    for (const std::string* dir : {&files.user_dir(), &files.data_dir()}) {
+        if (dir->empty()) continue;
+        fs::path full = fs::path(*dir) / p;
+        if (fs::is_regular_file(full, ec)) return full.string();
+    }
+    return {};
+}
+
 Sounds::Sounds(Game& g) : game_(g) {}
-Sounds::~Sounds() = default;
+
+Sounds::~Sounds() {
+    // The device outlives the game (the backends hold it), so what the game loaded is given back.
+    for (size_t i = 0; i < entries_.size(); ++i) unload(static_cast<SoundAsset>(i));
+}
+
+AudioDevice* Sounds::device() const { return game_.backend.audio.get(); }
+
+SoundAsset Sounds::add(SoundAssetDef def) {
+    auto it = by_name_.find(def.name);
+    if (it != by_name_.end()) {
+        unload(it->second);
+        Entry& e = entries_[static_cast<size_t>(it->second)];
+        e.def = std::move(def);
+        e.failed = false;
+        return it->second;
+    }
+    auto a = static_cast<SoundAsset>(entries_.size());
+    by_name_[def.name] = a;
+    entries_.push_back({std::move(def)});
+    return a;
+}
+
+SoundAsset Sounds::add_generated(const std::string& name, std::function<Pcm()> generate, SoundGroup group,
+                                 double gain) {
+    SoundAssetDef d;
+    d.name = name;
+    d.group = group;
+    d.gain = gain;
+    d.generate = std::move(generate);
+    return add(std::move(d));
+}
+
+SoundAsset Sounds::add_file(const std::string& name, const std::string& path, SoundGroup group, double gain) {
+    SoundAssetDef d;
+    d.name = name;
+    d.group = group;
+    d.gain = gain;
+    d.path = path;
+    return add(std::move(d));
+}
+
+void Sounds::add_catalogue(const std::string& folder) {
+    for (const SynthEntry& s : synth_catalogue()) {
+        std::string file = folder + "/" + s.name + ".ogg";
+        if (!sound_path(game_.files(), file).empty()) {
+            add_file(s.name, file, s.group, 1);
+        } else {
+            SynthEntry copy = s;
+            add_generated(s.name, [copy] { return synth_entry(copy); }, s.group, 1);
+        }
+    }
+}
+
+SoundAsset Sounds::find(const std::string& name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? no_sound_asset : it->second;
+}
+
+void Sounds::fail(Entry& e, const std::string& why) {
+    e.failed = true;
+    game_.log("sound " + e.def.name + ": " + why);
+}
+
+bool Sounds::load(SoundAsset a) {
+    if (!valid(a)) return false;
+    Entry& e = entries_[static_cast<size_t>(a)];
+    if (e.sound >= 0) return true;
+    AudioDevice* dev = device();
+    if (!dev || e.failed) return false;
+    if (e.def.generate) {
+        Pcm pcm = e.def.generate();
+        if (pcm.samples.empty()) {
+            fail(e, "generated no samples");
+            return false;
+        }
+        e.sound = dev->load_pcm(pcm.samples, pcm.channels, pcm.rate);
+        if (e.sound < 0) fail(e, "the audio device refused its samples");
+    } else if (!e.def.path.empty()) {
+        std::string full = sound_path(game_.files(), e.def.path);
+        if (full.empty()) {
+            fail(e, "missing file " + e.def.path);
+            return false;
+        }
+        e.sound = dev->open_stream(full);
+        if (e.sound < 0) fail(e, "cannot open " + full + " as a sound");
+    } else {
+        fail(e, "neither samples nor a file");
+    }
+    if (e.sound >= 0) by_sound_[e.sound] = a;
+    return e.sound >= 0;
+}
+
+bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }
+
+void Sounds::unload(SoundAsset a) {
+    if (!valid(a)) return;
+    Entry& e = entries_[static_cast<size_t>(a)];
+    if (e.sound < 0) return;
+    if (AudioDevice* dev = device()) dev->release(e.sound);
+    by_sound_.erase(e.sound);
+    e.sound = -1;
+}
+
+VoiceId Sounds::play(SoundAsset a, double priority, bool loop) {
+    if (!load(a)) return -1;
+    const Entry& e = entries_[static_cast<size_t>(a)];
+    VoiceId v = device()->play(e.sound, priority, loop, e.def.group);
+    if (v >= 0) device()->set_gain(v, e.def.gain, 0);
+    return v;
+}
+
+VoiceId Sounds::play(const std::string& name, double priority, bool loop) {
+    SoundAsset a = find(name);
+    if (a == no_sound_asset) {
+        game_.log("unknown sound: " + name);
+        return -1;
+    }
+    return play(a, priority, loop);
+}
+
+VoiceId Sounds::play_at(SoundAsset a, const Emitter& em, double priority, bool loop) {
+    if (!load(a)) return -1;
+    const Entry& e = entries_[static_cast<size_t>(a)];
+    VoiceId v = device()->play_at(e.sound, em, priority, loop, e.def.group);
+    if (v >= 0) device()->set_gain(v, e.def.gain, 0);
+    return v;
+}
+
+VoiceId Sounds::play_at(SoundAsset a, double x, double y, double reference, double maximum, double factor,
+                        double priority, bool loop) {
+    Emitter em;
+    em.x = x;
+    em.y = y;
+    em.reference = reference;
+    em.maximum = maximum;
+    em.factor = factor;
+    return play_at(a, em, priority, loop);
+}
+
+bool Sounds::is_playing(SoundAsset a) const { return !voices(a).empty(); }
+
+void Sounds::stop(SoundAsset a) {
+    AudioDevice* dev = device();
+    if (!dev) return;
+    for (VoiceId v : voices(a)) dev->stop(v);
+}
+
+std::vector<VoiceId> Sounds::voices(SoundAsset a) const {
+    AudioDevice* dev = device();
+    if (!dev || !loaded(a)) return {};
+    return dev->voices_of(entries_[static_cast<size_t>(a)].sound);
+}
+
+SoundAsset Sounds::asset_of(VoiceId v) const {
+    AudioDevice* dev = device();
+    if (!dev) return no_sound_asset;
+    auto it = by_sound_.find(dev->sound_of(v));
+    return it == by_sound_.end() ? no_sound_asset : it->second;
+}
+
+double Sounds::length_seconds(SoundAsset a) {
+    if (!load(a)) return 0;
+    return device()->length_seconds(entries_[static_cast<size_t>(a)].sound);
+}
+
 void Sounds::update(double seconds) {
-    if (game_.backend.audio) game_.backend.audio->update(seconds);
+    if (AudioDevice* dev = device()) dev->update(seconds);
 }
 
 }  // namespace vk

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "runtime/audio.hpp"
 
@@ -7,15 +11,85 @@ namespace vk {
 
 class Game;
 
-// The game's sounds by name over the audio device.
+// A sound asset of the game, by index in the registry; -1 none.
+using SoundAsset = int32_t;
+inline constexpr SoundAsset no_sound_asset = -1;
+
+struct SoundAssetDef {
+    std::string name;
+    SoundGroup group = SoundGroup::fx;
+    double gain = 1;  // each new voice starts at it
+    // Either PCM made on first play...
+    std::function<Pcm()> generate;
+    // ...or a file streamed as it plays: a name in the game's folders (user folder first, then the
+    // shipped data) or an absolute path.
+    std::string path;
+};
+
+// The game's sounds by name over the audio device. Registering costs nothing: an asset's PCM is
+// made, or its file opened, when it first plays (or on load()). Without an audio device every call
+// is harmless: nothing plays and voices read as -1.
 class Sounds {
 public:
     explicit Sounds(Game& g);
     ~Sounds();
-    void update(double seconds);  // once per frame
+    Sounds(const Sounds&) = delete;
+    Sounds& operator=(const Sounds&) = delete;
+
+    // Adds an asset, or replaces the one of the same name (stopping and freeing what it loaded).
+    SoundAsset add(SoundAssetDef def);
+    SoundAsset add_generated(const std::string& name, std::function<Pcm()> generate,
+                             SoundGroup group = SoundGroup::fx, double gain = 1);
+    SoundAsset add_file(const std::string& name, const std::string& path, SoundGroup group = SoundGroup::fx,
+                        double gain = 1);
+    // Every sound of the synthesiser's catalogue under its name: the file `folder/<name>.ogg` when
+    // the game's folders hold one, else the PCM made in memory on first play.
+    void add_catalogue(const std::string& folder = "sounds");
+
+    SoundAsset find(const std::string& name) const;  // no_sound_asset when unknown
+    bool valid(SoundAsset a) const { return a >= 0 && static_cast<size_t>(a) < entries_.size(); }
+    const SoundAssetDef& def(SoundAsset a) const { return entries_[static_cast<size_t>(a)].def; }
+    size_t size() const { return entries_.size(); }
+
+    // Loads the asset now; false (and one message in the game's log) when it cannot be made or
+    // opened, after which it never plays.
+    bool load(SoundAsset a);
+    bool loaded(SoundAsset a) const;
+    // Stops its voices and frees what it loaded; the next play loads it again.
+    void unload(SoundAsset a);
+
+    // Starts a voice at the asset's gain in the asset's group; -1 when nothing plays (unknown
+    // asset, no device, a lost priority contest, a sound that cannot load).
+    VoiceId play(SoundAsset a, double priority, bool loop);
+    VoiceId play(const std::string& name, double priority, bool loop);
+    VoiceId play_at(SoundAsset a, const Emitter& e, double priority, bool loop);
+    // At a room position with height 0 and the given falloff.
+    VoiceId play_at(SoundAsset a, double x, double y, double reference, double maximum, double factor,
+                    double priority, bool loop);
+
+    bool is_playing(SoundAsset a) const;  // any of its voices, paused ones included
+    void stop(SoundAsset a);              // every voice of it
+    std::vector<VoiceId> voices(SoundAsset a) const;
+    SoundAsset asset_of(VoiceId v) const;  // no_sound_asset for an ended voice
+    double length_seconds(SoundAsset a);   // loads the asset; 0 when it cannot
+
+    AudioDevice* device() const;
+    // Once per frame, from Game::frame, after the frame's phases: the device's ramps, ended voices
+    // and track clocks move on by the frame's time.
+    void update(double seconds);
 
 private:
+    struct Entry {
+        SoundAssetDef def;
+        SoundId sound = -1;
+        bool failed = false;
+    };
+    void fail(Entry& e, const std::string& why);
+
     Game& game_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, SoundAsset> by_name_;
+    std::unordered_map<SoundId, SoundAsset> by_sound_;
 };
 
 }  // namespace vk

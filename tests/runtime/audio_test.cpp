@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "harness.hpp"
+#include "platform/al_audio.hpp"
+#include "platform/null_audio.hpp"
+#include "platform/sound_file.hpp"
+#include "runtime/sounds.hpp"
+#include "runtime/synth.hpp"
+
+namespace vk {
+namespace {
+
+// A mono sound of exactly `seconds` at 1000 Hz sampling.
+std::vector<int16_t> tone(double seconds) {
+    std::vector<int16_t> s(static_cast<size_t>(std::llround(seconds * 1000)));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(8000 * std::sin(i * 0.3));
+    return s;
+}
+
+// The emitter every positional game sound uses: reference 400 px, maximum 1500 px, factor 1.25.
+Emitter game_emitter(double x, double y) {
+    Emitter e;
+    e.x = x;
+    e.y = y;
+    e.reference = 400;
+    e.maximum = 1500;
+    e.factor = 1.25;
+    return e;
+}
+
+// ---------------------------------------------------------------- NullAudio
+
+TEST(NullAudio, GainRampsAreLinearOverTheirTime) {
+    NullAudio a;
+    SoundId s = a.load_pcm(tone(10), 1, 1000);
+    VoiceId v = a.play(s, 0.5, true, SoundGroup::fx);
+    a.set_gain(v, 0, 1000);  // from 1 to 0 in one second
+    a.update(0.25);
+    EXPECT_NEAR(a.gain(v), 0.75, 1e-9);
+    a.update(0.5);
+    EXPECT_NEAR(a.gain(v), 0.25, 1e-9);
+    // A new target mid-ramp starts from where the ramp stands.
+    a.set_gain(v, 1, 500);
+    EXPECT_NEAR(a.gain(v), 0.25, 1e-9);
+    a.update(0.25);
+    EXPECT_NEAR(a.gain(v), 0.625, 1e-9);
+    a.update(10);
+    EXPECT_DOUBLE_EQ(a.gain(v), 1);
+    // No ramp: at once.
+    a.set_gain(v, 0.3, 0);
+    EXPECT_DOUBLE_EQ(a.gain(v), 0.3);
+    // Group ramps move the same way, and the heard gain follows them.
+    a.set_group_gain(SoundGroup::fx, 0, 200);
+    a.update(0.1);
+    EXPECT_NEAR(a.group_gain(SoundGroup::fx), 0.5, 1e-9);
+    EXPECT_NEAR(a.heard_gain(v), 0.15, 1e-9);
+    // Hostile values are refused; a negative gain is silence.
+    a.set_gain(v, std::nan(""), 0);
+    a.set_pitch(v, std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(a.gain(v), 0.3);
+    EXPECT_DOUBLE_EQ(a.pitch(v), 1);
+    a.set_gain(v, -2, 0);
+    EXPECT_DOUBLE_EQ(a.gain(v), 0);
+}
+
+TEST(NullAudio, PositionsAdvanceByPitchWrapWhenLoopingAndEndOtherwise) {
+    NullAudio a;
+    SoundId s = a.load_pcm(tone(1.0), 1, 1000);
+    EXPECT_DOUBLE_EQ(a.length_seconds(s), 1.0);
+
+    VoiceId loop = a.play(s, 0.5, true, SoundGroup::music);
+    VoiceId once = a.play(s, 0.5, false, SoundGroup::fx);
+    a.set_pitch(loop, 2);
+    a.update(0.3);
+    EXPECT_NEAR(a.position(loop), 0.6, 1e-9);
+    EXPECT_NEAR(a.position(once), 0.3, 1e-9);
+    a.update(0.3);
+    EXPECT_NEAR(a.position(loop), 0.2, 1e-9);  // 1.2 wrapped
+    a.update(0.39);
+    EXPECT_TRUE(a.is_playing(once));
+    a.update(0.02);  // 1.01 s: past the end
+    EXPECT_FALSE(a.is_playing(once));
+    EXPECT_EQ(a.sound_of(once), -1);
+    EXPECT_EQ(a.voices_of(s), std::vector<VoiceId>{loop});
+    EXPECT_TRUE(a.is_playing(loop));
+
+    // Setting a position: looping voices wrap it, a non-looping one set past its end ends next update.
+    a.set_position(loop, 2.25);
+    EXPECT_NEAR(a.position(loop), 0.25, 1e-9);
+    VoiceId late = a.play(s, 0.5, false, SoundGroup::fx);
+    a.set_position(late, 5);
+    a.update(0.01);
+    EXPECT_FALSE(a.is_playing(late));
+}
+
+TEST(NullAudio, PauseKeepsThePositionAndStopAllEndsEverything) {
+    NullAudio a;
+    SoundId s = a.load_pcm(tone(4), 1, 1000);
+    VoiceId v = a.play(s, 0.5, false, SoundGroup::fx);
+    VoiceId w = a.play(s, 0.5, true, SoundGroup::music);
+    a.update(0.5);
+    a.pause(v);
+    a.update(2);
+    EXPECT_TRUE(a.is_playing(v));  // paused counts as playing
+    EXPECT_TRUE(a.is_paused(v));
+    EXPECT_NEAR(a.position(v), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(a.heard_gain(v), 0);
+    a.resume(v);
+    a.update(0.25);
+    EXPECT_NEAR(a.position(v), 0.75, 1e-9);
+
+    a.pause_all();
+    EXPECT_TRUE(a.is_paused(v) && a.is_paused(w));
+    a.update(1);
+    EXPECT_NEAR(a.position(w), 2.75, 1e-9);  // 0.5 + 2 + 0.25, then held
+    a.resume_all();
+    EXPECT_FALSE(a.is_paused(v) || a.is_paused(w));
+
+    a.stop(v);
+    EXPECT_FALSE(a.is_playing(v));
+    a.stop_all();
+    EXPECT_FALSE(a.is_playing(w));
+    EXPECT_EQ(a.voice_count(), 0u);
+    // Ids are never reused: an old voice stays ended.
+    VoiceId n = a.play(s, 0.5, false, SoundGroup::fx);
+    EXPECT_NE(n, v);
+    EXPECT_NE(n, w);
+    EXPECT_FALSE(a.is_playing(v));
+}
+
+// How the game's volume settings reach the ear: the music channel asks for its gain x 0.4, the
+// groups carry the settings squared, the master its setting squared, and positional sounds fall
+// off past 400 px as (distance / 400) ^ -1.25, without end past the maximum of 1500 px.
+TEST(NullAudio, HeardGainIsVoiceTimesGroupTimesMasterTimesDistance) {
+    struct Case {
+        const char* what;
+        SoundGroup group;
+        double voice, group_gain, master;
+        bool positional;
+        double distance;
+        double heard;
+    };
+    const double music_setting = 1.5, fx_setting = 0.5, master_setting = 0.5;
+    const Case cases[] = {
+        {"effect at full volume", SoundGroup::fx, 1, 1, 1, false, 0, 1},
+        {"music asked at 1 plays at 0.4", SoundGroup::music, 0.4, 1, 1, false, 0, 0.4},
+        {"music at the largest setting", SoundGroup::music, 0.4, music_setting * music_setting, 1, false, 0, 0.9},
+        {"fx and master settings squared", SoundGroup::fx, 1, fx_setting * fx_setting,
+         master_setting * master_setting, false, 0, 0.0625},
+        {"master 0 silences everything", SoundGroup::music, 0.4, 1, 0, false, 0, 0},
+        {"800 px away: 2 ^ -1.25, about 0.42", SoundGroup::fx, 1, 1, 1, true, 800, std::pow(2.0, -1.25)},
+        {"at the reference distance", SoundGroup::fx, 1, 1, 1, true, 400, 1},
+        {"nearer than the reference: full gain", SoundGroup::fx, 1, 1, 1, true, 150, 1},
+        {"on top of the listener", SoundGroup::fx, 1, 1, 1, true, 0, 1},
+        {"past the maximum it keeps falling", SoundGroup::fx, 1, 1, 1, true, 3000, std::pow(7.5, -1.25)},
+        {"every factor at once", SoundGroup::fx, 0.5, 0.25, 0.5, true, 800, 0.0625 * std::pow(2.0, -1.25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NullAudio a;
+        SoundId s = a.load_pcm(tone(1), 1, 1000);
+        a.set_group_gain(c.group, c.group_gain, 0);
+        a.set_master_gain(c.master);
+        a.set_listener(100, 200);
+        VoiceId v = c.positional ? a.play_at(s, game_emitter(100 + c.distance * 0.6, 200 - c.distance * 0.8), 0.5,
+                                             false, c.group)
+                                 : a.play(s, 0.5, false, c.group);
+        a.set_gain(v, c.voice, 0);
+        EXPECT_NEAR(a.heard_gain(v), c.heard, 1e-9);
+    }
+    EXPECT_NEAR(std::pow(2.0, -1.25), 0.42, 0.005);
+}
+
+TEST(NullAudio, MovingTheListenerOrTheVoiceChangesTheFalloff) {
+    NullAudio a;
+    SoundId s = a.load_pcm(tone(1), 1, 1000);
+    VoiceId v = a.play_at(s, game_emitter(0, 0), 0.5, true, SoundGroup::fx);
+    EXPECT_DOUBLE_EQ(a.heard_gain(v), 1);
+    a.set_listener(0, 800);
+    EXPECT_NEAR(a.heard_gain(v), std::pow(2.0, -1.25), 1e-9);
+    a.move_voice(v, 0, 400);
+    EXPECT_DOUBLE_EQ(a.heard_gain(v), 1);
+    // Height counts: 640 px across and 480 px up is 800 px away.
+    Emitter high = game_emitter(640, 800);
+    high.z = 480;
+    VoiceId h = a.play_at(s, high, 0.5, true, SoundGroup::fx);
+    EXPECT_NEAR(a.heard_gain(h), std::pow(2.0, -1.25), 1e-9);
+}
+
+TEST(NullAudio, AFullDeviceStealsTheLowestPriorityVoice) {
+    NullAudio a(2);
+    SoundId s = a.load_pcm(tone(5), 1, 1000);
+    VoiceId low = a.play(s, 0.2, true, SoundGroup::fx);
+    VoiceId high = a.play(s, 0.9, true, SoundGroup::fx);
+    VoiceId mid = a.play(s, 0.5, true, SoundGroup::fx);
+    EXPECT_GE(mid, 0);
+    EXPECT_FALSE(a.is_playing(low));
+    EXPECT_EQ(a.play(s, 0.1, true, SoundGroup::fx), -1);  // every voice outranks it
+    EXPECT_TRUE(a.is_playing(mid) && a.is_playing(high));
+    // Among equals the oldest goes.
+    VoiceId again = a.play(s, 0.9, true, SoundGroup::fx);
+    EXPECT_FALSE(a.is_playing(mid));
+    VoiceId last = a.play(s, 0.9, true, SoundGroup::fx);
+    EXPECT_FALSE(a.is_playing(high));
+    EXPECT_TRUE(a.is_playing(again) && a.is_playing(last));
+}
+
+TEST(NullAudio, ReleasingASoundStopsItsVoices) {
+    NullAudio a;
+    SoundId s = a.load_pcm(tone(1), 1, 1000);
+    VoiceId v = a.play(s, 0.5, true, SoundGroup::fx);
+    a.release(s);
+    EXPECT_FALSE(a.is_playing(v));
+    EXPECT_EQ(a.play(s, 0.5, true, SoundGroup::fx), -1);
+    EXPECT_DOUBLE_EQ(a.length_seconds(s), 0);
+    EXPECT_EQ(a.load_pcm(tone(1), 3, 1000), -1);  // only mono and stereo
+}
+
+struct TempDir {
+    std::filesystem::path path = make_temp_dir("varnok-audio");
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+// A real .ogg of the synthesised beep (0.15 s).
+std::string write_beep(const TempDir& d, const std::string& name = "beep.ogg") {
+    std::string err, path = d.file(name);
+    EXPECT_TRUE(write_ogg(path, synth_effect(SfxKind::beep, 1), 0.4, err)) << err;
+    return path;
+}
+
+TEST(NullAudio, StreamsOpenLazilyAndReadTheirLengthOnDemand) {
+    TempDir d;
+    std::string ogg = write_beep(d);
+    NullAudio a;
+    std::vector<SoundId> streams;
+    for (int i = 0; i < 2000; ++i) streams.push_back(a.open_stream(ogg));
+    for (SoundId s : streams) ASSERT_GE(s, 0);
+    EXPECT_EQ(a.header_reads(), 0);
+    EXPECT_NEAR(a.length_seconds(streams[7]), 0.15, 0.002);
+    EXPECT_EQ(a.header_reads(), 1);
+    a.length_seconds(streams[7]);
+    EXPECT_EQ(a.header_reads(), 1);
+
+    // Playing reads the header of that stream only, and the voice ends at the file's length.
+    VoiceId v = a.play(streams[3], 0.99, false, SoundGroup::voice);
+    EXPECT_EQ(a.header_reads(), 2);
+    a.update(0.1);
+    EXPECT_TRUE(a.is_playing(v));
+    a.update(0.1);
+    EXPECT_FALSE(a.is_playing(v));
+
+    // What cannot be a stream is refused at once: a missing file, a text file named .ogg.
+    EXPECT_EQ(a.open_stream(d.file("missing.ogg")), -1);
+    std::ofstream(d.file("fake.ogg")) << "not a sound at all";
+    EXPECT_EQ(a.open_stream(d.file("fake.ogg")), -1);
+}
+
+// ---------------------------------------------------------------- Sounds
+
+TEST(Sounds, AssetsByNameAreMadeOnFirstPlay) {
+    test::Harness h;
+    Game& g = h.g();
+    Sounds& snd = g.sounds();
+    int made = 0;
+    SoundAsset beep = snd.add_generated("beep", [&made] {
+        ++made;
+        Pcm p;
+        p.samples = tone(2);
+        p.rate = 1000;
+        return p;
+    }, SoundGroup::fx, 0.5);
+    EXPECT_EQ(snd.find("beep"), beep);
+    EXPECT_EQ(snd.find("nothing"), no_sound_asset);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(snd.is_playing(beep));
+
+    VoiceId v = snd.play("beep", 0.8, false);
+    VoiceId w = snd.play(beep, 0.8, true);
+    EXPECT_EQ(made, 1);
+    ASSERT_GE(v, 0);
+    EXPECT_TRUE(snd.is_playing(beep));
+    EXPECT_EQ(snd.asset_of(v), beep);
+    EXPECT_EQ(snd.voices(beep), (std::vector<VoiceId>{v, w}));
+    AudioDevice& dev = *snd.device();
+    EXPECT_DOUBLE_EQ(dev.gain(v), 0.5);  // the asset's gain
+    dev.set_gain(w, 0.2, 0);               // each voice's own from then on
+    EXPECT_DOUBLE_EQ(dev.gain(v), 0.5);
+
+    // The game's frames are the clock: 30 frames at 60 per second are half a second.
+    h.frames(30);
+    EXPECT_NEAR(dev.position(v), 0.5, 1e-9);
+    h.frames(91);
+    EXPECT_FALSE(dev.is_playing(v));  // past 2 s, not looping
+    EXPECT_TRUE(snd.is_playing(beep));
+    snd.stop(beep);
+    EXPECT_FALSE(snd.is_playing(beep));
+    EXPECT_EQ(snd.asset_of(w), no_sound_asset);
+
+    EXPECT_EQ(snd.play("nothing", 0.5, false), -1);
+    EXPECT_EQ(g.log_lines().back(), "unknown sound: nothing");
+}
+
+TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
+    test::Harness h;
+    Game& g = h.g();
+    Sounds& snd = g.sounds();
+    std::filesystem::create_directories(std::filesystem::path(g.files().user_dir()) / "sounds");
+    std::string err;
+    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_beep.ogg", synth_effect(SfxKind::beep, 1), 0.4, err));
+
+    SoundAsset f = snd.add_file("from_file", "sounds/snd_beep.ogg", SoundGroup::music);
+    SoundAsset missing = snd.add_file("missing", "sounds/none.ogg");
+    SoundAsset escape = snd.add_file("escape", "../../etc/passwd");
+    SoundAsset empty = snd.add_generated("empty", [] { return Pcm{}; });
+    EXPECT_NEAR(snd.length_seconds(f), 0.15, 0.002);
+    VoiceId v = snd.play(f, 0.5, true);
+    ASSERT_GE(v, 0);
+    snd.device()->set_group_gain(SoundGroup::music, 0.25, 0);
+    EXPECT_DOUBLE_EQ(snd.device()->heard_gain(v), 0.25);  // the asset's group
+
+    size_t before = g.log_lines().size();
+    for (SoundAsset a : {missing, escape, empty}) {
+        EXPECT_EQ(snd.play(a, 0.5, false), -1);
+        EXPECT_EQ(snd.play(a, 0.5, false), -1);
+    }
+    EXPECT_EQ(g.log_lines().size(), before + 3);  // one message each
+
+    // Replacing an asset by name stops what played under the old one.
+    snd.add_generated("from_file", [] {
+        Pcm p;
+        p.samples = tone(1);
+        p.rate = 1000;
+        return p;
+    });
+    EXPECT_FALSE(snd.device()->is_playing(v));
+    EXPECT_EQ(snd.find("from_file"), f);
+    EXPECT_GE(snd.play(f, 0.5, false), 0);
+}
+
+TEST(Sounds, CataloguePrefersShippedFilesAndSynthesisesTheRest) {
+    test::Harness h;
+    Game& g = h.g();
+    std::filesystem::create_directories(std::filesystem::path(g.files().user_dir()) / "sounds");
+    std::string err;
+    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_jump.ogg", synth_effect(SfxKind::jump, 1), 0.4, err));
+    Sounds& snd = g.sounds();
+    snd.add_catalogue("sounds");
+    EXPECT_EQ(snd.size(), synth_catalogue().size());
+    SoundAsset jump = snd.find("snd_jump"), land = snd.find("snd_land"), boss = snd.find("mus_boss");
+    ASSERT_NE(jump, no_sound_asset);
+    EXPECT_EQ(snd.def(jump).path, "sounds/snd_jump.ogg");
+    EXPECT_TRUE(snd.def(land).path.empty());
+    EXPECT_TRUE(static_cast<bool>(snd.def(land).generate));
+    EXPECT_EQ(snd.def(boss).group, SoundGroup::music);
+    EXPECT_FALSE(snd.loaded(boss));
+    EXPECT_NEAR(snd.length_seconds(boss), music_info(MusicMood::boss).length_s(), 1e-3);
+}
+
+TEST(Sounds, WithoutADeviceNothingPlaysAndNothingBreaks) {
+    HeadlessOptions o;
+    o.audio = false;
+    test::Harness h(false, o);
+    Sounds& snd = h.g().sounds();
+    SoundAsset a = snd.add_generated("x", [] { return synth_effect(SfxKind::click, 1); });
+    EXPECT_EQ(snd.play(a, 0.5, false), -1);
+    EXPECT_EQ(snd.play_at(a, 0, 0, 400, 1500, 1.25, 0.5, false), -1);
+    EXPECT_FALSE(snd.is_playing(a));
+    snd.stop(a);
+    h.frames(3);
+}
+
+// ---------------------------------------------------------------- the sound card
+
+// Runs on whatever output OpenAL Soft opens; on a machine without one it asks for its "no output"
+// driver (unless the environment chose a driver), and skips when even that cannot open.
+TEST(AlAudio, PlaysStreamsAndStealsOnTheRealDevice) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    AlAudioOptions o;
+    o.max_sources = 2;
+    std::shared_ptr<AudioDevice> dev = make_al_audio(o);
+    if (!dev) GTEST_SKIP() << "no audio output device";
+    AudioDevice& a = *dev;
+
+    Pcm p = synth_effect(SfxKind::hum, 1);  // 2 s
+    SoundId s = a.load_pcm(p.samples, p.channels, p.rate);
+    ASSERT_GE(s, 0);
+    EXPECT_NEAR(a.length_seconds(s), 2.0, 1e-3);
+    VoiceId v = a.play(s, 0.5, true, SoundGroup::fx);
+    ASSERT_GE(v, 0);
+    a.set_position(v, 1.5);
+    EXPECT_NEAR(a.position(v), 1.5, 0.1);
+    a.set_pitch(v, 0.5);
+    EXPECT_DOUBLE_EQ(a.pitch(v), 0.5);
+    a.set_gain(v, 0, 1000);
+    a.update(0.5);
+    EXPECT_NEAR(a.gain(v), 0.5, 1e-9);
+    a.pause(v);
+    EXPECT_TRUE(a.is_paused(v));
+    a.update(0.02);
+    EXPECT_TRUE(a.is_playing(v));
+
+    // A stream, positioned and read back through its queue of buffers.
+    TempDir d;
+    std::string err, ogg = d.file("hum.ogg");
+    ASSERT_TRUE(write_ogg(ogg, p, 0.4, err)) << err;
+    SoundId st = a.open_stream(ogg);
+    ASSERT_GE(st, 0);
+    VoiceId sv = a.play_at(st, game_emitter(800, 0), 0.9, true, SoundGroup::music);
+    ASSERT_GE(sv, 0);
+    EXPECT_NEAR(a.heard_gain(sv), std::pow(2.0, -1.25), 1e-6);
+    a.set_position(sv, 1.25);
+    EXPECT_NEAR(a.position(sv), 1.25, 0.1);
+    a.update(0.02);
+    EXPECT_TRUE(a.is_playing(sv));
+
+    // Two sources only: a third voice takes the lower-priority one, a weaker one gets none.
+    VoiceId third = a.play(s, 0.6, false, SoundGroup::fx);
+    EXPECT_GE(third, 0);
+    EXPECT_FALSE(a.is_playing(v));
+    EXPECT_EQ(a.play(s, 0.1, false, SoundGroup::fx), -1);
+
+    // A short sound ends by itself, seen at the next update.
+    a.stop_all();
+    SoundId blip = a.load_pcm(tone(0.05), 1, 1000);
+    VoiceId b = a.play(blip, 0.5, false, SoundGroup::fx);
+    ASSERT_GE(b, 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (a.is_playing(b) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        a.update(0.02);
+    }
+    EXPECT_FALSE(a.is_playing(b));
+    a.release(st);
+    a.release(s);
+}
+
+}  // namespace
+}  // namespace vk
