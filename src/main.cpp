@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "game_setup.hpp"
+#include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
+#include "platform/null_audio.hpp"
 #include "platform/frame_pacer.hpp"
 #include "platform/freetype_fonts.hpp"
 #include "platform/stb_images.hpp"
@@ -57,6 +59,11 @@ int run() {
     auto clock = std::make_shared<vk::SteadyClock>();
     b.clock = clock;
     b.system = std::make_shared<vk::DesktopSystem>();
+    b.audio = vk::make_al_audio();
+    if (!b.audio) {
+        std::fprintf(stderr, "varnok: no sound device; playing silently\n");
+        b.audio = std::make_shared<vk::NullAudio>();
+    }
     b.fonts = vk::make_freetype_rasterizer();
     b.images = vk::make_stb_image_codec();
     b.http = vk::make_curl_http();

@@ -8,6 +8,7 @@
 
 #include "runtime/instance.hpp"
 #include "runtime/renderer.hpp"
+#include "runtime/particles.hpp"
 #include "runtime/room.hpp"
 #include "runtime/sprites.hpp"
 #include "runtime/view.hpp"
@@ -245,6 +246,11 @@ public:
     void shader_set_uniform_f_array(const std::string& name, const float* v, int count);
     void shader_set_sampler(const std::string& name, TextureId t, int unit = 1);
 
+    // ---- particles ----
+    // Draws one particle: its sprite, or the built-in 64-pixel picture of its shape (size 1 is 64
+    // pixels across), additively when its type says so.
+    void particle(const ParticleQuad& q);
+
     // ---- GPU state ----
     void set_blend_mode(BlendMode m);
     BlendMode blend_mode() const { return state_.blend; }
@@ -271,6 +277,9 @@ public:
     SpriteAtlas& atlas() { return *atlas_; }
 
 private:
+    SpriteId particle_shape_sprite(int shape);
+    std::vector<SpriteId> particle_shapes_;
+
     struct Projection {
         float left = 0, top = 0, right = 1920, bottom = 1080, angle = 0;
     };

@@ -20,6 +20,7 @@ Game::Game(Backends b) : backend(std::move(b)) {
     paths_ = std::make_unique<Paths>(*this);
     particles_ = std::make_unique<Particles>(*this);
     sounds_ = std::make_unique<Sounds>(*this);
+    particles_->set_quad_sink([this](const ParticleQuad& q) { draw_->particle(q); });
 }
 
 Game::~Game() {
@@ -577,7 +578,7 @@ void Game::run_draw() {
     draw_->begin_world(view_);
     // Deeper first; at equal depth a layer's own drawing (background, sprite elements) comes
     // before its instances, and instances go in creation order.
-    struct Item { double depth; int order; int64_t id; Instance* inst; const Layer* layer; };
+    struct Item { double depth; int order; int64_t id; Instance* inst; const Layer* layer; PartSystemId system = -1; };
     std::vector<Item> items;
     items.reserve(active_.size() + layers_.size());
     for (const auto& l : layers_)
@@ -588,6 +589,18 @@ void Game::run_draw() {
             continue;
         items.push_back({i->depth, 1, i->id(), i, nullptr});
     }
+    // Particle systems drawn automatically stand at their layer's depth (after its instances) or
+    // at their own depth.
+    for (const auto& sv : particles_->auto_drawn_systems()) {
+        double d = sv.depth;
+        if (!sv.layer.empty()) {
+            LayerId l = find_layer(sv.layer);
+            if (l < 0) continue;
+            if (!layers_[static_cast<size_t>(l)].visible) continue;
+            d = layers_[static_cast<size_t>(l)].depth;
+        }
+        items.push_back({d, 2, sv.id, nullptr, nullptr, sv.id});
+    }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         if (a.order != b.order) return a.order < b.order;
@@ -597,6 +610,7 @@ void Game::run_draw() {
     for (const Item& it : items) {
         draw_->set_caller_depth(it.depth);
         if (it.layer) draw_->draw_layer(*it.layer);
+        else if (it.system >= 0) particles_->draw_system(it.system);
         else if (!it.inst->removed()) it.inst->draw();
     }
     --iterating_;
