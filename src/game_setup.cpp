@@ -2,10 +2,13 @@
 
 #include "core/demo_room.hpp"
 #include "runtime/room_loader.hpp"
+#include "runtime/sounds.hpp"
 
 namespace vk {
 
 void setup_game(Game& g) {
+    // The game's own sounds and music, from files where shipped, else made in memory on first play.
+    g.sounds().add_catalogue();
     register_demo(g);
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.

@@ -33,12 +33,24 @@ void register_demo(Game& g) {
     SpriteDef wall;
     wall.name = "spr_demo_wall";
     wall.width = wall.height = 60;
+    wall.paint = [](Canvas& c, int) {
+        c.vgradient(0, 0, 60, 60, rgba(70, 86, 120), rgba(40, 48, 72));
+        c.rect(0, 0, 60, 3, rgba(140, 170, 220));
+        c.rect(0, 57, 60, 60, rgba(24, 28, 44));
+    };
     g.sprites.add(wall);
     SpriteDef mover;
     mover.name = "spr_demo_mover";
     mover.width = mover.height = 40;
     mover.xorigin = mover.yorigin = 20;
+    mover.mask = MaskShape::ellipse;
+    mover.paint = [](Canvas& c, int) {
+        c.circle(20, 20, 19, rgba(250, 190, 90));
+        c.ring(20, 20, 12, 3, rgba(190, 110, 50));
+        c.circle(20, 20, 5, rgba(255, 230, 170));
+    };
     g.sprites.add(mover);
+    register_demo_showcase(g);
 }
 
 }  // namespace vk

@@ -137,3 +137,35 @@ TEST(Determinism, TheHashSeesEachPartOfTheStateItCovers) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The window's renderer draws the same game: a run drawn with the OpenGL renderer offscreen ends
+// in the same state as a headless run with the same seed and input.
+TEST(Determinism, TheGlRendererRunMatchesTheHeadlessRun) {
+    std::string dir = make_temp_dir("varnok-determinism-gl");
+    std::string input = dir + "/in.txt";
+    std::ofstream(input) << "1 39 down\n30 39 up\n31 32 down\n32 32 up\n50 40 down\n80 40 up\n";
+    auto args = [&](bool shot) {
+        std::vector<std::string> a = {"--room", "demo_room", "--frames", "90", "--input", input, "--seed", "3",
+                                      "--watch", "demo_mover", "--state-hash"};
+        if (shot) {
+            a.push_back("--screenshot");
+            a.push_back(dir + "/shot.png");
+        }
+        return a;
+    };
+    std::ostringstream out_gl, err_gl;
+    if (run_headless(args(true), out_gl, err_gl) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "no offscreen renderer here: " << err_gl.str();
+    }
+    const std::string headless = run_tool(args(false));
+    EXPECT_EQ(hash_of(out_gl.str()), hash_of(headless));
+    EXPECT_TRUE(std::filesystem::file_size(dir + "/shot.png") > 1000);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vk
