@@ -80,7 +80,9 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
         const std::string file = room_file_name(name);
         std::string path = files.resolve_read(file);
         if (path.empty()) {
-            error(file + ": missing; " + name + " is an empty room");
+            // Not an error: a room whose content is not made yet is an empty shell, so the numbers
+            // of the rooms after it hold.
+            g.log(file + ": missing; " + name + " is an empty room");
             rep.missing.push_back(name);
             rooms.push_back(shell_room(name));
             continue;

@@ -29,7 +29,7 @@ struct RoomLoadReport {
     std::vector<std::string> order;     // the rooms in order, as added to the Game
     std::vector<std::string> missing;   // rooms of the order without a file: empty shell rooms
     std::vector<std::string> unusable;  // rooms whose file could not be used at all: shell rooms too
-    std::vector<std::string> errors;    // every message, "FILE:LINE: what"; a missing file is one of them
+    std::vector<std::string> errors;    // every message, "FILE:LINE: what"
 };
 
 // Reads the room order and each room's file, and makes them the Game's room order (a room's index

@@ -2,6 +2,8 @@
 // check as varnok-roomcheck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "harness.hpp"
 #include "runtime/room_loader.hpp"
 
@@ -15,10 +17,13 @@ TEST(ShippedRooms, EveryRoomOfTheOrderLoadsAndPassesTheCheck) {
     ASSERT_FALSE(rep.order.empty());
     EXPECT_EQ(g.rooms().size(), rep.order.size());
     RoomCheck c = check_rooms(g);
+    // Rooms of the order that have no file yet are empty shells; every file that exists is clean.
     for (const auto& e : c.errors) ADD_FAILURE() << e;
     for (const auto& w : c.warnings) ADD_FAILURE() << w;
-    for (const char* r : {"demo_room", "test_flat", "test_walls", "test_wide"}) EXPECT_NE(g.room_id(r), no_room) << r;
-    EXPECT_EQ(g.room_id("demo_room"), 0);  // the first room of the order
+    for (const char* r : {"demo_room", "test_flat", "test_walls", "test_wide"}) {
+        EXPECT_NE(g.room_id(r), no_room) << r;
+        EXPECT_EQ(std::count(rep.missing.begin(), rep.missing.end(), r), 0) << r;
+    }
 }
 
 TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {

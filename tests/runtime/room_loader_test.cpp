@@ -75,7 +75,7 @@ TEST(RoomLoader, TheOrderGivesRoomNumbersAndRoomsWithoutAUsableFileAreShells) {
     EXPECT_EQ(l.report->order, (std::vector<std::string>{"alpha", "gone", "broken", "beta"}));
     EXPECT_EQ(l.report->missing, (std::vector<std::string>{"gone"}));
     EXPECT_EQ(l.report->unusable, (std::vector<std::string>{"broken"}));
-    EXPECT_EQ(count_containing(l.report->errors, "rooms/gone.room: missing"), 1u);
+    EXPECT_EQ(count_containing(l.report->errors, "rooms/gone.room: missing"), 0u);  // a shell, not an error
     EXPECT_EQ(count_containing(g.log_lines(), "rooms/gone.room: missing"), 1u);
     EXPECT_EQ(count_containing(l.report->errors, "rooms/broken.room:1: expected the header"), 1u);
     EXPECT_EQ(count_containing(l.report->errors, "rooms/beta.room:3: unknown directive 'bogus'"), 1u);
