@@ -3,12 +3,17 @@
 #include "core/demo_room.hpp"
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
+#include "core/persistent.hpp"
+#include "input/register_input.hpp"
 
 namespace vk {
 
 void setup_game(Game& g) {
     // The game's own sounds and music, from files where shipped, else made in memory on first play.
     g.sounds().add_catalogue();
+    // In the order of building: core, then input, then the subsystems above them.
+    register_core(g);
+    register_input(g);
     register_demo(g);
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.

@@ -1,5 +1,6 @@
 #include "core/demo_room.hpp"
 
+#include "core/persistent.hpp"
 #include "runtime/draw.hpp"
 
 namespace vk {
@@ -12,16 +13,22 @@ public:
     void create() override { sprite_index = game().sprites.find("spr_demo_wall"); }
 };
 
+// Steered through the gameplay sampling, as the player is; like the player it brings the
+// persistent controller into being when the room has none.
 class demo_mover : public Instance {
 public:
-    void create() override { sprite_index = game().sprites.find("spr_demo_mover"); }
+    void create() override {
+        sprite_index = game().sprites.find("spr_demo_mover");
+        ensure_controller(game());
+    }
     void step() override {
-        const InputState& in = game().input();
-        double dx = (in.key(vkey::right) || in.key('D')) - (in.key(vkey::left) || in.key('A'));
-        double dy = (in.key(vkey::down) || in.key('S')) - (in.key(vkey::up) || in.key('W'));
+        auto* ctl = controller(game());  // inside a kind, plain `persistent` names the inherited flag
+        if (!ctl) return;
+        ctl->user(0);
+        const Globals& gl = game().state<Globals>();
         // The built-in motion moves it after the step.
-        hspeed = dx * 6;
-        vspeed = dy * 6;
+        hspeed = gl.input_x * 6;
+        vspeed = ((gl.input_down ? 1 : 0) - (gl.input_jump ? 1 : 0)) * 6;
     }
 };
 

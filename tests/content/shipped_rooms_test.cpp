@@ -39,7 +39,9 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
             h.frames(1);
         }
         ASSERT_EQ(g.room(), r);
-        EXPECT_EQ(g.instances().size(), def.instances.size());
+        // What the room places; the controller and its helpers live across rooms.
+        auto placed = std::count_if(g.instances().begin(), g.instances().end(), [](Instance* i) { return !i->persistent; });
+        EXPECT_EQ(static_cast<size_t>(placed), def.instances.size());
         h.frames(30, true);
     }
     g.goto_room("demo_room");

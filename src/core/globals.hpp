@@ -1,0 +1,220 @@
+#pragma once
+#include <any>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/input_action.hpp"
+#include "runtime/room.hpp"
+
+namespace vk {
+
+// The screen-to-GUI scale: X and Y factors that on-screen controls and menu pages multiply their
+// sizes by. Measured once, when the first persistent controller is created.
+struct GuiRate {
+    double X = 1;
+    double Y = 1;
+};
+
+// The campaign registry's list: campaign ids in list order.
+struct CampaignList {
+    std::vector<std::string> campaigns;
+    int version = 0;
+};
+
+// Every global of the game, one field per global, named as the game's vocabulary names it
+// (misspellings included). Held by game.state<Globals>(). The persistent controller's create
+// operation gives every field its first value, in the order of the start-up sequence; the member
+// initialisers below are the same first values, so that code that runs before the controller (and
+// tests) reads sane values.
+//
+// Globals that belong to subsystems above core and input (the level table, the save-game values
+// other than the few read here, the palette) live in those subsystems' own state.
+struct Globals {
+    Globals() = default;
+    // The input actions point back into this object (all_input_actions): never copied or moved.
+    Globals(const Globals&) = delete;
+    Globals& operator=(const Globals&) = delete;
+
+    GuiRate ScreenAndGuiRate;
+
+    // ---- settings (the settings file puts its stored values over these) ----
+    double setting_volume_master = 1;
+    double setting_volue_voice = 1;
+    double setting_volue_music = 1;
+    double setting_volue_fx = 1;
+    double setting_gamepad_rumble = 1;
+    double setting_screenshake = 1;
+    std::string setting_loca_voice = "English";
+    std::string setting_loca_text = "English";
+    double setting_gp_dead_zones = 1;
+    bool setting_speedrun_timer_game = false;
+    bool setting_speedrun_timer_chapter = false;
+    bool setting_speedrun_timer_level = false;
+    bool setting_speedrun_show_fps = false;
+    bool setting_vsync = false;
+    int setting_timing_method = 2;  // 0 sleep-based, 1 counting vertical syncs, 2 automatic
+    int setting_sleep_margin = 10;  // milliseconds
+    int setting_window_mode = 0;    // 0 full screen, 1 display-sized window, 3 window of 80 %
+    bool setting_show_ai_predictions = false;
+    int setting_color_scheme = 2;
+    double setting_squid_opacity = 1;
+    bool setting_squid_facial_expressions = true;
+    bool setting_squid_stay_in_background = false;
+    int setting_font_nr = 0;
+    int setting_post_processing = 0;
+    int setting_subtitles = 3;
+    double setting_subtitle_size = 1;
+    int setting_visual_details = 1;
+    int setting_mobile_control = 2;  // 0 fixed joystick, 1 moving joystick, 2 left and right buttons
+
+    // ---- save values read here (the rest belong to the save-game file's state) ----
+    bool save_auto_difficulty = true;
+    // The four story fuses are kept in no file: whole at every start.
+    bool save_fuse_ai_voice = true;
+    bool save_fuse_spike_warnings = true;
+    bool save_fuse_lights = true;
+    bool save_fuse_spike_limits = true;
+    double save_speedrun_timer_game = 0;  // real seconds
+    RoomId gotolevel_after_start_screen = no_room;
+
+    // ---- layout of the on-screen controls ----
+    bool CustomKeyEnable = false;
+    double CustomKey_Fixed_Joysick_OffsetX = 0, CustomKey_Fixed_Joysick_OffsetY = 0;
+    double CustomKey_Fixed_Joysick_Trans = 1, CustomKey_Fixed_Joysick_Scale = 1;
+    double CustomKey_Moved_Joysick_OffsetX = 0, CustomKey_Moved_Joysick_OffsetY = 0;
+    double CustomKey_Moved_Joysick_Trans = 1, CustomKey_Moved_Joysick_Scale = 1;
+    double CustomKey_Left_Btn_OffsetX = 0, CustomKey_Left_Btn_OffsetY = 0;
+    double CustomKey_Left_Btn_Trans = 1, CustomKey_Left_Btn_Scale = 1;
+    double CustomKey_Right_Btn_OffsetX = 0, CustomKey_Right_Btn_OffsetY = 0;
+    double CustomKey_Right_Btn_Trans = 1, CustomKey_Right_Btn_Scale = 1;
+    double CustomKey_Jump_OffsetX = 0, CustomKey_Jump_OffsetY = 0;
+    double CustomKey_Jump_Trans = 1, CustomKey_Jump_Scale = 1;
+    double CustomKey_Big_Jump_OffsetX = 0, CustomKey_Big_Jump_OffsetY = 0;
+    double CustomKey_Big_Jump_Trans = 1, CustomKey_Big_Jump_Scale = 1;
+
+    // ---- post-processing (colour channels are fractions 0 to 1) ----
+    double pp_curve_mid_r = 0.5, pp_curve_mid_g = 0.5, pp_curve_mid_b = 0.5;
+    double pp_curve_strength_r = 1.6, pp_curve_strength_g = 1.6, pp_curve_strength_b = 1.6;
+    double pp_curve_ol_top_r = 0, pp_curve_ol_top_g = 0, pp_curve_ol_top_b = 0;
+    double pp_curve_ol_bot_r = 0, pp_curve_ol_bot_g = 0, pp_curve_ol_bot_b = 0;
+    double pp_curve_vignette_r = 0, pp_curve_vignette_g = 0, pp_curve_vignette_b = 0;
+    double pp_curve_vignette_a = 0;
+    double pp_curve_vignette_size = 0;
+    double pp_bloom_strength = 1;
+    uint32_t pp_bloom_color = 16777215;
+
+    // ---- run-time values (kept in no file) ----
+    bool inCustomCampaignPlayMode = false;
+    int deathCountInLevel = 0;
+    bool deathCountDisable = false;
+    bool EasterEggsLevelEnable = false;
+    std::string easter_eggs_dialog_draw_level;
+    bool onscreen_keyboard_enabled = false;
+    bool editor_input_disabled = false;
+    bool player_seems_to_be_speedrunning = false;
+    double level_flicker = 1;
+    int conveyor_belt_direction = 1;
+    double conveyor_belt_speed = 0;
+    int last_changed_conveyor_belt_before = 10000;
+    std::string last_called_voice_line;
+    int skipped_voice_lines_in_this_playsession = 0;
+    int auto_subtitle_target_pos = 2;  // 1 bottom, 2 top
+    double reduce_difficulty_after = 10000000;  // seconds
+    bool language_testing_mode = false;
+    int credits_mode = 0;
+    double last_boss_hp = 0;
+    double last_death_by = -1;
+    double last_death_pos_x = -1, last_death_pos_y = -1;
+    double last_death_by_image_anlge = -1, last_death_by_hspeed = -1, last_death_by_vspeed = -1,
+           last_death_by_age = -1;
+    double deaths_per_second = 0;
+    std::vector<double> last_deaths_position;  // x, y pairs
+    std::vector<std::string> li_last_dialog_sounds_played;
+    double li_last_dialog_sounds_played_at = -10000;
+    // Voice-line key to its voice stream; filled by the text subsystem.
+    std::map<std::string, std::any> loca_map_all_audio_voice_lines;
+    double stats_td_normal_damage = 0, stats_td_normal_uptime = 0, stats_td_splash_damage = 0,
+           stats_td_splash_uptime = 0, stats_td_sniper_damage = 0, stats_td_sniper_uptime = 0;
+    bool difficulty_was_last_changed_by_human = true;
+    bool difficulty_was_last_changed_by_ai = false;
+    double difficulty_was_last_changed_before = 10000;  // seconds
+    int difficulty_was_last_changed_in_direction = 0;
+    double input_analysis_idle_timer = 0, input_analysis_one_button_timer = 0,
+           input_analysis_hectic_button_smashing = 0, input_analysis_performing_jump_timer = 0,
+           input_analysis_performing_fall_timer = 0;
+    double player_on_conveyor_timer = 0, player_underwater_current_timer = 0, player_using_glitch_timer = 0;
+    int measured_difficulty = -1;
+    RoomId go_to_room_after_menu = no_room;
+    bool coming_from_pause_menu = false;
+    RoomId room_before = no_room;
+    RoomId coming_from_room = no_room;
+    int testing_restart_level_timer = -1;
+    bool collected_light_with_unicorn_power = false;
+
+    // ---- campaign registry (records belong to the editor subsystem) ----
+    CampaignList campaignList;
+    std::map<std::string, std::any> campaignMap;
+    std::array<std::map<std::string, std::any>, 3> campaignSaveArray;  // index: slot - 1
+    int campaignLevelIndex = 0;
+    std::string currentCampaign;
+    int currentlyDownloadingCampaigns = 0;
+    // Icon key of a community level to the name of its level icon (the level table's icon names).
+    std::map<std::string, std::string> communityLevelIcons;
+
+    // ---- the level editor's cursor (written by the editor's pointer) ----
+    double cursor_on_gui_x = 0, cursor_on_gui_y = 0;
+    double cursor_in_level_x = -1, cursor_in_level_y = -1;
+
+    // ---- input values, filled by the controller's samplings ----
+    double input_x = 0;
+    int input_x_pressed = 0;
+    bool input_jump = false, input_jump_pressed = false;
+    bool input_down = false, input_down_pressed = false;
+    bool input_confirm_pressed = false, input_cancel_pressed = false;
+    bool input_skipvoice_pressed = false;
+    bool input_reset = false;
+    bool input_analysis_using_gamepad = false;
+    // The level editor's, filled by the editor sampling.
+    double input_virtualmouse_x = 0, input_virtualmouse_y = 0;
+    bool input_virtualmouse_lbutton = false, input_virtualmouse_lbutton_pressed = false,
+         input_virtualmouse_lbutton_released = false;
+    bool input_virtualmouse_rbutton = false, input_virtualmouse_rbutton_pressed = false,
+         input_virtualmouse_rbutton_released = false;
+    bool input_virtualmouse_drag = false, input_virtualmouse_drag_pressed = false,
+         input_virtualmouse_drag_released = false;
+    double input_camera_zoom_in = 0;
+    double input_camera_move_x = 0, input_camera_move_y = 0;
+    int input_lvledit_select_x_pressed = 0, input_lvledit_select_y_pressed = 0;
+    int input_lvledit_quick_select_pressed = 0;
+    bool input_lvledit_tool_selection_pressed = false, input_lvledit_tool_settings_pressed = false;
+    int input_tool_rotation_pressed = 0;
+
+    // ---- the input system ----
+    // Every input action in creation order; the key-bindings file walks it.
+    std::vector<InputAction*> all_input_actions;
+    // Frames counted by the controller's begin step; an action computes its value once per value.
+    int64_t current_frame = 0;
+    bool inputsystem_is_player_using_gamepad = false;
+
+    InputAction inputaction_jump, inputaction_move_right, inputaction_move_left, inputaction_self_destruct,
+        inputaction_skip_voiceline, inputaction_navigate_down, inputaction_navigate_up,
+        inputaction_navigate_confirm, inputaction_navigate_cancel, inputaction_pause_menu;
+    InputAction inputaction_virtualmouse_right, inputaction_virtualmouse_left, inputaction_virtualmouse_up,
+        inputaction_virtualmouse_down, inputaction_virtualmouse_click, inputaction_virtualmouse_rclick,
+        inputaction_virtualmouse_drag;
+    InputAction inputaction_camera_move_right, inputaction_camera_move_left, inputaction_camera_move_up,
+        inputaction_camera_move_down, inputaction_camera_zoom_in, inputaction_camera_zoom_out;
+    InputAction inputaction_lvled_select_right, inputaction_lvled_select_left, inputaction_lvled_select_up,
+        inputaction_lvled_select_down, inputaction_lvled_reset;
+    InputAction inputaction_lvled_select_1, inputaction_lvled_select_2, inputaction_lvled_select_3,
+        inputaction_lvled_select_4, inputaction_lvled_select_5, inputaction_lvled_select_6,
+        inputaction_lvled_select_7, inputaction_lvled_select_8, inputaction_lvled_select_9,
+        inputaction_lvled_select_10;
+    InputAction inputaction_lvled_tool_selection, inputaction_lvled_tool_settings, inputaction_lvled_rotate_left,
+        inputaction_lvled_rotate_right;
+};
+
+}  // namespace vk
