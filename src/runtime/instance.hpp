@@ -125,6 +125,13 @@ public:
     // The path ended (after its end action was applied).
     virtual void path_end() {}
 
+    // Collision shortcuts for this instance (see collision.hpp for the full set of queries).
+    bool place_free(double px, double py) const;
+    bool place_meeting(double px, double py, KindId k) const;
+    Instance* instance_place(double px, double py, KindId k) const;
+    bool move_contact_solid(double dir_deg, double maxdist);
+    bool move_outside_solid(double dir_deg, double maxdist);
+
     // Draws the current sprite with the instance's transform, blend and alpha.
     void draw_self();
     // Removes this instance (runs destroy, then clean_up).
