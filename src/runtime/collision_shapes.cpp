@@ -308,6 +308,11 @@ void Shape::translate(double dx, double dy) {
     to_local.oy -= to_local.m21 * dx + to_local.m22 * dy;
 }
 
+Aabb corner_bounds(const Affine& to_room, double L, double T, double R, double B) {
+    Vec corners[4] = {to_room({L, T}), to_room({R, T}), to_room({R, B}), to_room({L, B})};
+    return bounds(corners, 4);
+}
+
 Shape make_shape(ShapeKind kind, const Affine& to_room, double L, double T, double R, double B, const uint8_t* bits,
                  int stride) {
     Shape s;
@@ -321,7 +326,7 @@ Shape make_shape(ShapeKind kind, const Affine& to_room, double L, double T, doub
     s.bits = bits;
     s.stride = stride;
     Vec corners[4] = {to_room({L, T}), to_room({R, T}), to_room({R, B}), to_room({L, B})};
-    s.box = bounds(corners, 4);
+    s.box = corner_bounds(to_room, L, T, R, B);
     s.poly.n = 4;
     if (kind == ShapeKind::diamond) {
         double cx = (L + R) * 0.5, cy = (T + B) * 0.5;

@@ -56,6 +56,10 @@ struct Shape {
     void translate(double dx, double dy);
 };
 
+// Room bounds of the local rectangle [L, R) x [T, B) under `to_room`. make_shape uses exactly this,
+// so a caller that needs only the box of a placed mask gets the same numbers.
+Aabb corner_bounds(const Affine& to_room, double L, double T, double R, double B);
+
 // Builds a shape: `kind` on the local rectangle [L, R) x [T, B), placed by `to_room` (which must be
 // invertible). For pixels, L..B are whole numbers inside the bitmap.
 Shape make_shape(ShapeKind kind, const Affine& to_room, double L, double T, double R, double B,

@@ -77,7 +77,7 @@ public:
     // Room configuration entry that placed this instance (0 when none).
     int config = 0;
 
-    // Path following (see path.hpp): position along the path as a fraction 0..1.
+    // Path following (see paths.hpp): position along the path as a fraction 0..1.
     PathId path_index = -1;
     double path_position = 0, path_positionprevious = 0, path_speed = 0, path_scale = 1;
     double path_orientation = 0;

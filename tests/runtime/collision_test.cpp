@@ -349,11 +349,15 @@ TEST_F(CollisionTest, IndexFollowsMovesScalesAnglesAndMasks) {
     t->x = 100;
     t->y = 100;
     EXPECT_EQ(col().collision_point(110, 110, k_thing, true), t);
-    // Scale: it now reaches far to the right (and spans so many cells it sits in the side list).
+    // Scale: it now reaches far to the right (and spans so many cells it is kept apart from them).
     t->image_xscale = 40;
+    t->image_yscale = 10;
     EXPECT_EQ(col().collision_point(2390, 110, k_thing, true), t);
+    EXPECT_EQ(col().collision_point(1200, 690, k_thing, true), t);
     t->image_xscale = 1;
+    t->image_yscale = 1;
     EXPECT_EQ(col().collision_point(2390, 110, k_thing, true), nullptr);
+    EXPECT_EQ(col().collision_point(1200, 690, k_thing, true), nullptr);
     // Angle: turned 90 it stands above its origin.
     t->image_angle = 90;
     EXPECT_EQ(col().collision_point(110, 50, k_thing, true), t);
