@@ -132,15 +132,22 @@ void BM_MoveContactDown_5000Walls(benchmark::State& st) {
         if (c.place_free(*lv.probe, x, y) && (!landing || !c.place_free(*lv.probe, x, y + 25)))
             spots.push_back({x, y});
     }
-    for (auto _ : st) {
+    auto run = [&] {
         for (const auto& p : spots) {
             double ox, oy;
+            // The probe itself moves, as the predictor's snail does, so re-indexing is included.
             lv.probe->x = p.first;
             lv.probe->y = p.second;
             benchmark::DoNotOptimize(c.contact_position_solid(*lv.probe, 270, 0, ox, oy));
         }
-    }
+    };
+    run();  // warm-up
+    uint64_t before = allocations();
+    for (auto _ : st) run();
+    uint64_t allocs = allocations() - before;
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(spots.size()));
+    st.counters["allocs_per_query"] =
+        static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
 }
 BENCHMARK(BM_MoveContactDown_5000Walls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
