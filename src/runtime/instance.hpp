@@ -77,7 +77,7 @@ public:
     // Room configuration entry that placed this instance (-1 when none).
     int config = -1;
 
-    // Path following (see path.hpp): position along the path as a fraction 0..1.
+    // Path following (see paths.hpp): position along the path as a fraction 0..1.
     PathId path_index = -1;
     double path_position = 0, path_positionprevious = 0, path_speed = 0, path_scale = 1;
     double path_orientation = 0;
@@ -124,6 +124,13 @@ public:
     virtual void on_http(const HttpReply& reply) {}
     // The path ended (after its end action was applied).
     virtual void path_end() {}
+
+    // Collision shortcuts for this instance (see collision.hpp for the full set of queries).
+    bool place_free(double px, double py) const;
+    bool place_meeting(double px, double py, KindId k) const;
+    Instance* instance_place(double px, double py, KindId k) const;
+    bool move_contact_solid(double dir_deg, double maxdist);
+    bool move_outside_solid(double dir_deg, double maxdist);
 
     // Draws the current sprite with the instance's transform, blend and alpha.
     void draw_self();

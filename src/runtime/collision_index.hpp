@@ -1,0 +1,629 @@
+#pragma once
+// The collision index: what Collision keeps per instance, the uniform grid over mask boxes, and the
+// sweep used by contact moves. Only collision.cpp includes this.
+//
+// The grid covers the room and a margin around it in square cells; each indexed instance with a
+// mask is listed in every cell its mask box touches (edges included). Instances beyond the grid sit
+// in `outside`, read only by queries that reach beyond it too; instances spanning more than
+// `huge_cells` cells sit in `huge`, read by every query. A visit stamp makes each instance answer
+// once per query. Tracked-field writes only mark an instance; flush() re-indexes the marked ones
+// (and lays the grid out again when the room's size changed) before every query.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "runtime/collision.hpp"
+#include "runtime/game.hpp"
+
+namespace vk {
+
+using geom::Aabb;
+using geom::Shape;
+using geom::ShapeKind;
+using geom::Vec;
+
+namespace collision_detail {
+
+constexpr double pi = 3.14159265358979323846;
+// Room area beyond each edge that the grid still covers; instances further out sit in a side list.
+constexpr double grid_margin_px = 512;
+constexpr double default_cell_px = 128;
+constexpr size_t max_cells = size_t{1} << 20;
+// An instance spanning more cells than this is kept in a list every query reads, so that a huge
+// zone does not fill hundreds of buckets.
+constexpr int huge_cells = 64;
+constexpr int max_contact_steps = 1000;
+
+inline bool strict_overlap(const Aabb& a, const Aabb& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+inline bool closed_overlap(const Aabb& a, const Aabb& b) { return a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b; }
+inline bool finite_box(const Aabb& a) {
+    return std::isfinite(a.l) && std::isfinite(a.t) && std::isfinite(a.r) && std::isfinite(a.b);
+}
+
+// Cosine and sine of an angle in degrees, exact at multiples of 90 so that boxes turned by right
+// angles stay exact axis-aligned rectangles and contact moves along the axes do not drift.
+inline void cos_sin_deg(double deg, double& c, double& s) {
+    if (deg == 0) {
+        c = 1, s = 0;
+        return;
+    }
+    double a = std::fmod(deg, 360.0);
+    if (a < 0) a += 360.0;
+    if (a == 0) c = 1, s = 0;
+    else if (a == 90) c = 0, s = 1;
+    else if (a == 180) c = -1, s = 0;
+    else if (a == 270) c = 0, s = -1;
+    else c = std::cos(a * pi / 180.0), s = std::sin(a * pi / 180.0);
+}
+
+// An axis-aligned box shape straight from an index record's box.
+inline Shape aligned_shape(const Aabb& b) {
+    Shape s;
+    s.kind = ShapeKind::box;
+    s.aligned = true;
+    s.box = b;
+    s.L = b.l;
+    s.T = b.t;
+    s.R = b.r;
+    s.B = b.b;
+    s.poly.n = 4;
+    s.poly.v[0] = {b.l, b.t};
+    s.poly.v[1] = {b.r, b.t};
+    s.poly.v[2] = {b.r, b.b};
+    s.poly.v[3] = {b.l, b.b};
+    return s;
+}
+
+}  // namespace collision_detail
+
+using namespace collision_detail;
+
+struct Collision::Impl {
+    explicit Impl(Game& g) : game(g) {}
+
+    // What the index knows of one instance, by handle slot (a slot holds at most one indexed instance).
+    struct Rec {
+        Instance* inst = nullptr;
+        Aabb box;
+        int64_t id = 0;
+        KindId kind = no_kind;
+        uint32_t stamp = 0;
+        int32_t cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells held (none when cx1 < cx0)
+        bool in_index = false;
+        bool dirty = false;
+        bool has_mask = false;
+        bool aligned = false;       // exact mask is an axis-aligned box equal to `box`
+        bool rect_aligned = false;  // the mask rectangle is axis-aligned (the shape when not precise)
+        bool in_outside = false;
+        bool in_huge = false;
+    };
+    struct Place {
+        int32_t cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
+        bool outside = false, huge = false;
+        bool operator==(const Place&) const = default;
+    };
+    // A candidate of a contact move, with its shape made once for all steps.
+    struct Cand {
+        Shape shape;
+    };
+    struct Filter {
+        KindId kind = no_kind;
+        bool solid_only = false;
+        const Instance* only = nullptr;
+    };
+
+    Game& game;
+    std::vector<Rec> recs;
+    std::vector<std::vector<uint32_t>> cells;
+    std::vector<uint32_t> outside, huge, dirty;
+    double cs = default_cell_px;
+    double gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
+    int gw = 0, gh = 0;
+    int laid_w = -1, laid_h = -1;
+    uint32_t stamp = 0;
+    std::vector<std::unique_ptr<std::vector<Instance*>>> pool;
+    size_t depth = 0;
+    std::vector<Cand> cands;
+    std::vector<uint8_t> warned;  // sprites whose precise map was reported unusable
+
+    // ---- masks ----
+
+    // Everything of a mask but its position, so that moves can place it at many positions cheaply;
+    // placing it gives exactly what build() gives there, so a contact move ends on a spot that
+    // place_free agrees is free.
+    struct Template {
+        ShapeKind kind = ShapeKind::none;
+        geom::Affine a;  // offset not yet applied
+        double xo = 0, yo = 0;
+        int L = 0, T = 0, R = 0, B = 0;
+        const uint8_t* bits = nullptr;
+        int stride = 0;
+    };
+
+    bool mask_template(const Instance& i, bool precise, Template& t) {
+        t = Template{};
+        SpriteId m = i.mask_index >= 0 ? i.mask_index.get() : i.sprite_index.get();
+        if (!game.sprites.valid(m)) return false;
+        const SpriteDef& d = game.sprites.get(m);
+        double xs = i.image_xscale, ys = i.image_yscale;
+        if (xs == 0 || ys == 0 || !std::isfinite(xs) || !std::isfinite(ys)) return false;
+        int L = d.bbox_left, T = d.bbox_top;
+        int R = (d.bbox_right < 0 ? d.width - 1 : d.bbox_right) + 1;
+        int B = (d.bbox_bottom < 0 ? d.height - 1 : d.bbox_bottom) + 1;
+        if (R <= L || B <= T) return false;
+        double c, s;
+        cos_sin_deg(i.image_angle, c, s);
+        // Scale about the origin, then turn counterclockwise on screen (y grows downward).
+        t.a.m11 = c * xs;
+        t.a.m12 = s * ys;
+        t.a.m21 = -s * xs;
+        t.a.m22 = c * ys;
+        if (t.a.m11 * t.a.m22 - t.a.m12 * t.a.m21 == 0) return false;  // scales so small the map collapses
+        t.xo = d.xorigin;
+        t.yo = d.yorigin;
+        t.kind = ShapeKind::box;
+        if (precise) {
+            switch (d.mask) {
+                case MaskShape::box: t.kind = ShapeKind::box; break;
+                case MaskShape::ellipse: t.kind = ShapeKind::ellipse; break;
+                case MaskShape::diamond: t.kind = ShapeKind::diamond; break;
+                case MaskShape::precise: t.bits = precise_bits(m, d, i.image_index); break;
+            }
+            if (t.bits) {
+                t.kind = ShapeKind::pixels;
+                t.stride = d.width;
+                L = std::max(L, 0);
+                T = std::max(T, 0);
+                R = std::min(R, d.width);
+                B = std::min(B, d.height);
+                if (R <= L || B <= T) return false;
+            }
+        }
+        t.L = L;
+        t.T = T;
+        t.R = R;
+        t.B = B;
+        return true;
+    }
+
+    static Shape place_template(const Template& t, double x, double y) {
+        geom::Affine a = t.a;
+        a.ox = x - (a.m11 * t.xo + a.m12 * t.yo);
+        a.oy = y - (a.m21 * t.xo + a.m22 * t.yo);
+        return geom::make_shape(t.kind, a, t.L, t.T, t.R, t.B, t.bits, t.stride);
+    }
+
+    // A mask placed for one query: an unturned box needs only its bounds, so the full shape is made
+    // only when a turned or shaped candidate asks for it.
+    struct Placed {
+        Template t;
+        double x = 0, y = 0;
+        Aabb box;
+        bool aligned = false;
+        bool made = false;
+        Shape full;
+        const Shape& shape() {
+            if (!made) {
+                full = place_template(t, x, y);
+                made = true;
+            }
+            return full;
+        }
+    };
+
+    bool place(const Instance& i, double x, double y, Placed& p) {
+        if (!mask_template(i, true, p.t)) return false;
+        p.x = x;
+        p.y = y;
+        p.made = false;
+        p.aligned = p.t.kind == ShapeKind::box && p.t.a.axis_aligned();
+        if (p.aligned) {
+            geom::Affine a = p.t.a;
+            a.ox = x - (a.m11 * p.t.xo + a.m12 * p.t.yo);
+            a.oy = y - (a.m21 * p.t.xo + a.m22 * p.t.yo);
+            p.box = geom::corner_bounds(a, p.t.L, p.t.T, p.t.R, p.t.B);
+        } else {
+            p.box = p.shape().box;
+        }
+        return true;
+    }
+
+    bool hit_placed(Rec& r, Placed& p) {
+        if (p.aligned && r.aligned) return strict_overlap(p.box, r.box);
+        if (!strict_overlap(p.box, r.box)) return false;
+        return geom::overlap(p.shape(), shape_of(r, true));
+    }
+
+    bool build(const Instance& i, double x, double y, bool precise, Shape& out) {
+        Template t;
+        if (!mask_template(i, precise, t)) {
+            out = Shape{};
+            return false;
+        }
+        out = place_template(t, x, y);
+        return true;
+    }
+
+    // The bitmap of one frame of a precise mask; nullptr (the mask counts as its box) when the
+    // sprite's data does not fit its size, which is reported once per sprite.
+    const uint8_t* precise_bits(SpriteId m, const SpriteDef& d, double image_index) {
+        size_t frames = d.precise.size();
+        size_t f = 0;
+        if (frames > 1 && std::isfinite(image_index)) {
+            double fl = std::floor(image_index);
+            double md = std::fmod(fl, static_cast<double>(frames));
+            if (md < 0) md += static_cast<double>(frames);
+            f = static_cast<size_t>(md);
+        }
+        size_t need = static_cast<size_t>(std::max(d.width, 0)) * static_cast<size_t>(std::max(d.height, 0));
+        if (frames == 0 || d.precise[f].size() != need || need == 0) {
+            if (warned.size() <= static_cast<size_t>(m)) warned.resize(static_cast<size_t>(m) + 1, 0);
+            if (!warned[static_cast<size_t>(m)]) {
+                warned[static_cast<size_t>(m)] = 1;
+                game.log("sprite " + d.name + ": precise mask does not match its size; using its box");
+            }
+            return nullptr;
+        }
+        return d.precise[f].data();
+    }
+
+    Shape shape_of(Rec& r, bool precise) {
+        if (precise ? r.aligned : r.rect_aligned) return aligned_shape(r.box);
+        Shape s;
+        build(*r.inst, r.inst->x, r.inst->y, precise, s);
+        return s;
+    }
+
+    bool hit_point(Rec& r, Vec p, bool precise) {
+        if (precise ? r.aligned : r.rect_aligned)
+            return r.box.l <= p.x && p.x < r.box.r && r.box.t <= p.y && p.y < r.box.b;
+        return geom::contains_point(shape_of(r, precise), p);
+    }
+
+    // ---- the grid ----
+
+    void layout(int room_w, int room_h) {
+        laid_w = room_w;
+        laid_h = room_h;
+        double w = std::max(room_w, 1) + 2 * grid_margin_px, h = std::max(room_h, 1) + 2 * grid_margin_px;
+        cs = default_cell_px;
+        while (std::ceil(w / cs) * std::ceil(h / cs) > static_cast<double>(max_cells)) cs *= 2;
+        gw = static_cast<int>(std::ceil(w / cs));
+        gh = static_cast<int>(std::ceil(h / cs));
+        gx0 = -grid_margin_px;
+        gy0 = -grid_margin_px;
+        gx1 = gx0 + gw * cs;
+        gy1 = gy0 + gh * cs;
+        if (cells.size() == static_cast<size_t>(gw) * static_cast<size_t>(gh)) {
+            for (auto& c : cells) c.clear();
+        } else {
+            cells.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), {});
+        }
+        outside.clear();
+        huge.clear();
+        for (uint32_t slot = 0; slot < recs.size(); ++slot) {
+            Rec& r = recs[slot];
+            r.cx0 = r.cy0 = 0;
+            r.cx1 = r.cy1 = -1;
+            r.in_outside = r.in_huge = false;
+            if (r.in_index) mark(slot);
+        }
+    }
+
+    int cell_x(double x) const { return static_cast<int>(std::clamp(std::floor((x - gx0) / cs), 0.0, gw - 1.0)); }
+    int cell_y(double y) const { return static_cast<int>(std::clamp(std::floor((y - gy0) / cs), 0.0, gh - 1.0)); }
+    bool beyond_grid(const Aabb& b) const { return b.l < gx0 || b.r >= gx1 || b.t < gy0 || b.b >= gy1; }
+    bool meets_grid(const Aabb& b) const { return b.r >= gx0 && b.l <= gx1 && b.b >= gy0 && b.t <= gy1; }
+
+    Place place_of(const Rec& r) const {
+        Place p;
+        if (!r.has_mask) return p;
+        if (!finite_box(r.box)) {
+            p.outside = true;
+            return p;
+        }
+        p.outside = beyond_grid(r.box);
+        if (!meets_grid(r.box)) return p;
+        p.cx0 = cell_x(r.box.l);
+        p.cx1 = cell_x(r.box.r);
+        p.cy0 = cell_y(r.box.t);
+        p.cy1 = cell_y(r.box.b);
+        if ((p.cx1 - p.cx0 + 1) * (p.cy1 - p.cy0 + 1) > huge_cells) {
+            p = Place{};
+            p.huge = true;
+        }
+        return p;
+    }
+
+    static void erase_value(std::vector<uint32_t>& v, uint32_t slot) {
+        for (size_t k = 0; k < v.size(); ++k)
+            if (v[k] == slot) {
+                v[k] = v.back();
+                v.pop_back();
+                return;
+            }
+    }
+
+    void unplace(uint32_t slot) {
+        Rec& r = recs[slot];
+        for (int cy = r.cy0; cy <= r.cy1; ++cy)
+            for (int cx = r.cx0; cx <= r.cx1; ++cx) erase_value(cells[static_cast<size_t>(cy) * gw + cx], slot);
+        if (r.in_outside) erase_value(outside, slot);
+        if (r.in_huge) erase_value(huge, slot);
+        r.cx0 = r.cy0 = 0;
+        r.cx1 = r.cy1 = -1;
+        r.in_outside = r.in_huge = false;
+    }
+
+    void reindex(uint32_t slot) {
+        Rec& r = recs[slot];
+        Shape s;
+        r.has_mask = build(*r.inst, r.inst->x, r.inst->y, true, s);
+        r.box = r.has_mask ? s.box : Aabb{};
+        r.aligned = r.has_mask && s.aligned;
+        r.rect_aligned = r.has_mask && s.to_room.axis_aligned();
+        Place now{r.cx0, r.cy0, r.cx1, r.cy1, r.in_outside, r.in_huge};
+        Place want = place_of(r);
+        if (now == want) return;
+        unplace(slot);
+        for (int cy = want.cy0; cy <= want.cy1; ++cy)
+            for (int cx = want.cx0; cx <= want.cx1; ++cx) cells[static_cast<size_t>(cy) * gw + cx].push_back(slot);
+        if (want.outside) outside.push_back(slot);
+        if (want.huge) huge.push_back(slot);
+        r.cx0 = want.cx0;
+        r.cy0 = want.cy0;
+        r.cx1 = want.cx1;
+        r.cy1 = want.cy1;
+        r.in_outside = want.outside;
+        r.in_huge = want.huge;
+    }
+
+    void mark(uint32_t slot) {
+        Rec& r = recs[slot];
+        if (r.dirty) return;
+        r.dirty = true;
+        dirty.push_back(slot);
+    }
+
+    void flush() {
+        if (game.room_width() != laid_w || game.room_height() != laid_h) layout(game.room_width(), game.room_height());
+        // A slot that was marked, freed and taken by a newcomer since is simply brought up to date
+        // for the newcomer.
+        for (size_t k = 0; k < dirty.size(); ++k) {
+            uint32_t slot = dirty[k];
+            Rec& r = recs[slot];
+            r.dirty = false;
+            if (r.in_index && r.inst) reindex(slot);
+        }
+        dirty.clear();
+    }
+
+    // ---- visiting candidates ----
+
+    void next_stamp() {
+        if (++stamp == 0) {
+            for (auto& r : recs) r.stamp = 0;
+            stamp = 1;
+        }
+    }
+
+    bool kind_ok(const Rec& r, KindId k) const {
+        return k == game.kinds.root() ? true : game.kinds.is_a(r.kind, k);
+    }
+
+    // Calls f(rec) once for every indexed instance of kind k whose box meets q (edges included),
+    // until f returns true; returns whether it did. f must not change the index.
+    template <class F>
+    bool visit_slot(uint32_t slot, const Aabb& q, KindId k, F& f) {
+        Rec& r = recs[slot];
+        if (r.stamp == stamp) return false;
+        r.stamp = stamp;
+        if (!closed_overlap(r.box, q) || !kind_ok(r, k)) return false;
+        return f(r);
+    }
+
+    template <class F>
+    bool visit_lists(const Aabb& q, KindId k, F& f) {
+        if (beyond_grid(q))
+            for (size_t n = 0; n < outside.size(); ++n)
+                if (visit_slot(outside[n], q, k, f)) return true;
+        for (size_t n = 0; n < huge.size(); ++n)
+            if (visit_slot(huge[n], q, k, f)) return true;
+        return false;
+    }
+
+    template <class F>
+    bool visit_box(const Aabb& q, KindId k, F&& f) {
+        if (k < 0 || !finite_box(q)) return false;
+        next_stamp();
+        if (meets_grid(q)) {
+            int x0 = cell_x(q.l), x1 = cell_x(q.r), y0 = cell_y(q.t), y1 = cell_y(q.b);
+            for (int cy = y0; cy <= y1; ++cy)
+                for (int cx = x0; cx <= x1; ++cx) {
+                    const auto& bucket = cells[static_cast<size_t>(cy) * gw + cx];
+                    for (size_t n = 0; n < bucket.size(); ++n)
+                        if (visit_slot(bucket[n], q, k, f)) return true;
+                }
+        }
+        return visit_lists(q, k, f);
+    }
+
+    // Like visit_box for the segment's bounds, but reads only the cells along the segment, row by
+    // row, so that a long diagonal ray costs its length rather than its bounding area.
+    template <class F>
+    bool visit_segment(Vec a, Vec b, KindId k, F&& f) {
+        Aabb q{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (k < 0 || !finite_box(q)) return false;
+        next_stamp();
+        if (meets_grid(q)) {
+            int y0 = cell_y(q.t), y1 = cell_y(q.b);
+            double dy = b.y - a.y;
+            // A little slack on each row's x range keeps rounding from losing a cell.
+            double slack = cs * 1e-6;
+            for (int cy = y0; cy <= y1; ++cy) {
+                double xa = q.l, xb = q.r;
+                if (dy != 0) {
+                    double top = gy0 + cy * cs, bot = top + cs;
+                    double ta = std::clamp((top - a.y) / dy, 0.0, 1.0), tb = std::clamp((bot - a.y) / dy, 0.0, 1.0);
+                    double pa = a.x + (b.x - a.x) * ta, pb = a.x + (b.x - a.x) * tb;
+                    xa = std::min(pa, pb);
+                    xb = std::max(pa, pb);
+                }
+                int x0 = cell_x(xa - slack), x1 = cell_x(xb + slack);
+                for (int cx = x0; cx <= x1; ++cx) {
+                    const auto& bucket = cells[static_cast<size_t>(cy) * gw + cx];
+                    for (size_t n = 0; n < bucket.size(); ++n)
+                        if (visit_slot(bucket[n], q, k, f)) return true;
+                }
+            }
+        }
+        return visit_lists(q, k, f);
+    }
+
+    // ---- moves ----
+
+    bool passes(const Filter& flt, const Instance& self, Rec& r) const {
+        if (r.inst == &self) return false;
+        if (flt.only) return r.inst == flt.only;
+        if (flt.solid_only && !r.inst->solid) return false;
+        return true;
+    }
+
+    // Fills `cands` with the shapes that could meet self between distances d0 and d1 of a sweep.
+    void gather_sweep(const Instance& self, const Shape& s0, Vec u, double d0, double d1, const Filter& flt) {
+        cands.clear();
+        Aabb sw{std::min(s0.box.l + u.x * d0, s0.box.l + u.x * d1), std::min(s0.box.t + u.y * d0, s0.box.t + u.y * d1),
+                std::max(s0.box.r + u.x * d0, s0.box.r + u.x * d1), std::max(s0.box.b + u.y * d0, s0.box.b + u.y * d1)};
+        KindId k = flt.only ? flt.only->kind() : flt.kind;
+        visit_box(sw, k, [&](Rec& r) {
+            if (passes(flt, self, r)) cands.push_back(Cand{shape_of(r, true)});
+            return false;
+        });
+    }
+
+    bool free_at(const Template& t, double x, double y) const {
+        if (t.kind == ShapeKind::box && t.a.axis_aligned()) {
+            // An unturned box needs only its bounds; the full shape is made only for a turned or
+            // shaped candidate whose bounds it meets.
+            geom::Affine a = t.a;
+            a.ox = x - (a.m11 * t.xo + a.m12 * t.yo);
+            a.oy = y - (a.m21 * t.xo + a.m22 * t.yo);
+            Aabb box = geom::corner_bounds(a, t.L, t.T, t.R, t.B);
+            for (const Cand& c : cands) {
+                if (!strict_overlap(box, c.shape.box)) continue;
+                if (c.shape.aligned || geom::overlap(place_template(t, x, y), c.shape)) return false;
+            }
+            return true;
+        }
+        Shape s = place_template(t, x, y);
+        for (const Cand& c : cands)
+            if (geom::overlap(s, c.shape)) return false;
+        return true;
+    }
+
+    // Where self ends when it moves into contact (outward = false) or out of contact (true). The
+    // sweep is read from the index in growing stretches, so a move that meets something soon
+    // reads only the cells near it.
+    bool probe(const Instance& self, double dir, double maxdist, const Filter& flt, bool outward, double& ox,
+               double& oy) {
+        flush();
+        double total = (maxdist > 0 && std::isfinite(maxdist)) ? std::min(maxdist, double(max_contact_steps))
+                                                               : double(max_contact_steps);
+        int steps = static_cast<int>(std::ceil(total));
+        double c, s;
+        cos_sin_deg(dir, c, s);
+        Vec u{c, -s};
+        double x0 = self.x, y0 = self.y;
+        ox = x0;
+        oy = y0;
+        Template t;
+        if (!mask_template(self, true, t)) {
+            // A maskless instance is free everywhere.
+            if (outward) return true;
+            ox = x0 + u.x * total;
+            oy = y0 + u.y * total;
+            return false;
+        }
+        Shape s0 = place_template(t, x0, y0);
+        gather_sweep(self, s0, u, 0, 0, flt);
+        bool start_free = free_at(t, x0, y0);
+        if (outward && start_free) return true;
+        if (!outward && !start_free) return false;
+        double last = 0;
+        int n = 1, stretch = 16;
+        while (n <= steps) {
+            int until = std::min(steps, n + stretch - 1);
+            gather_sweep(self, s0, u, std::min(double(n), total), std::min(double(until), total), flt);
+            for (; n <= until; ++n) {
+                double d = std::min(double(n), total);
+                double px = x0 + u.x * d, py = y0 + u.y * d;
+                bool f = free_at(t, px, py);
+                if (outward && f) {
+                    ox = px;
+                    oy = py;
+                    return true;
+                }
+                if (!outward && !f) {
+                    ox = x0 + u.x * last;
+                    oy = y0 + u.y * last;
+                    return true;
+                }
+                last = d;
+            }
+            stretch = std::min(stretch * 2, 256);
+        }
+        ox = x0 + u.x * total;
+        oy = y0 + u.y * total;
+        return false;
+    }
+
+    bool move(Instance& self, double dir, double maxdist, const Filter& flt, bool outward) {
+        double x, y;
+        bool r = probe(self, dir, maxdist, flt, outward, x, y);
+        self.x = x;
+        self.y = y;
+        return r;
+    }
+
+    // ---- lists ----
+
+    void sort_list(std::vector<Instance*>& out, bool ordered, double rx, double ry) {
+        if (!ordered) {
+            std::sort(out.begin(), out.end(), [](Instance* a, Instance* b) { return a->id() < b->id(); });
+            return;
+        }
+        auto d2 = [rx, ry](const Instance* i) {
+            double dx = i->x - rx, dy = i->y - ry;
+            return dx * dx + dy * dy;
+        };
+        std::sort(out.begin(), out.end(), [&](Instance* a, Instance* b) {
+            double da = d2(a), db = d2(b);
+            if (da != db) return da < db;
+            return a->id() < b->id();
+        });
+    }
+
+    // The earliest created instance for which hit(rec) holds, among those visited.
+    template <class Visit, class Hit>
+    Instance* first(Visit&& visit, Hit&& hit) {
+        Rec* best = nullptr;
+        visit([&](Rec& r) {
+            if ((!best || r.id < best->id) && hit(r)) best = &r;
+            return false;
+        });
+        return best ? best->inst : nullptr;
+    }
+    template <class Visit, class Hit>
+    int list(Visit&& visit, Hit&& hit, std::vector<Instance*>& out, bool ordered, double rx, double ry) {
+        out.clear();
+        visit([&](Rec& r) {
+            if (hit(r)) out.push_back(r.inst);
+            return false;
+        });
+        sort_list(out, ordered, rx, ry);
+        return static_cast<int>(out.size());
+    }
+};
+
+}  // namespace vk
