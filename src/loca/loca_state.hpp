@@ -63,8 +63,8 @@ struct LocaHooks {
     std::function<uint32_t(Game&)> col_ai;
 };
 
-// All state of the localisation, one per Game (game.state<LocaState>()). Globals named by the
-// game's design keep their names.
+// All state of the localisation, one per Game (game.state<LocaState>()). The game's own globals
+// (setting_loca_text, the loca_ lists and maps, arabLineBreakModeEnabled) keep their names.
 struct LocaState {
     // ---- languages in force (read and written by the settings file) ----
     std::string setting_loca_text = "English";
