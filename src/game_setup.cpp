@@ -5,6 +5,7 @@
 #include "runtime/sounds.hpp"
 #include "core/persistent.hpp"
 #include "input/register_input.hpp"
+#include "loca/loca_objects.hpp"
 
 namespace vk {
 
@@ -15,6 +16,7 @@ void setup_game(Game& g) {
     register_core(g);
     register_input(g);
     register_demo(g);
+    register_loca(g);
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());

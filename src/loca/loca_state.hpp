@@ -1,0 +1,150 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "loca/loca_layout.hpp"
+#include "runtime/audio.hpp"
+
+namespace vk {
+
+class Game;
+
+// The per-language text font `font_aiTalk` as the last load chose it. The drawing module loads the
+// file; `path` is empty when the language names no font or its file is not in an allowed folder,
+// and texts are then drawn in the default font.
+struct LocaFont {
+    std::string setting;      // the table cell it came from, as written
+    std::string path;         // resolved absolute path inside an allowed folder, or empty
+    int face_index = 0;       // face of a font collection (".ttc"), from a "#N" suffix
+    int size_px = 25;         // 25 for the normal font, 30 for the accessibility font
+    int texture_size = 2048;  // texture page size for fonts loaded from files
+    bool accessibility = false;
+    int face = -1;            // the rasterizer's face handle when one loaded it
+};
+
+enum class TextHAlign { left, center, right };
+enum class TextVAlign { top, middle, bottom };
+
+// What the text drawers would draw, recorded at the drawing seam (loca_draw.cpp) until the drawing
+// module takes the calls over. Tests read it.
+struct LocaDrawCall {
+    enum Kind { block, outline } kind = block;
+    std::string text;                 // lines joined by "\n"
+    double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+    double spacing = 0;               // distance of line tops, unscaled
+    double width = 0, height = 0;     // unscaled extent of the block, or the outline's size
+    TextHAlign halign = TextHAlign::left;
+    TextVAlign valign = TextVAlign::top;
+    uint32_t colour = 0xFFFFFF;
+    double alpha = 1;
+};
+
+// Calls into the subsystems above this one. Each is optional: an empty hook means "nothing to do"
+// or the stated default, so the localisation runs on its own in tests.
+struct LocaHooks {
+    // Writes the settings file after a language was applied (the core's settings writer).
+    std::function<void(Game&)> save_settings;
+    // Reloads the editor catalogue's property texts after the text language changed.
+    std::function<void(Game&)> relocalize_properties;
+    // Plays the start-up sound at gain 0.8 and pitch 2 when the hidden languages are unlocked.
+    std::function<void(Game&)> unlock_sound;
+    // Whether the adversary's heart has been fixed (the save game's `save_heart_fixed`); default false.
+    std::function<bool(Game&)> heart_fixed;
+    // The camera's centre (`camx`, `camy`); default the view's centre.
+    std::function<std::pair<double, double>(Game&)> camera_centre;
+    // The level styler's AI colour `col_ai`; default white.
+    std::function<uint32_t(Game&)> col_ai;
+};
+
+// All state of the localisation, one per Game (game.state<LocaState>()). The game's own globals
+// (setting_loca_text, the loca_ lists and maps, arabLineBreakModeEnabled) keep their names.
+struct LocaState {
+    // ---- languages in force (read and written by the settings file) ----
+    std::string setting_loca_text = "English";
+    std::string setting_loca_voice = "English";
+    int setting_font_nr = 0;
+    // The storefront's language code; "schinese" makes every unlisted system language Chinese.
+    std::string store_language = "schinese";
+
+    // ---- language lists, built once by loca_find_available ----
+    std::vector<std::string> loca_list_available_text;
+    std::vector<std::string> loca_list_available_text_states;
+    std::vector<std::string> loca_list_available_audio;
+    bool listed = false;
+
+    // ---- text maps, rebuilt by every load ----
+    std::unordered_map<std::string, std::string> loca_map_text_translations;
+    std::unordered_map<std::string, std::string> loca_map_text_moods;
+    std::unordered_map<std::string, std::vector<std::string>> loca_map_dialog_translations;
+    bool loaded_from_cache = false;
+    int loads = 0;
+
+    // ---- voice streams ----
+    // The voice language whose streams are open: changes only when a voice language is applied.
+    std::string voice_streams_language;
+    // Voice file names found in that language's folder (one listing per apply).
+    std::unordered_set<std::string> voice_files;
+    // Key to its stream, for keys whose voice file exists; opened on first use (-1 until then,
+    // -2 when opening failed and the placeholder serves).
+    std::unordered_map<std::string, SoundId> loca_map_all_audio_voice_lines;
+    // The placeholder sound `basic_placeholder`; -1 until someone sets or opens it.
+    SoundId basic_placeholder = -1;
+
+    // ---- right-to-left drawing ----
+    bool arabLineBreakModeEnabled = false;
+    LineBreakCache line_break_cache;
+
+    // ---- font ----
+    LocaFont font_aiTalk;
+    // Folders a font may come from besides the game's own files.
+    std::vector<std::string> font_roots{"/usr/share/fonts"};
+    // File name to path, for fonts found by searching the font folders.
+    std::map<std::string, std::string> font_search_cache;
+
+    // ---- drawing seam ----
+    TextHAlign halign = TextHAlign::left;
+    TextVAlign valign = TextVAlign::top;
+    uint32_t colour = 0xFFFFFF;
+    double alpha = 1;
+    // The measure of the current font; empty means an estimate from the font size.
+    std::optional<TextMeasure> measure;
+    std::vector<LocaDrawCall> drawn;
+    size_t drawn_limit = 4096;
+
+    // ---- language pages ----
+    // Strictly alternating up and down presses on the text-language page that show hidden languages.
+    int unlock_run_length = 8;
+
+    // ---- limits on table content ----
+    size_t max_cell_bytes = 64 * 1024;
+    size_t max_table_bytes = 64 * 1024 * 1024;
+
+    LocaHooks hooks;
+};
+
+// The state of one language page of the list menu (the page owns it).
+struct LanguagePage {
+    std::string pending;       // the page's own `setting_loca_text` or `setting_loca_voice`
+    std::string shown_state;   // `img_draw_language_state`
+    int unlock_count = 0;
+    int last_direction = 0;    // -1, 0 or +1
+    bool unlocked = false;
+};
+
+// A language's icon: the file to load as a one-frame image with its origin at (0, 29), or, when the
+// file is missing, the text that stands in for it.
+struct LanguageIcon {
+    bool found = false;
+    std::string path;          // absolute path of the image
+    std::string missing_text;  // "<language>: Icon Missing!"
+    int xorigin = 0, yorigin = 29;
+};
+
+}  // namespace vk
