@@ -83,11 +83,12 @@ void wall_shader::create() {
 }
 
 void wall_shader::colour_line(LayerElement& e) const {
-    Game& g = game();
-    levelstyler* s = find_levelstyler(g);
-    if (!s) return;
-    e.blend = wall_line_colour(s->col_wall_outline, s->col_wall_outline2, time, e.x, e.y,
-                               g.state<StylingGlobals>().level_flicker);
+    if (levelstyler* s = find_levelstyler(game())) colour_line(e, *s);
+}
+
+void wall_shader::colour_line(LayerElement& e, const levelstyler& s) const {
+    e.blend = wall_line_colour(s.col_wall_outline, s.col_wall_outline2, time, e.x, e.y,
+                               game().state<StylingGlobals>().level_flicker);
 }
 
 void wall_shader::on_alarm(int n) {
@@ -111,8 +112,10 @@ void wall_shader::on_alarm(int n) {
         uniform_vCol_B_Dark_r = ch(col_wall_B_dark, 0), uniform_vCol_B_Dark_g = ch(col_wall_B_dark, 8),
         uniform_vCol_B_Dark_b = ch(col_wall_B_dark, 16);
     } else if (n == 0 && mode == 1) {
-        if (Layer* l = g.layer(layOutlines))
-            for (LayerElement& e : l->elements) colour_line(e);
+        Layer* l = g.layer(layOutlines);
+        levelstyler* s = find_levelstyler(g);
+        if (l && s)
+            for (LayerElement& e : l->elements) colour_line(e, *s);
     }
 }
 
@@ -120,9 +123,10 @@ void wall_shader::end_step() {
     ++time;
     if (mode != 1) return;
     Layer* l = game().layer(layOutlines);
-    if (!l) return;
+    levelstyler* s = find_levelstyler(game());
+    if (!l || !s) return;
     for (size_t k = static_cast<size_t>(time % lines_per_pass); k < l->elements.size(); k += lines_per_pass)
-        colour_line(l->elements[k]);
+        colour_line(l->elements[k], *s);
 }
 
 void wall_shader::draw() {

@@ -6,6 +6,8 @@
 
 namespace vk {
 
+class levelstyler;
+
 // The wall shader brackets the walls layer: created on a layer whose depth is a multiple of 100,
 // it replaces itself by an opener just before the layer (depth + 1, `mode` 1) and a closer just
 // after it (depth - 1, `mode` -1). The opener switches the two-gradient shader `two_gradients` on
@@ -39,8 +41,9 @@ public:
     void end_step() override;
     void draw() override;
 
-    // Colours one element by the outline wave.
+    // Colours one element by the outline wave in the styler's outline colours.
     void colour_line(LayerElement& e) const;
+    void colour_line(LayerElement& e, const levelstyler& s) const;
 };
 
 // The outline colour of a wall line at (ex, ey) at frame `time`, for light failure f (0 to 1).

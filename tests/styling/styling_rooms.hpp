@@ -2,6 +2,7 @@
 // Rooms built in code for the styling and wall tests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,11 +48,19 @@ inline void place(RoomDef& r, const std::string& kind, double i, double j, doubl
 // only the colour files a test writes into the user folder exist.
 struct StylingGame {
     std::unique_ptr<Harness> h;
+    std::string empty_data;
     explicit StylingGame(bool shipped_data = false) {
         HeadlessOptions o;
-        if (!shipped_data) o.data_dir = make_temp_dir("varnok-nodata");
+        if (!shipped_data) o.data_dir = empty_data = make_temp_dir("varnok-nodata");
         h = std::make_unique<Harness>(true, o);
     }
+    ~StylingGame() {
+        h.reset();
+        std::error_code ec;
+        if (!empty_data.empty()) std::filesystem::remove_all(empty_data, ec);
+    }
+    StylingGame(const StylingGame&) = delete;
+    StylingGame& operator=(const StylingGame&) = delete;
     Game& g() { return h->g(); }
     StylingGlobals& globals() { return g().state<StylingGlobals>(); }
     levelstyler* styler() { return find_levelstyler(g()); }
