@@ -215,6 +215,41 @@ struct Globals {
         inputaction_lvled_select_10;
     InputAction inputaction_lvled_tool_selection, inputaction_lvled_tool_settings, inputaction_lvled_rotate_left,
         inputaction_lvled_rotate_right;
+
+    // ---- level styling: set by every level styler at its creation; colour files may change them ----
+    double walls_brightness_when_lights_are_out = 0.7;
+    double col_disco_light_hue_offset = 0;
+    double col_disco_light_hue_spread = 50;
+    double col_disco_light_saturation = 155;
+    double col_disco_light_alpha = 0.3;
+    uint32_t col_lvlselect_lvl_locked_front = 0x323232;      // RGB 50, 50, 50
+    uint32_t col_lvlselect_lvl_locked_back = 0x191919;       // RGB 25, 25, 25
+    uint32_t col_lvlselect_lvl_normal_front = 0x0064FF;      // RGB 255, 100, 0
+    uint32_t col_lvlselect_lvl_normal_back = 0x64FFFF;       // RGB 255, 255, 100
+    uint32_t col_lvlselect_lvl_story_front = 0xFF0000;       // RGB 0, 0, 255
+    uint32_t col_lvlselect_lvl_story_back = 0xFF9696;        // RGB 150, 150, 255
+    uint32_t col_lvlselect_lvl_secret_front = 0x6414C8;      // RGB 200, 20, 100
+    uint32_t col_lvlselect_lvl_secret_back = 0x1478B4;       // RGB 180, 120, 20
+    uint32_t col_lvlselect_moretoexplore_arrow = 0x19FFFF;   // RGB 255, 255, 25
+    uint32_t col_lvlselect_moretoexplore_arrow_selected = 0x00FFFF;  // RGB 255, 255, 0
+    double glitchA = 0;                  // strength of the glitch shader
+    bool underwater = false;             // the room plays under water (copied from the styler)
+    bool levelstyler_colors_need_to_be_reloaded = false;
+    double spotlight_alpha = 1;          // strength of the snail's spotlight
+    int save_equipped_hat = -1;          // -1 for none
+
+    // ---- progress: difficulty and its bookkeeping ----
+    // Current difficulty, 0 (easiest) to 3. Objects pick their four-entry tuning from it at creation.
+    int save_difficulty = 0;
+    // Wins of challenge and tower-defence rooms still needed before the next automatic raise; every
+    // automatic raise sets it to 2, the level styler's noticing of any change to 4.
+    int save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = -1;
+    // The menus offer the difficulty choice.
+    bool save_difficulty_selection_unlocked = false;
+    // Exploration mode: every main row of the level table reads as unlocked.
+    bool save_exploration_mode = false;
+    // The water run: wins go to the underwater column of the level table.
+    bool save_pump_is_inverted = false;
 };
 
 }  // namespace vk

@@ -571,6 +571,9 @@ void Game::run_animation() {
             i.animation_end();
         }
     });
+    // Sprite elements on layers play at their own speed (frames per frame); drawing wraps the frame.
+    for (auto& l : layers_)
+        for (auto& e : l.elements) e.frame += e.frame_speed;
 }
 
 void Game::run_draw() {

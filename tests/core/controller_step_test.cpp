@@ -312,7 +312,9 @@ TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     ControllerWorld w;
     w.g.kinds.add<alphablending>("alphablending");
     w.g.kinds.field("alpha_blending", &alphablending::alpha_blending);
-    w.g.kinds.add<dark_level>("dark_level");
+    // The styling subsystem's own kind when it is registered, else a stand-in.
+    KindId dark = w.g.kinds.find("dark_level");
+    if (dark == no_kind) dark = w.g.kinds.add<dark_level>("dark_level");
     w.start("T_01_first_contact");
     int limits = 0;
     w.services().difficulty_reaction_time_calc = [&limits](Game&) { ++limits; };
@@ -327,8 +329,8 @@ TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     EXPECT_EQ(limits, 1);
     EXPECT_EQ(w.h.input->vibration[1], (std::pair<double, double>{0, 0}));
     EXPECT_EQ(w.g.timing(), FrameTiming::vsync);
-    ASSERT_EQ(w.g.count<dark_level>(), 1);
-    EXPECT_EQ(w.g.first<dark_level>()->layer, w.g.find_layer("PostProcessing"));
+    ASSERT_EQ(w.g.count(dark), 1);
+    EXPECT_EQ(w.g.first(dark)->layer, w.g.find_layer("PostProcessing"));
     EXPECT_FALSE(w.g.layer("BackPatterns")->visible);
     std::vector<alphablending*> switches = w.g.all<alphablending>();
     ASSERT_EQ(switches.size(), 2u);

@@ -1,0 +1,185 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/game.hpp"
+
+namespace vk {
+
+class levelstyler;
+
+// Seams to the subsystems that stand above styling. Each has a safe default, so styling runs
+// alone in tests; the higher subsystem installs its own at setup.
+struct StylingHooks {
+    // The room's display number from the level table ("001", "010.1"), or the room's own name for a
+    // room outside the table. Names the room's override colour file. Empty: the room's own name.
+    std::function<std::string(Game&)> room_display_number;
+    // Hands the styler's background settings to the background object after each colour file that
+    // exists. Empty: the scale, parallax and scroll values go to the object's fields of the same
+    // meaning by name, when it has them.
+    std::function<void(Game&, levelstyler&, Instance& background)> hand_background_settings;
+    // Shuffles the room's enemies and tilts the camera once per styler while hat 11 is worn.
+    std::function<void(Game&)> aprilfools_randomizer;
+    // Plays the level-start sound one frame after a styler's creation in a room with a player and
+    // without a dark level.
+    std::function<void(Game&)> play_level_start_sound;
+};
+
+// The level styler: one per room. It owns the room's palette (the 47 `col_` fields, read directly
+// by nearly every drawing object), the background settings, the styling modes and the bookkeeping
+// of its per-frame work. Variants extend it; every variant is a `levelstyler` to every reader.
+//
+// Creation (create), in this order: the water-run swap (a replaced styler does nothing more), the
+// bookkeeping, the RNG reseed, the background object, the creation-only values, user operation 0
+// (palette defaults), user operation 2 (colour files), the wall split and the wall lines, the tint
+// of "OutsideRoom", the conveyor speed and the shared particles, the beat fields. A variant runs
+// this whole sequence through levelstyler::create() and then its own steps.
+//
+// User operations: 0 palette defaults, 1 one music beat, 2 read the colour files.
+// Countdown timers: 0 level-start sound, 1 glitchy background, 3 dark levels apply their darkness
+// (one frame after each read of the colour files).
+class levelstyler : public Instance {
+public:
+    levelstyler() { visible = false; }
+
+    // ---- the palette (defaults: palette_defaults; the eight creation-only fields: creation) ----
+    uint32_t col_back = 0;
+    uint32_t col_back_pattern = 0;
+    uint32_t col_back_in_darkness = 0;
+    uint32_t col_back_pattern_in_darkness = 0;
+    uint32_t col_wall = 0;
+    uint32_t col_wall_A = 0;
+    uint32_t col_wall_B = 0;
+    uint32_t col_wall_A_dark = 0;
+    uint32_t col_wall_B_dark = 0;
+    uint32_t col_wall_outline = 0;
+    uint32_t col_wall_outline2 = 0;
+    uint32_t col_ai = 0;
+    uint32_t col_ai2 = 0;
+    uint32_t col_ai_inback = 0;
+    uint32_t col_snail = 0;
+    uint32_t col_snail_death = 0;
+    uint32_t col_snail_outline = 0;  // creation only
+    uint32_t col_snail_body = 0;     // creation only
+    uint32_t col_snail_shell = 0;    // creation only
+    uint32_t col_snail_eye = 0;      // creation only
+    uint32_t col_snail_flare = 0;
+    uint32_t col_player_trail = 0;
+    uint32_t col_player_spotlight = 0;       // creation only
+    uint32_t col_player_spotlight_dark = 0;  // creation only
+    uint32_t col_traps = 0;
+    uint32_t col_spike_warning = 0;
+    uint32_t col_zezevi = 0;
+    uint32_t col_unicorn = 0;
+    uint32_t col_dialog_files = 0;
+    uint32_t col_dialog_file_overlay = 0;
+    double col_dialog_file_overlay_alpha = 0.25;  // an opacity 0..1, not a colour
+    uint32_t col_bubbles = 0;
+    uint32_t col_underw_currents = 0;
+    uint32_t col_light_ocean = 0;
+    uint32_t col_conveyor_belts = 0;
+    uint32_t col_doors = 0;
+    uint32_t col_exploration_point = 0;
+    uint32_t col_currupted_antenna = 0;
+    uint32_t col_smiley_1 = 0;  // creation only
+    uint32_t col_smiley_2 = 0;  // creation only
+    uint32_t col_finalboss_1a = 0;
+    uint32_t col_finalboss_1b = 0;
+    uint32_t col_finalboss_2 = 0;
+    uint32_t col_finalboss_3 = 0;
+    uint32_t col_td_turret_1 = 0;
+    uint32_t col_td_turret_2 = 0;
+    uint32_t col_td_turret_3 = 0;
+
+    // ---- style file and background settings ----
+    std::string str_load_colors = "Normal.txt";
+    double background_size_min = 10, background_size_max = 10;
+    double background_style = 0;
+    double background_parallax_min = 0.25, background_parallax_max = 0.5;  // creation only
+    double background_scroll_speed = 1, background_scroll_speed_min = 0.5;  // creation only
+    bool color_rotation_allowed = true;
+    bool minimalist_color_mode = false;
+
+    // ---- styling modes ----
+    bool glitchy = false;
+    bool underwater = false;
+    double hue = 0;  // hue of col_wall_outline at the end of creation
+
+    // ---- bookkeeping of the per-frame work ----
+    int color_scheme_backup = 0;
+    int difficulty_backup = 0;
+    int difficulty_set_by_ai = 0;
+    bool squid_muted_backup = false;
+    int64_t time_backup = 0;  // real time in ms
+    bool rythmic_changes_enabled = false;
+    double snappto = 0.5;
+    double last_music_beat = 0;
+    int beat_nr = 0;
+    int gameplay_beat_nr = 0;
+    double track_pos = 0;
+    bool laser_switch_request = true;
+    double laser_switch_cooldown = 0;
+    bool ran_aprilfools = false;
+
+    void create() override;
+    void step() override;
+    void on_alarm(int n) override;
+    void room_end() override;
+    void user(int n) override;
+
+    // User operation 0: the palette defaults. A variant runs the plain defaults first, then its own.
+    virtual void palette_defaults();
+    // User operation 2: the style file, then the room's override file; then countdown timer 3.
+    virtual void read_colour_files();
+    // User operation 1: one beat of the music. The beat clock and its receivers come with the music
+    // controllers; until then a beat reaches nobody.
+    virtual void music_beat() {}
+
+    // ---- hooks for the shared particle systems and types ----
+    // Creation step 13 (not in `menu`): the two systems and the shared types, in the palette the
+    // colour files left. Empty until the particle systems are built.
+    virtual void create_particle_types() {}
+    // Step 4 of every frame (not in `menu`): advance both systems one frame, drawing switched on.
+    virtual void advance_particles() {}
+    // Room end: automatic drawing off; `free_all` also frees the systems and every shared type.
+    virtual void free_particle_types(bool free_all) {}
+    // Run by the dark level after it switched the palette to its darkness colours: the ceiling-touch
+    // sparks turn black, and the disco variant takes its hues anew from the darkness colours.
+    virtual void on_darkness_applied() {}
+
+    // A colour reload on the living styler: palette defaults, colour files, then every dark level
+    // applies its darkness again. The creation-only values keep what the colour files gave them.
+    void reload_colours();
+
+    // Creation-only values (creation step 7).
+    void creation_values();
+
+protected:
+    // The water-run swap, the first creation step of every kind that has one. Fires only when the
+    // run is inverted, this instance is exactly `exact`, its x is above -1000 and the room is none of
+    // `never_rooms`: sets `underwater` on every player and adversary AI, removes this instance and
+    // creates `into` at (-10000, 0) on the layer "Fx". True when it fired.
+    bool water_run_swap(KindId exact, std::initializer_list<const char*> never_rooms, KindId into,
+                        bool into_underwater);
+};
+
+// The room's styler (any variant), or nullptr.
+levelstyler* find_levelstyler(Game& g);
+
+// The palette lookup by field name, as the editor's catalogue resolves preview colours: the value
+// of the styler's palette field `name` (any of the 47 `col_` fields), or nothing when no styler
+// exists or it has no palette field of that name.
+std::optional<double> levelstyler_palette_value(Game& g, std::string_view name);
+
+// Every palette field name, in the palette's order (47 names).
+std::vector<std::string> levelstyler_palette_names();
+
+// Registers `levelstyler` and its variants with their named palette fields.
+void register_levelstyler(Game& g);
+
+}  // namespace vk
