@@ -6,6 +6,7 @@
 #include "core/persistent.hpp"
 #include "input/register_input.hpp"
 #include "loca/loca_objects.hpp"
+#include "player/camera.hpp"
 
 namespace vk {
 
@@ -17,6 +18,7 @@ void setup_game(Game& g) {
     register_input(g);
     register_demo(g);
     register_loca(g);
+    register_camera(g);
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());
