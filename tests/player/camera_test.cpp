@@ -7,6 +7,7 @@
 
 #include "core/globals.hpp"
 #include "harness.hpp"
+#include "loca/loca.hpp"
 #include "player/camera.hpp"
 #include "player/camera_variants.hpp"
 #include "player/camera_zones.hpp"
@@ -122,6 +123,9 @@ TEST(CameraZoom, FirstFrameWithAPlayerJumpsToTheTargetThenEases) {
     EXPECT_EQ(cam->cam_zoom, 0.7);
     EXPECT_EQ(cam->camx, p->x);
     EXPECT_EQ(cam->camy, p->y);
+    auto centre = loca(w.g()).hooks.camera_centre(w.g());
+    EXPECT_EQ(centre.first, cam->camx) << "text objects drift with the camera's unshaken centre";
+    EXPECT_EQ(centre.second, cam->camy);
     cam->cam_zoom_target = 0.69;
     w.frames(1);
     EXPECT_NEAR(cam->cam_zoom, 0.7 - 0.01 * 0.04, 1e-12) << "4 % of the way to the walked value";
