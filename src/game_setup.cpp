@@ -8,6 +8,7 @@
 #include "loca/loca_objects.hpp"
 #include "player/walls_setup.hpp"
 #include "styling/styling_setup.hpp"
+#include "player/camera.hpp"
 
 namespace vk {
 
@@ -21,6 +22,7 @@ void setup_game(Game& g) {
     register_loca(g);
     register_styling(g);
     register_walls(g);
+    register_camera(g);
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());

@@ -116,6 +116,11 @@ struct Globals {
     bool editor_input_disabled = false;
     bool player_seems_to_be_speedrunning = false;
     double level_flicker = 1;
+    // Shake amount in pixels, 0 at rest: any object raises it, the room's camera turns it into view
+    // offset and rotation and multiplies it by 0.9 each frame.
+    double screenshake = 0;
+    // Strength of the glitch shader; the glitch jolt sets it and the level styler settles it.
+    double glitchA = 0;
     int conveyor_belt_direction = 1;
     double conveyor_belt_speed = 0;
     int last_changed_conveyor_belt_before = 10000;
@@ -232,7 +237,6 @@ struct Globals {
     uint32_t col_lvlselect_lvl_secret_back = 0x1478B4;       // RGB 180, 120, 20
     uint32_t col_lvlselect_moretoexplore_arrow = 0x19FFFF;   // RGB 255, 255, 25
     uint32_t col_lvlselect_moretoexplore_arrow_selected = 0x00FFFF;  // RGB 255, 255, 0
-    double glitchA = 0;                  // strength of the glitch shader
     bool underwater = false;             // the room plays under water (copied from the styler)
     bool levelstyler_colors_need_to_be_reloaded = false;
     double spotlight_alpha = 1;          // strength of the snail's spotlight
