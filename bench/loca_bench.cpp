@@ -44,8 +44,8 @@ void BM_LocaLoadTables(benchmark::State& st) {
         st.SkipWithError("shipped tables not found");
         return;
     }
-    s.setting_loca_text = s.loca_list_available_text[static_cast<size_t>(st.range(0))];
-    st.SetLabel(s.setting_loca_text);
+    loca_globals(*b.g).setting_loca_text = s.loca_list_available_text[static_cast<size_t>(st.range(0))];
+    st.SetLabel(loca_globals(*b.g).setting_loca_text);
     for (auto _ : st) {
         st.PauseTiming();
         b.drop_cache();
@@ -65,7 +65,7 @@ void BM_LocaPrepareEveryLanguage(benchmark::State& st) {
             st.PauseTiming();
             b.drop_cache();
             st.ResumeTiming();
-            s.setting_loca_text = lang;
+            loca_globals(*b.g).setting_loca_text = lang;
             loca_text_load(*b.g);
         }
     }
@@ -76,7 +76,7 @@ BENCHMARK(BM_LocaPrepareEveryLanguage)->Unit(benchmark::kMillisecond);
 void BM_LocaLoadFromCache(benchmark::State& st) {
     BenchGame b;
     LocaState& s = loca(*b.g);
-    s.setting_loca_text = "Persian";
+    loca_globals(*b.g).setting_loca_text = "Persian";
     loca_text_load(*b.g);
     for (auto _ : st) {
         loca_text_load(*b.g);
@@ -110,11 +110,11 @@ void BM_LocaThousandsOfKeys(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         BenchGame b(data);
-        loca(*b.g).setting_loca_text = "Persian";
+        loca_globals(*b.g).setting_loca_text = "Persian";
         st.ResumeTiming();
         loca_text_load(*b.g);
         loca_load_all_audio_into_memory(*b.g);
-        benchmark::DoNotOptimize(loca(*b.g).loca_map_all_audio_voice_lines.size());
+        benchmark::DoNotOptimize(loca_globals(*b.g).loca_map_all_audio_voice_lines.size());
         st.PauseTiming();
         b.g.reset();
         st.ResumeTiming();
@@ -165,6 +165,30 @@ void BM_LocaDrawTextInBoxRtl(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_LocaDrawTextInBoxRtl);
+
+// The same with the shipped language's real font measuring (argument 0 English, 1 Persian): what a
+// timer's box costs each frame once the measure is the font's own.
+void BM_LocaDrawTextInBoxRealFont(benchmark::State& st) {
+    BenchGame b;
+    loca_globals(*b.g).setting_loca_text = st.range(0) ? "Persian" : "English";
+    loca_text_load(*b.g);
+    loca_use_font(*b.g);
+    st.SetLabel(loca_globals(*b.g).setting_loca_text);
+    std::string text = loca_text(*b.g, "demo_story");
+    for (auto _ : st) draw_text_in_box(*b.g, text, 400, 60, 1.2, -1, 960, 540, false);
+}
+BENCHMARK(BM_LocaDrawTextInBoxRealFont)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One measurement of a line in the real font, as the line breaking makes them.
+void BM_LocaMeasureLineRealFont(benchmark::State& st) {
+    BenchGame b;
+    loca_text_load(*b.g);
+    loca_use_font(*b.g);
+    TextMeasure m = loca_text_measure(*b.g);
+    std::u32string line = U"Every room is a question. Squid watches how you move.";
+    for (auto _ : st) benchmark::DoNotOptimize(m.width(line));
+}
+BENCHMARK(BM_LocaMeasureLineRealFont);
 
 }  // namespace
 }  // namespace vk

@@ -1,7 +1,11 @@
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "core/demo_room.hpp"
+#include "core/globals.hpp"
+#include "core/services.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/particles.hpp"
 #include "runtime/sounds.hpp"
@@ -10,13 +14,31 @@ namespace vk {
 
 namespace {
 
-// The demo room's overlay: a greeting in three scripts on the GUI layer, and a burst of particles
-// with a sound wherever the mouse is clicked or when Space is pressed.
+// The languages L steps through, so that every script of the tables can be seen.
+constexpr const char* demo_languages[] = {"English", "Simplified Chinese", "Arabic", "Persian", "Russian", "French",
+                                          "Portuguese (Brazil)", "Spanish (Spain)"};
+constexpr int key_l = 'L';
+
+// Faces tried for the title, which is drawn large and so gets a font of its own size.
+constexpr const char* title_faces[] = {"fonts/NotoSans-Regular.ttf",
+                                       "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+constexpr int title_size_px = 60;
+
+// The overlay's column, in GUI units: everything stays within it.
+constexpr double column_left = 510, column_right = 1410, column_centre = 960;
+constexpr double panel_pad = 28;
+
+// The demo room's overlay: a title, the text language's greeting, hint and a wrapped paragraph in
+// a panel (right-aligned when the language reads right to left), on the GUI layer; L steps the text
+// language. A burst of particles with a sound wherever the mouse is clicked or when Space is pressed.
 class demo_showcase : public Instance {
 public:
     PartSystemId system = -1;
     PartTypeId spark = -1;
     int bursts = 0;
+    FontId title_font = no_font;
+    bool title_font_tried = false;
 
     void create() override {
         Particles& p = game().particles();
@@ -35,6 +57,7 @@ public:
 
     void step() override {
         const InputState& in = game().input();
+        if (in.key_pressed(key_l)) next_language();
         bool click = in.mouse[0].pressed;
         bool space = in.key_pressed(vkey::space);
         if (!click && !space) return;
@@ -54,23 +77,87 @@ public:
     void clean_up() override {
         if (system >= 0) game().particles().system_destroy(system);
         if (spark >= 0) game().particles().type_destroy(spark);
+        if (title_font != no_font) game().draw().font_delete(title_font);
     }
 
     void draw_gui() override {
-        Draw& d = game().draw();
-        d.set_font(d.default_font());
+        Game& g = game();
+        CoreServices& cs = services(g);
+        Draw& d = g.draw();
+        FontId font_before = d.font();
+        d.set_alpha(1);
+        d.set_valign(VAlign::top);
+
+        d.set_font(title());
         d.set_halign(HAlign::center);
         d.set_colour(0xFFFFFF);
-        d.set_alpha(1);
-        d.text_transformed(960, 90, "Varnok", 2.4, 2.4, 0);
+        d.text(column_centre, 36, "Varnok");
+
+        // The language's own lines, in its font, each below the one before however many lines it
+        // wraps into. They are prepared texts: right-to-left ones are already in visual order, so
+        // they are drawn as they are.
+        const bool rtl = cs.arabLineBreakModeEnabled(g);
+        const double width = column_right - column_left;
+        d.set_font(cs.font_aiTalk(g));
         d.set_colour(0xD8C8A0);
-        // Latin, then Arabic in its prepared form (presentation forms, visual order), then Chinese.
-        d.text(960, 170, "Hello, snail. Squid is watching.");
-        d.text(960, 215, "\xEF\xBA\x8E\xEF\xBA\x92\xEF\xBA\xA3\xEF\xBA\xAE\xEF\xBB\xA3");
-        d.text(960, 260, "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE8\x9C\x97\xE7\x89\x9B");
+        // One line, shrunk should a language's greeting be wider than the column.
+        cs.draw_text_in_box(g, cs.loca_text(g, "demo_greeting"), width, 44, 1, -1, column_centre, 128, false);
+        const std::string hint = cs.loca_text(g, "demo_hint");
+        const double hint_y = 184;
         d.set_colour(0xA0A0A0);
-        d.text(960, 320, "Arrows or WASD move  \xC2\xB7  click or Space: a burst");
+        cs.arab_draw_text_ext_transformed(g, column_centre, hint_y, hint, -1, width, 1, 1, 0);
+
+        // The panel: the language's name, then a paragraph wrapped inside it. Right-to-left texts
+        // stand against the panel's right edge.
+        const double inner = width - 2 * panel_pad;
+        const std::string label = cs.loca_text(g, "demo_language");
+        const std::string story = cs.loca_text(g, "demo_story");
+        const double label_h = cs.arab_string_height_ext(g, label, -1, inner);
+        const double story_h = cs.arab_string_height_ext(g, story, -1, inner);
+        const double top = hint_y + cs.arab_string_height_ext(g, hint, -1, width) + 30;
+        const double bottom = top + panel_pad + label_h + 14 + story_h + panel_pad;
+        d.set_colour(0x221410);  // colours are red in the low byte
+        d.set_alpha(0.75);
+        d.rectangle(column_left, top, column_right, bottom, false);
+        d.set_alpha(1);
+        d.set_colour(0x7A5646);
+        d.rectangle(column_left, top, column_right, bottom, true);
+        const double tx = rtl ? column_right - panel_pad : column_left + panel_pad;
+        d.set_halign(rtl ? HAlign::right : HAlign::left);
+        d.set_colour(0xFFE87F);
+        cs.arab_draw_text_ext_transformed(g, tx, top + panel_pad, label, -1, inner, 1, 1, 0);
+        d.set_colour(0xE8E8E8);
+        cs.arab_draw_text_ext_transformed(g, tx, top + panel_pad + label_h + 14, story, -1, inner, 1, 1, 0);
+
         d.set_halign(HAlign::left);
+        d.set_colour(0xFFFFFF);
+        d.set_font(font_before);
+    }
+
+private:
+    // The next language of the cycle after the one in force (the first when it is none of them);
+    // the tables load at once, so the next draw shows it.
+    void next_language() {
+        Game& g = game();
+        std::string& language = g.state<Globals>().setting_loca_text;
+        size_t n = std::size(demo_languages), next = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (language == demo_languages[i]) next = (i + 1) % n;
+        language = demo_languages[next];
+        services(g).loca_text_load(g);
+    }
+
+    FontId title() {
+        Draw& d = game().draw();
+        if (!title_font_tried) {
+            title_font_tried = true;
+            for (const char* face : title_faces) {
+                // Only faces that are there, so a missing one leaves no message.
+                if (face[0] == '/' ? !std::filesystem::exists(face) : game().files().resolve_read(face).empty()) continue;
+                if ((title_font = d.font_add(face, title_size_px)) != no_font) break;
+            }
+        }
+        return title_font != no_font ? title_font : d.default_font();
     }
 };
 

@@ -88,10 +88,14 @@ std::array<SpritePlacement, 4> rectangle_border_strips(double cx, double cy, dou
 
 void draw_outline_text(Game& g, double x, double y, const std::string& text, double xscale, double yscale,
                        uint32_t outline_colour, uint32_t text_colour) {
-    // TO COMPLETE once Draw offers text and the current colour: with the current colour set to
-    // outline_colour, draw the text (scales xscale, yscale, no rotation) at the eight offsets
-    // (+2,+2), (-2,-2), (0,+2), (+2,0), (0,-2), (-2,0), (-2,+2), (+2,-2); then set the current
-    // colour to text_colour (it stays so) and draw the text once at (x, y).
+    // The outline first, in this order of offsets, so the text itself lies on top.
+    static constexpr double offsets[8][2] = {{2, 2}, {-2, -2}, {0, 2}, {2, 0}, {0, -2}, {-2, 0}, {-2, 2}, {2, -2}};
+    Draw& d = g.draw();
+    d.set_colour(outline_colour);
+    for (const auto& o : offsets) d.text_transformed(x + o[0], y + o[1], text, xscale, yscale, 0);
+    // The text colour stays current afterwards.
+    d.set_colour(text_colour);
+    d.text_transformed(x, y, text, xscale, yscale, 0);
 }
 
 void draw_line_sprite(Game& g, double x1, double y1, double x2, double y2, double thickness, uint32_t colour) {
@@ -130,18 +134,17 @@ void draw_rectangle_border_fromto(Game& g, double x1, double y1, double x2, doub
     draw_border(g, (x1 + x2) / 2, (y1 + y2) / 2, x2 - x1, y2 - y1, b, colour, 1);
 }
 
-void draw_square(Game& g, double x, double y, double w, double h) {
-    // TO COMPLETE once Draw offers filled rectangles and the current colour: the filled rectangle
-    // from (x, y) to (x + w, y + h) in the current colour.
-}
+void draw_square(Game& g, double x, double y, double w, double h) { g.draw().rectangle(x, y, x + w, y + h, false); }
 
 void draw_stylized_square(Game& g, double x, double y, double w, double h, double inset) {
-    // TO COMPLETE with draw_square: set the current colour to grey 112,112,112 and draw_square(x, y,
-    // w, h); grey 85,85,85 and draw_square(x + inset, y + inset, w - 2 inset, h - 2 inset); grey
-    // 54,54,54 and draw_square(x + 2 inset, y + 2 inset, w - 4 inset, h - 4 inset); then white.
+    Draw& d = g.draw();
+    d.set_colour(0x707070);  // grey 112
     draw_square(g, x, y, w, h);
+    d.set_colour(0x555555);  // grey 85
     draw_square(g, x + inset, y + inset, w - 2 * inset, h - 2 * inset);
+    d.set_colour(0x363636);  // grey 54
     draw_square(g, x + 2 * inset, y + 2 * inset, w - 4 * inset, h - 4 * inset);
+    d.set_colour(white);
 }
 
 void draw_esc_propmt(Game&) {}

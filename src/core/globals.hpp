@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "input/input_action.hpp"
+#include "runtime/audio.hpp"
 #include "runtime/room.hpp"
 
 namespace vk {
@@ -47,6 +49,8 @@ struct Globals {
     double setting_volue_fx = 1;
     double setting_gamepad_rumble = 1;
     double setting_screenshake = 1;
+    // The languages in force; the text subsystem reads them at every load and its language pages
+    // write them. A voice-language folder name, and a language of the Main table's header.
     std::string setting_loca_voice = "English";
     std::string setting_loca_text = "English";
     double setting_gp_dead_zones = 1;
@@ -63,7 +67,7 @@ struct Globals {
     double setting_squid_opacity = 1;
     bool setting_squid_facial_expressions = true;
     bool setting_squid_stay_in_background = false;
-    int setting_font_nr = 0;
+    int setting_font_nr = 0;  // 0 the text language's normal font, otherwise its accessibility font
     int setting_post_processing = 0;
     int setting_subtitles = 3;
     double setting_subtitle_size = 1;
@@ -139,8 +143,10 @@ struct Globals {
     std::vector<double> last_deaths_position;  // x, y pairs
     std::vector<std::string> li_last_dialog_sounds_played;
     double li_last_dialog_sounds_played_at = -10000;
-    // Voice-line key to its voice stream; filled by the text subsystem.
-    std::map<std::string, std::any> loca_map_all_audio_voice_lines;
+    // Voice-line key to its voice stream, for the keys whose recording exists in the voice
+    // language's folder; filled by the text subsystem, each stream opened when its line is first
+    // asked for (-1 until then, -2 when it could not be opened and the placeholder serves).
+    std::unordered_map<std::string, SoundId> loca_map_all_audio_voice_lines;
     double stats_td_normal_damage = 0, stats_td_normal_uptime = 0, stats_td_splash_damage = 0,
            stats_td_splash_uptime = 0, stats_td_sniper_damage = 0, stats_td_sniper_uptime = 0;
     bool difficulty_was_last_changed_by_human = true;

@@ -2,6 +2,7 @@
 
 #include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -9,6 +10,25 @@ namespace vk {
 CoreServices::CoreServices() {
     loca_text = [](Game& g, const std::string& key) {
         return missing_text(key, g.state<Globals>().setting_loca_text);
+    };
+    arab_draw_text_ext_transformed = [](Game& g, double x, double y, const std::string& text, double sep,
+                                        double width, double xs, double ys, double angle) {
+        g.draw().text_ext_transformed(x, y, text, sep, width, xs, ys, angle);
+    };
+    arab_string_width_ext = [](Game& g, const std::string& text, double sep, double width) {
+        return g.draw().string_width_ext(text, sep, width);
+    };
+    arab_string_height_ext = [](Game& g, const std::string& text, double sep, double width) {
+        return g.draw().string_height_ext(text, sep, width);
+    };
+    draw_text_in_box = [](Game& g, const std::string& text, double box_w, double box_h, double scale, double sep,
+                          double x, double y, bool outline) {
+        Draw& d = g.draw();
+        d.text_ext_transformed(x, y, text, sep, scale > 0 ? box_w / scale : box_w, scale, scale, 0);
+        if (!outline) return;
+        double left = x - (d.halign() == HAlign::center ? box_w / 2 : d.halign() == HAlign::right ? box_w : 0);
+        double top = y - (d.valign() == VAlign::middle ? box_h / 2 : d.valign() == VAlign::bottom ? box_h : 0);
+        d.rectangle(left, top, left + box_w, top + box_h, true);
     };
     set_window_mode = [](Game& g, int mode) { apply_window_mode(g, mode); };
     create_blending_switch = [](Game& g, double depth, bool on) {

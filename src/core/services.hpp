@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "runtime/draw.hpp"
 #include "runtime/game.hpp"
 
 namespace vk {
@@ -49,6 +50,25 @@ struct CoreServices {
     std::function<void(Game&)> loca_load_all_audio_into_memory = [](Game&) {};
     // The text of a key in the current text language; the default gives the missing-key form.
     std::function<std::string(Game&, const std::string&)> loca_text;
+
+    // ---- text drawing ----
+    // Drawn in the drawing module's current font, colour and alignment, from draw and GUI-draw
+    // operations only; widths are unscaled text units, a separation of -1 the font's own. The
+    // defaults draw and measure with the drawing module's own wrapping.
+    // The shared text font `font_aiTalk` of the text language; the default is the default font.
+    std::function<FontId(Game&)> font_aiTalk = [](Game&) { return no_font; };
+    // Whether the text language reads right to left (`arabLineBreakModeEnabled`); default false.
+    std::function<bool(Game&)> arabLineBreakModeEnabled = [](Game&) { return false; };
+    // A text wrapped at width, scaled and turned (x, y, text, separation, width, x scale, y scale, angle).
+    std::function<void(Game&, double, double, const std::string&, double, double, double, double, double)>
+        arab_draw_text_ext_transformed;
+    // Unscaled width and height of a text wrapped at width (text, separation, width).
+    std::function<double(Game&, const std::string&, double, double)> arab_string_width_ext;
+    std::function<double(Game&, const std::string&, double, double)> arab_string_height_ext;
+    // A text shrunk until it fits a box (text, box width, box height, start scale, separation, x, y,
+    // outline); the default draws it at the start scale, wrapped at the box width.
+    std::function<void(Game&, const std::string&, double, double, double, double, double, double, bool)>
+        draw_text_in_box;
 
     // ---- start-up, menus and the platform ----
     std::function<void(Game&)> LaunchFullScreen = [](Game&) {};

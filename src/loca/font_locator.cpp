@@ -1,5 +1,6 @@
 #include "loca/font_locator.hpp"
 
+#include <cctype>
 #include <filesystem>
 
 #include "loca/loca.hpp"
@@ -111,6 +112,33 @@ std::optional<FontLocation> locate_font(Game& g, const std::string& setting) {
     if (p.empty()) return std::nullopt;
     loc.path = p;
     return loc;
+}
+
+int cjk_face_for(const std::string& language_code) {
+    std::string code;
+    for (char c : language_code) code += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto starts = [&code](const char* p) {
+        size_t n = std::char_traits<char>::length(p);
+        return code.compare(0, n, p) == 0 && (code.size() == n || code[n] == '-');
+    };
+    if (starts("ja")) return 0;
+    if (starts("ko")) return 1;
+    if (!starts("zh")) return -1;
+    if (starts("zh-hk") || starts("zh-hant-hk") || starts("zh-mo")) return 4;
+    if (starts("zh-hant") || starts("zh-tw")) return 3;
+    return 2;
+}
+
+std::vector<FontLocation> locate_fallback_fonts(Game& g, const std::string& language_code, ImportMethod method) {
+    std::vector<FontLocation> out;
+    auto add = [&](const std::string& setting) {
+        if (auto loc = locate_font(g, setting)) out.push_back(*loc);
+        else g.log("loca: fallback font '" + setting + "' not found; its script may show missing glyphs");
+    };
+    if (method == ImportMethod::arabic || method == ImportMethod::persian) add("fonts/NotoSansArabic-Regular.ttf");
+    if (int face = cjk_face_for(language_code); face >= 0)
+        add("fonts/NotoSansCJK-Regular.ttc#" + std::to_string(face));
+    return out;
 }
 
 }  // namespace vk

@@ -9,10 +9,13 @@
 //   3. the settings file may then set setting_loca_text, setting_loca_voice, setting_font_nr
 //   4. loca_text_load            loads the texts of the text language, its font and RTL mode
 //   5. loca_load_all_audio_into_memory   prepares the voice streams of the voice language
-// loca_apply_languages runs 4 and 5 together. All state is in game.state<LocaState>().
+// loca_apply_languages runs 4 and 5 together. The languages in force are globals (Globals, from
+// core/globals.hpp); everything else is in game.state<LocaState>(). register_loca installs these
+// operations into the persistent controller's hooks (CoreServices), which runs them in this order.
 #include <string>
 #include <vector>
 
+#include "core/globals.hpp"
 #include "loca/loca_state.hpp"
 #include "runtime/game.hpp"
 
@@ -25,6 +28,8 @@ inline constexpr int loca_main_head_rows = 10;
 inline constexpr int loca_dialog_head_rows = 2;
 
 inline LocaState& loca(Game& g) { return g.state<LocaState>(); }
+// The game's globals, where the languages in force live.
+inline Globals& loca_globals(Game& g) { return g.state<Globals>(); }
 
 // ---------------------------------------------------------------- tables
 
@@ -45,7 +50,9 @@ void loca_text_load(Game& g);
 // names the tables it was made from; loca_text_load writes both. False when nothing was written.
 bool write_loca_cahce_files(Game& g);
 // Chooses font_aiTalk from the language's "font_path" / "font_path_accessibility" and
-// "font_texture_size" rows and setting_font_nr, and hands it to the drawing module.
+// "font_texture_size" rows and setting_font_nr, with the Arabic or CJK fallback faces the language
+// needs ("import_method", "language_code"), and hands it to the drawing module, which frees the
+// previous one.
 void load_correct_font(Game& g);
 // Takes the next tab-separated cell off the front of line (the rest when there is no tab).
 std::string text_ln_tsv(std::string& line);
@@ -120,8 +127,10 @@ inline void loca_apply_languages(Game& g) {
 
 // ---------------------------------------------------------------- text drawers
 
-// All drawers draw in the current font, colour and alignment (loca_set_* until the drawing module
-// holds them). Widths are unscaled text units; a separation of -1 is the font's own line spacing.
+// All drawers draw and measure in the drawing module's current font, colour, opacity and alignment,
+// which the caller sets (most callers select font_aiTalk first, with loca_use_font). Widths are
+// unscaled text units; a separation of -1 is the font's own line spacing. Texts arrive prepared:
+// right-to-left texts are already reversed and shaped, so drawing never shapes or reorders.
 
 // Sets the right-to-left mode and empties the line-break cache.
 void arab_text_ext_ini_and_set_active(Game& g, bool on);
@@ -149,12 +158,22 @@ void loca_draw_text_plain(Game& g, double x, double y, const std::string& text, 
 // Unwrapped width of a text in the current font.
 double loca_string_width(Game& g, const std::string& text);
 
+// The drawing module's alignment, colour and opacity.
 void loca_set_halign(Game& g, TextHAlign a);
 void loca_set_valign(Game& g, TextVAlign a);
 void loca_set_colour(Game& g, uint32_t colour);
 void loca_set_alpha(Game& g, double alpha);
 
-// The measure of the current text font (the drawing seam's, or an estimate from the font size).
+// The drawing module's font of `font_aiTalk`; no_font when the language's font did not load (the
+// default font then serves).
+FontId loca_font(Game& g);
+// Makes `font_aiTalk` the current font (the default font when it did not load).
+void loca_use_font(Game& g);
+
+// The measure of the current font: the drawing module's string width and line height (FreeType
+// both headless and in the window, so tests measure what the window shows). In the test mode
+// (LocaState::measure set) that fixed measure instead; without any font, an estimate from the
+// font size.
 TextMeasure loca_text_measure(Game& g);
 
 }  // namespace vk

@@ -102,11 +102,11 @@ std::string preselect_text_language(const std::string& os_code, const std::strin
 }
 
 void preselect_correct_languages(Game& g) {
-    LocaState& s = loca(g);
-    s.setting_loca_voice = "English";
-    s.setting_loca_text = "English";
+    Globals& gl = loca_globals(g);
+    gl.setting_loca_voice = "English";
+    gl.setting_loca_text = "English";
     std::string os = g.backend.system ? g.backend.system->os_language() : std::string();
-    s.setting_loca_text = preselect_text_language(os, s.store_language);
+    gl.setting_loca_text = preselect_text_language(os, loca(g).store_language);
 }
 
 std::string loca_icon_file_name(const std::string& language) {
@@ -160,20 +160,22 @@ void change_voice_language(Game& g, LanguagePage& page, int step) {
 
 bool apply_text_language(Game& g, LanguagePage& page, LanguagePage* parent) {
     LocaState& s = loca(g);
-    if (page.pending == s.setting_loca_text) return false;
-    s.setting_loca_text = page.pending;
+    Globals& gl = loca_globals(g);
+    if (page.pending == gl.setting_loca_text) return false;
+    gl.setting_loca_text = page.pending;
     loca_text_load(g);
     if (s.hooks.save_settings) s.hooks.save_settings(g);
-    (parent ? *parent : page).pending = s.setting_loca_text;
+    (parent ? *parent : page).pending = gl.setting_loca_text;
     if (s.hooks.relocalize_properties) s.hooks.relocalize_properties(g);
     return true;
 }
 
 void apply_audio_language(Game& g, LanguagePage& page, LanguagePage* parent) {
     LocaState& s = loca(g);
-    s.setting_loca_voice = page.pending;
+    Globals& gl = loca_globals(g);
+    gl.setting_loca_voice = page.pending;
     if (s.hooks.save_settings) s.hooks.save_settings(g);
-    (parent ? *parent : page).pending = s.setting_loca_voice;
+    (parent ? *parent : page).pending = gl.setting_loca_voice;
     loca_load_all_audio_into_memory(g);
 }
 

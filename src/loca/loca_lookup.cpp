@@ -35,7 +35,7 @@ std::string loca_text(Game& g, const std::string& key) {
     LocaState& s = loca(g);
     auto it = s.loca_map_text_translations.find(key);
     if (it != s.loca_map_text_translations.end()) return it->second;
-    return "!!! " + key + " (" + s.setting_loca_text + ") !!!";
+    return "!!! " + key + " (" + loca_globals(g).setting_loca_text + ") !!!";
 }
 
 std::string loca_text_mood(Game& g, const std::string& key) {
@@ -72,11 +72,13 @@ std::string loca_voice_file_name(const std::string& key) {
 
 void loca_load_all_audio_into_memory(Game& g) {
     LocaState& s = loca(g);
-    for (auto& [key, sound] : s.loca_map_all_audio_voice_lines)
-        if (sound >= 0 && g.backend.audio) g.backend.audio->release(sound);
-    s.loca_map_all_audio_voice_lines.clear();
+    Globals& gl = loca_globals(g);
+    if (g.backend.audio)
+        for (SoundId sound : s.open_voice_streams) g.backend.audio->release(sound);
+    s.open_voice_streams.clear();
+    gl.loca_map_all_audio_voice_lines.clear();
     s.voice_files.clear();
-    s.voice_streams_language = s.setting_loca_voice;
+    s.voice_streams_language = gl.setting_loca_voice;
     if (!plain_language(s.voice_streams_language)) {
         g.log("loca: voice language '" + s.voice_streams_language + "' is no folder name; the placeholder serves");
         return;
@@ -86,19 +88,21 @@ void loca_load_all_audio_into_memory(Game& g) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0) s.voice_files.insert(std::move(name));
     for (const auto& [key, text] : s.loca_map_text_translations) {
         std::string file = loca_voice_file_name(key);
-        if (!file.empty() && s.voice_files.count(file)) s.loca_map_all_audio_voice_lines.emplace(key, -1);
+        if (!file.empty() && s.voice_files.count(file)) gl.loca_map_all_audio_voice_lines.emplace(key, -1);
     }
 }
 
 SoundId loca_sound(Game& g, const std::string& key) {
     LocaState& s = loca(g);
     if (s.loca_map_text_translations.count(key) == 0) return -1;
-    auto it = s.loca_map_all_audio_voice_lines.find(key);
-    if (it != s.loca_map_all_audio_voice_lines.end() && g.backend.audio) {
+    auto& streams = loca_globals(g).loca_map_all_audio_voice_lines;
+    auto it = streams.find(key);
+    if (it != streams.end() && g.backend.audio) {
         if (it->second == -1) {
             std::string path = g.files().resolve_read(voice_path(s.voice_streams_language, loca_voice_file_name(key)));
             SoundId id = path.empty() ? -1 : g.backend.audio->open_stream(path);
             it->second = id >= 0 ? id : -2;
+            if (id >= 0) s.open_voice_streams.push_back(id);
         }
         if (it->second >= 0) return it->second;
     }

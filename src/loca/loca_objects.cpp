@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "loca/loca.hpp"
+#include "loca/loca_setup.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 
@@ -37,8 +39,14 @@ void brain_writing::create() {
 
 void brain_writing::on_alarm(int n) {
     if (n != 0) return;
-    text = loca_text(game(), loca_key);
-    text_width = loca_string_width(game(), text);
+    Game& g = game();
+    text = loca_text(g, loca_key);
+    // Measured in the shared font, whichever font the last draw pass left current.
+    Draw& d = g.draw();
+    FontId current = d.font();
+    loca_use_font(g);
+    text_width = loca_string_width(g, text);
+    d.set_font(current);
 }
 
 void brain_writing::step() {
@@ -59,6 +67,7 @@ void brain_writing::draw() {
     // Fitted to max_width, never above max_text_size, then breathing with the parallax between
     // 0.75 and 1.25 of that.
     double scale = std::min(max_text_size, max_width / text_width) * (parallax_move_with_cam / 0.2 * 0.5 + 0.5);
+    loca_use_font(g);
     loca_set_halign(g, TextHAlign::center);
     loca_set_valign(g, TextVAlign::middle);
     loca_set_colour(g, col_ai(g));
@@ -74,8 +83,13 @@ void draw_text_in_level::create() { alarm[0] = 1; }
 
 void draw_text_in_level::on_alarm(int n) {
     if (n != 0) return;
-    text = loca_text(game(), loca_key);
-    text_width = arab_string_width_ext(game(), text, -1, line_break_after);
+    Game& g = game();
+    text = loca_text(g, loca_key);
+    Draw& d = g.draw();
+    FontId current = d.font();
+    loca_use_font(g);
+    text_width = arab_string_width_ext(g, text, -1, line_break_after);
+    d.set_font(current);
 }
 
 void draw_text_in_level::draw() {
@@ -85,6 +99,7 @@ void draw_text_in_level::draw() {
     double dx = x + (camx - x) * parallax_move_with_cam;
     double dy = y + (camy - y) * parallax_move_with_cam;
     double scale = std::min(2.0, max_width / text_width);
+    loca_use_font(g);
     loca_set_halign(g, TextHAlign::center);
     loca_set_valign(g, TextVAlign::middle);
     loca_set_colour(g, col_ai(g));
@@ -96,6 +111,7 @@ void draw_text_in_level::draw() {
 
 void timeline_text::draw() {
     Game& g = game();
+    loca_use_font(g);
     loca_set_halign(g, TextHAlign::left);
     loca_set_valign(g, TextVAlign::bottom);
     loca_set_colour(g, 0xFFFFFF);
@@ -123,6 +139,7 @@ void register_loca(Game& g) {
     k.field<draw_text_in_level, double>("line_break_after", &draw_text_in_level::line_break_after);
     k.field<draw_text_in_level, std::string>("text", &draw_text_in_level::text);
     k.field<timeline_text, std::string>("keyword", &timeline_text::keyword);
+    install_loca_services(g);
 }
 
 }  // namespace vk

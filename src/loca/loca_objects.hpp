@@ -66,7 +66,9 @@ public:
     void draw() override;
 };
 
-// Registers the kinds above with their configurable fields. Runs once from setup_game.
+// Registers the kinds above with their configurable fields and installs the localisation into the
+// persistent controller's hooks (install_loca_services). Runs once from setup_game, after
+// register_core.
 void register_loca(Game& g);
 
 }  // namespace vk

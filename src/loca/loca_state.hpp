@@ -9,16 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "loca/font_locator.hpp"
 #include "loca/loca_layout.hpp"
 #include "runtime/audio.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 
 class Game;
 
-// The per-language text font `font_aiTalk` as the last load chose it. The drawing module loads the
-// file; `path` is empty when the language names no font or its file is not in an allowed folder,
-// and texts are then drawn in the default font.
+// The per-language text font `font_aiTalk` as the last load chose it and the drawing module loaded
+// it. `path` is empty when the language names no font or its file is not in an allowed folder, and
+// `font` is no_font when nothing loaded: texts are then drawn in the drawing module's default font.
 struct LocaFont {
     std::string setting;      // the table cell it came from, as written
     std::string path;         // resolved absolute path inside an allowed folder, or empty
@@ -26,14 +28,17 @@ struct LocaFont {
     int size_px = 25;         // 25 for the normal font, 30 for the accessibility font
     int texture_size = 2048;  // texture page size for fonts loaded from files
     bool accessibility = false;
-    int face = -1;            // the rasterizer's face handle when one loaded it
+    // Faces asked for code points the main face lacks (the Arabic and CJK faces the language needs).
+    std::vector<FontLocation> fallbacks;
+    FontId font = no_font;    // the drawing module's font
 };
 
-enum class TextHAlign { left, center, right };
-enum class TextVAlign { top, middle, bottom };
+// The drawers draw in the drawing module's alignment; the names are kept for the callers.
+using TextHAlign = HAlign;
+using TextVAlign = VAlign;
 
-// What the text drawers would draw, recorded at the drawing seam (loca_draw.cpp) until the drawing
-// module takes the calls over. Tests read it.
+// One call of the drawing seam as it reached the drawing module, with the drawing state it was
+// drawn in. Recorded only in the test mode (see LocaState::measure and record_drawn).
 struct LocaDrawCall {
     enum Kind { block, outline } kind = block;
     std::string text;                 // lines joined by "\n"
@@ -64,12 +69,11 @@ struct LocaHooks {
 };
 
 // All state of the localisation, one per Game (game.state<LocaState>()). The game's own globals
-// (setting_loca_text, the loca_ lists and maps, arabLineBreakModeEnabled) keep their names.
+// (the loca_ lists and maps, arabLineBreakModeEnabled) keep their names. The languages in force
+// (`setting_loca_text`, `setting_loca_voice`, `setting_font_nr`) and the voice streams
+// (`loca_map_all_audio_voice_lines`) are globals of the whole game: they live in Globals
+// (core/globals.hpp), which the settings file and the persistent controller write too.
 struct LocaState {
-    // ---- languages in force (read and written by the settings file) ----
-    std::string setting_loca_text = "English";
-    std::string setting_loca_voice = "English";
-    int setting_font_nr = 0;
     // The storefront's language code; "schinese" makes every unlisted system language Chinese.
     std::string store_language = "schinese";
 
@@ -91,9 +95,9 @@ struct LocaState {
     std::string voice_streams_language;
     // Voice file names found in that language's folder (one listing per apply).
     std::unordered_set<std::string> voice_files;
-    // Key to its stream, for keys whose voice file exists; opened on first use (-1 until then,
-    // -2 when opening failed and the placeholder serves).
-    std::unordered_map<std::string, SoundId> loca_map_all_audio_voice_lines;
+    // Every stream opened for a voice line of that language: released by the next apply, even
+    // when someone emptied `loca_map_all_audio_voice_lines` in between (the controller's start).
+    std::vector<SoundId> open_voice_streams;
     // The placeholder sound `basic_placeholder`; -1 until someone sets or opens it.
     SoundId basic_placeholder = -1;
 
@@ -108,13 +112,12 @@ struct LocaState {
     // File name to path, for fonts found by searching the font folders.
     std::map<std::string, std::string> font_search_cache;
 
-    // ---- drawing seam ----
-    TextHAlign halign = TextHAlign::left;
-    TextVAlign valign = TextVAlign::top;
-    uint32_t colour = 0xFFFFFF;
-    double alpha = 1;
-    // The measure of the current font; empty means an estimate from the font size.
+    // ---- test mode of the drawing seam ----
+    // A fixed measure in place of the current font's, so that layout tests are exact. While it is
+    // set, every call of the seam is also recorded in `drawn`.
     std::optional<TextMeasure> measure;
+    // Records the calls in `drawn` with the real font's measure too.
+    bool record_drawn = false;
     std::vector<LocaDrawCall> drawn;
     size_t drawn_limit = 4096;
 

@@ -270,10 +270,11 @@ void loca_text_load(Game& g) {
     arab_text_ext_ini_and_set_active(g, false);
     ++s.loads;
 
+    std::string& setting_loca_text = loca_globals(g).setting_loca_text;
     const auto& langs = s.loca_list_available_text;
-    auto found = std::find(langs.begin(), langs.end(), s.setting_loca_text);
+    auto found = std::find(langs.begin(), langs.end(), setting_loca_text);
     size_t k = 0;
-    if (found == langs.end()) s.setting_loca_text = "English";
+    if (found == langs.end()) setting_loca_text = "English";
     else k = static_cast<size_t>(found - langs.begin());
 
     auto main = read_table(g, loca_main_table);
@@ -282,7 +283,7 @@ void loca_text_load(Game& g) {
         return;
     }
     auto dialogs = read_table(g, loca_dialog_table);
-    const std::string language = s.setting_loca_text;
+    const std::string language = setting_loca_text;
     const std::string cache_name = cache_file(language);
     const std::string stamp = tables_stamp(language, *main, dialogs);
 
@@ -322,9 +323,10 @@ void loca_text_load(Game& g) {
 
 bool write_loca_cahce_files(Game& g) {
     LocaState& s = loca(g);
-    std::string name = cache_file(s.setting_loca_text);
+    const std::string& language = loca_globals(g).setting_loca_text;
+    std::string name = cache_file(language);
     if (name.empty()) {
-        g.log("loca: no cache for the language name '" + s.setting_loca_text + "'");
+        g.log("loca: no cache for the language name '" + language + "'");
         return false;
     }
     // Sorted keys make the file the same for the same tables.
@@ -373,7 +375,7 @@ void load_correct_font(Game& g) {
     int size = 0;
     if (std::sscanf(tex.c_str(), "%d", &size) == 1 && size >= 256 && size <= 8192) font.texture_size = size;
     std::string accessible = text("font_path_accessibility");
-    font.accessibility = s.setting_font_nr != 0 && !accessible.empty();
+    font.accessibility = loca_globals(g).setting_font_nr != 0 && !accessible.empty();
     font.setting = font.accessibility ? accessible : text("font_path");
     font.size_px = font.accessibility ? 30 : 25;
     if (!font.setting.empty()) {
@@ -384,7 +386,10 @@ void load_correct_font(Game& g) {
             g.log("loca: font '" + font.setting + "' not found in an allowed folder; the default font serves");
         }
     }
-    s.font_aiTalk = font;
+    font.fallbacks = locate_fallback_fonts(g, text("language_code"), import_method_from(text("import_method")));
+    // The previous font goes with the load, which frees it.
+    font.font = s.font_aiTalk.font;
+    s.font_aiTalk = std::move(font);
     loca_draw_load_font(g, s.font_aiTalk);
 }
 

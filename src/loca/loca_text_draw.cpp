@@ -1,10 +1,12 @@
 // The text drawers and measurers that every wrapping text goes through, and box fitting. They plan
-// the lines here and hand each block to the drawing seam.
+// the lines here, measured in the current font, and hand each block to the drawing seam, which
+// draws it in the drawing module's current font, colour and alignment.
 #include <algorithm>
 
 #include "loca/loca.hpp"
 #include "loca/loca_draw.hpp"
 #include "loca/utf8.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 
@@ -26,7 +28,7 @@ TextPlan plan(Game& g, const std::string& text, double separation, double width,
 }
 
 void submit_plan(Game& g, const TextPlan& p, double x, double y, double xscale, double yscale, double angle) {
-    LocaState& s = loca(g);
+    const Draw& d = g.draw();
     for (const TextBlock& b : p.blocks) {
         if (b.lines.empty()) continue;
         LocaDrawCall c;
@@ -41,10 +43,10 @@ void submit_plan(Game& g, const TextPlan& p, double x, double y, double xscale, 
         c.spacing = b.spacing;
         c.width = b.width;
         c.height = b.height;
-        c.halign = s.halign;
-        c.valign = s.valign;
-        c.colour = s.colour;
-        c.alpha = s.alpha;
+        c.halign = d.halign();
+        c.valign = d.valign();
+        c.colour = d.colour();
+        c.alpha = d.alpha();
         loca_draw_submit(g, std::move(c));
     }
 }
@@ -91,14 +93,17 @@ void draw_text_in_box(Game& g, const std::string& text, double box_w, double box
                                  loca_text_measure(g), &s.line_break_cache);
     arab_draw_text_ext_transformed(g, x, y, text, separation, fit.wrap_width, fit.scale, fit.scale, 0);
     if (!draw_outline) return;
+    const Draw& d = g.draw();
     LocaDrawCall c;
     c.kind = LocaDrawCall::outline;
-    c.x = x - (s.halign == TextHAlign::center ? box_w / 2 : s.halign == TextHAlign::right ? box_w : 0);
-    c.y = y - (s.valign == TextVAlign::middle ? box_h / 2 : s.valign == TextVAlign::bottom ? box_h : 0);
+    c.x = x - (d.halign() == TextHAlign::center ? box_w / 2 : d.halign() == TextHAlign::right ? box_w : 0);
+    c.y = y - (d.valign() == TextVAlign::middle ? box_h / 2 : d.valign() == TextVAlign::bottom ? box_h : 0);
     c.width = box_w;
     c.height = box_h;
-    c.colour = s.colour;
-    c.alpha = s.alpha;
+    c.halign = d.halign();
+    c.valign = d.valign();
+    c.colour = d.colour();
+    c.alpha = d.alpha();
     loca_draw_submit(g, std::move(c));
 }
 
@@ -122,9 +127,9 @@ double loca_string_width(Game& g, const std::string& text) {
     return w;
 }
 
-void loca_set_halign(Game& g, TextHAlign a) { loca(g).halign = a; }
-void loca_set_valign(Game& g, TextVAlign a) { loca(g).valign = a; }
-void loca_set_colour(Game& g, uint32_t colour) { loca(g).colour = colour; }
-void loca_set_alpha(Game& g, double alpha) { loca(g).alpha = alpha; }
+void loca_set_halign(Game& g, TextHAlign a) { g.draw().set_halign(a); }
+void loca_set_valign(Game& g, TextVAlign a) { g.draw().set_valign(a); }
+void loca_set_colour(Game& g, uint32_t colour) { g.draw().set_colour(colour); }
+void loca_set_alpha(Game& g, double alpha) { g.draw().set_alpha(alpha); }
 
 }  // namespace vk

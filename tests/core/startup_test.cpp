@@ -109,7 +109,6 @@ const std::vector<FirstValue<bool>> first_bools = {
 
 const std::vector<FirstValue<std::string>> first_texts = {
     {"setting_loca_voice", &Globals::setting_loca_voice, "English"},
-    {"setting_loca_text", &Globals::setting_loca_text, "English"},
     {"easter_eggs_dialog_draw_level", &Globals::easter_eggs_dialog_draw_level, ""},
     {"last_called_voice_line", &Globals::last_called_voice_line, ""},
     {"currentCampaign", &Globals::currentCampaign, ""},
@@ -120,6 +119,7 @@ void spoil(Globals& gl) {
     for (const auto& e : first_ints) gl.*e.field = e.expected + 7;
     for (const auto& e : first_bools) gl.*e.field = !e.expected;
     for (const auto& e : first_texts) gl.*e.field = "spoilt";
+    gl.setting_loca_text = "spoilt";
     gl.pp_bloom_color = 5;
     gl.last_deaths_position = {1, 2};
     gl.li_last_dialog_sounds_played = {"x"};
@@ -134,6 +134,9 @@ void expect_first_values(ControllerWorld& w) {
     for (const auto& e : first_ints) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     for (const auto& e : first_bools) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     for (const auto& e : first_texts) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
+    // The text language starts as English, then follows the system's language: the headless
+    // system says "en-US", which has no row before the storefront's own, Simplified Chinese.
+    EXPECT_EQ(gl.setting_loca_text, "Simplified Chinese");
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);
     EXPECT_TRUE(gl.last_deaths_position.empty());
     EXPECT_TRUE(gl.li_last_dialog_sounds_played.empty());

@@ -43,7 +43,7 @@ TEST(LocaPreselect, SystemLanguageTable) {
 
 TEST(LocaPreselect, SetsBothLanguages) {
     test::Harness h;
-    LocaState& s = loca(h.g());
+    Globals& s = loca_globals(h.g());
     s.setting_loca_voice = "French";
     h.system->language = "ru";
     preselect_correct_languages(h.g());
@@ -136,7 +136,7 @@ TEST_F(LocaTextPage, ApplyingReloadsOnlyAChange) {
     page.pending = "Last";
     LanguagePage parent;
     EXPECT_TRUE(apply_text_language(g, page, &parent));
-    EXPECT_EQ(f.s().setting_loca_text, "Last");
+    EXPECT_EQ(f.gl().setting_loca_text, "Last");
     EXPECT_EQ(loca_text(g, "hello"), "three");
     EXPECT_EQ(parent.pending, "Last");
     EXPECT_EQ(saved, 1);

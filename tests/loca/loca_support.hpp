@@ -110,10 +110,11 @@ struct LocaFixture {
         return h->g();
     }
     LocaState& s() { return loca(game()); }
+    Globals& gl() { return loca_globals(game()); }
     // Lists the languages, chooses the text language and loads it.
     void load(const std::string& language = "English") {
         loca_find_available(game());
-        s().setting_loca_text = language;
+        gl().setting_loca_text = language;
         loca_text_load(game());
     }
 };

@@ -12,7 +12,7 @@ using test::tsv;
 TEST(LocaLookup, MissText) {
     test::Harness h;
     LocaState& s = loca(h.g());
-    s.setting_loca_text = "German";
+    loca_globals(h.g()).setting_loca_text = "German";
     EXPECT_EQ(loca_text(h.g(), "no_such_key"), "!!! no_such_key (German) !!!");
     EXPECT_EQ(loca_text(h.g(), ""), "!!!  (German) !!!");
     EXPECT_TRUE(s.loca_map_text_translations.empty()) << "a miss stores nothing";
@@ -102,17 +102,17 @@ TEST_F(LocaVoiceStreams, VoiceChoiceStaysPendingUntilApplied) {
     Game& g = f.game();
     SoundId english_hello = loca_sound(g, "hello");
     LanguagePage page;
-    page.pending = f.s().setting_loca_voice;
+    page.pending = f.gl().setting_loca_voice;
     change_voice_language(g, page, +10);
     EXPECT_EQ(page.pending, "French");
-    EXPECT_EQ(f.s().setting_loca_voice, "English") << "moving does not change the language in force";
+    EXPECT_EQ(f.gl().setting_loca_voice, "English") << "moving does not change the language in force";
     EXPECT_EQ(loca_sound(g, "hello"), english_hello);
     EXPECT_TRUE(loca_sound_exists(g, "part:1"));
     int saved = 0;
     f.s().hooks.save_settings = [&saved](Game&) { ++saved; };
     LanguagePage parent;
     apply_audio_language(g, page, &parent);
-    EXPECT_EQ(f.s().setting_loca_voice, "French");
+    EXPECT_EQ(f.gl().setting_loca_voice, "French");
     EXPECT_EQ(parent.pending, "French");
     EXPECT_EQ(saved, 1);
     // The English stream is released; French has its own recording and no other.
@@ -131,10 +131,23 @@ TEST_F(LocaVoiceStreams, VoiceChoiceStaysPendingUntilApplied) {
     EXPECT_EQ(page.pending, "French");
 }
 
+TEST_F(LocaVoiceStreams, OpenStreamsAreReleasedEvenAfterTheGlobalMapWasEmptied) {
+    // A new start of the game gives `loca_map_all_audio_voice_lines` a new, empty map before the
+    // voice streams are prepared again; the streams the old map held must not stay open.
+    Game& g = f.game();
+    SoundId hello = loca_sound(g, "hello");
+    ASSERT_GE(hello, 0);
+    f.gl().loca_map_all_audio_voice_lines.clear();
+    loca_load_all_audio_into_memory(g);
+    EXPECT_EQ(audio->live.count(hello), 0u);
+    EXPECT_EQ(f.gl().loca_map_all_audio_voice_lines.count("hello"), 1u);
+    EXPECT_GE(loca_sound(g, "hello"), 0);
+}
+
 TEST_F(LocaVoiceStreams, UnknownVoiceLanguageGivesThePlaceholder) {
     Game& g = f.game();
     SoundId placeholder = loca_sound(g, "quiet");
-    f.s().setting_loca_voice = "Klingon";
+    f.gl().setting_loca_voice = "Klingon";
     loca_load_all_audio_into_memory(g);
     EXPECT_EQ(loca_sound(g, "hello"), placeholder);
     EXPECT_EQ(loca_sound(g, "line_7"), placeholder);

@@ -84,7 +84,7 @@ TEST_F(LocaObjects, BrainWritingScaleAndPosition) {
     EXPECT_EQ(c.colour, 0x00FF00u);
     EXPECT_EQ(c.halign, TextHAlign::center);
     EXPECT_EQ(c.valign, TextVAlign::middle);
-    EXPECT_EQ(f.s().colour, 0xFFFFFFu) << "white is restored after drawing";
+    EXPECT_EQ(f.game().draw().colour(), 0xFFFFFFu) << "white is restored after drawing";
 }
 
 TEST_F(LocaObjects, WideBrainWritingIsScaledDown) {

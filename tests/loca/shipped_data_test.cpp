@@ -32,6 +32,7 @@ std::vector<std::string> required_keys() {
         "controller_leftstick_press", "controller_rightstick_press", "controller_padup", "controller_paddown",
         "controller_padleft", "controller_padright", "controller_button_unknown", "color_palette_change_001",
         "color_palette_change_002", "squid_when_muted", "too_much_time_in_menu", "name_unicorn", "name_zezevi",
+        "demo_greeting", "demo_hint", "demo_language", "demo_story",
     };
     for (int i = 1; i <= 5; ++i) keys.push_back("story_timeline_event_0" + std::to_string(i));
     return keys;
@@ -62,10 +63,10 @@ TEST_F(LocaShipped, EveryLanguageHasEveryKeyFontAndIcon) {
     LocaState& s = loca(g());
     for (const std::string& lang : languages) {
         for (int font_nr : {0, 1}) {
-            s.setting_loca_text = lang;
-            s.setting_font_nr = font_nr;
+            loca_globals(g()).setting_loca_text = lang;
+            loca_globals(g()).setting_font_nr = font_nr;
             loca_text_load(g());
-            ASSERT_EQ(s.setting_loca_text, lang);
+            ASSERT_EQ(loca_globals(g()).setting_loca_text, lang);
             EXPECT_FALSE(s.font_aiTalk.path.empty()) << lang << " font " << font_nr << ": " << s.font_aiTalk.setting;
             EXPECT_EQ(s.font_aiTalk.size_px, font_nr ? 30 : 25) << lang;
         }
@@ -108,7 +109,7 @@ TEST_F(LocaShipped, EveryDataCellIsTranslated) {
 TEST_F(LocaShipped, RightToLeftTextsAreFullyShaped) {
     LocaState& s = loca(g());
     for (const char* lang : {"Arabic", "Persian"}) {
-        s.setting_loca_text = lang;
+        loca_globals(g()).setting_loca_text = lang;
         loca_text_load(g());
         auto check = [&](const std::string& key, const std::string& text) {
             for (char32_t c : test::u32(text))

@@ -90,7 +90,7 @@ TEST_F(LocaTables, LanguageListsAndUnknownLanguage) {
     LocaState& s = f.s();
     EXPECT_EQ(s.loca_list_available_text, (std::vector<std::string>{"English", "French", "Arabic"}));
     EXPECT_EQ(s.loca_list_available_text_states[1], "COMMUNITY_TRANSLATION");
-    EXPECT_EQ(s.setting_loca_text, "English");
+    EXPECT_EQ(f.gl().setting_loca_text, "English");
     EXPECT_EQ(loca_text(f.game(), "hello"), "Hello");
 }
 
@@ -111,7 +111,7 @@ TEST_F(LocaTables, RightToLeftLanguageIsPreparedAtLoad) {
     EXPECT_EQ(loca_text(g, "hello"), test::u8({0xFE96, 0xFE91}));  // beh teh, shaped and reversed
     EXPECT_EQ(loca_text(g, "only_en"), "Only English");              // the fallback is prepared too
     EXPECT_EQ(loca_text(g, "font_path"), "fonts/DejaVuSans.ttf");    // head rows stay as written
-    f.s().setting_loca_text = "English";
+    f.gl().setting_loca_text = "English";
     loca_text_load(g);
     EXPECT_FALSE(f.s().arabLineBreakModeEnabled);
 }
@@ -131,6 +131,7 @@ TEST(LocaTablesMissing, MainTableMissingGivesMessageAndPlayGoesOn) {
     EXPECT_EQ(loca_text(g, "menu_on"), "!!! menu_on (English) !!!");
     // The game runs on: a room with a localised label draws its miss text.
     register_loca(g);
+    f.s().record_drawn = true;
     RoomDef r;
     r.name = "room";
     r.instances.push_back({"timeline_text", 100, 100});
@@ -278,7 +279,7 @@ TEST(LocaHostile, LanguageNamesThatArePathsNeverBecomePaths) {
         rows[0][4] = evil;  // the second language's name
         f.main_table(tsv(rows));
         f.load(evil);
-        EXPECT_EQ(f.s().setting_loca_text, evil);
+        EXPECT_EQ(f.gl().setting_loca_text, evil);
         // Texts load; no file or folder was made anywhere but below the user's localisation folder.
         EXPECT_EQ(loca_text(f.game(), "hello").empty(), false);
         for (auto& e : fs::recursive_directory_iterator(f.user)) {
@@ -287,7 +288,7 @@ TEST(LocaHostile, LanguageNamesThatArePathsNeverBecomePaths) {
         }
         EXPECT_FALSE(fs::exists(f.user.parent_path() / "escape-Cache.txt"));
         // The same names as voice languages reach no folder either.
-        f.s().setting_loca_voice = evil;
+        f.gl().setting_loca_voice = evil;
         loca_load_all_audio_into_memory(f.game());
         EXPECT_TRUE(f.s().voice_files.empty());
     }

@@ -1,0 +1,31 @@
+#include "loca/loca_setup.hpp"
+
+#include "core/services.hpp"
+#include "loca/loca.hpp"
+
+namespace vk {
+
+void install_loca_services(Game& g) {
+    CoreServices& cs = services(g);
+    // The controller's start-up calls these in its order: listing, preselection, (the settings
+    // file), the tables with their font, the voice streams.
+    cs.loca_find_available = loca_find_available;
+    cs.preselect_correct_languages = preselect_correct_languages;
+    cs.loca_text_load = loca_text_load;
+    cs.loca_load_all_audio_into_memory = loca_load_all_audio_into_memory;
+    cs.loca_text = loca_text;
+
+    cs.font_aiTalk = loca_font;
+    cs.arabLineBreakModeEnabled = [](Game& game) { return loca(game).arabLineBreakModeEnabled; };
+    cs.arab_draw_text_ext_transformed = arab_draw_text_ext_transformed;
+    cs.arab_string_width_ext = arab_string_width_ext;
+    cs.arab_string_height_ext = arab_string_height_ext;
+    cs.draw_text_in_box = draw_text_in_box;
+
+    // A language applied on a language page is saved with the other settings. The hook reads the
+    // controller's services at the time of the call, so a settings writer installed later serves.
+    LocaState& s = loca(g);
+    if (!s.hooks.save_settings) s.hooks.save_settings = [](Game& game) { services(game).save_settings(game); };
+}
+
+}  // namespace vk
