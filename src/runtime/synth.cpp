@@ -62,24 +62,120 @@ std::vector<Note> compose(const Style& s, Rng& rng) {
     return out;
 }
 
+bool is_jingle(MusicMood m) {
+    return m == MusicMood::jingle_victory || m == MusicMood::jingle_kill || m == MusicMood::jingle_logo;
+}
+
+// A jingle's score: every note on a beat, so its onsets sit on the grid like the loops'.
+struct Cue {
+    double beat;
+    double beats;  // how long it is held
+    int midi;
+};
+struct Score {
+    std::vector<Cue> lead, bells, bass_notes;
+    std::vector<std::pair<double, std::vector<int>>> chords;  // from a beat to the next chord's
+    std::vector<std::pair<double, double>> kicks, snares, cymbals;  // beat, velocity
+    double lead_level = 0.9;
+};
+
+Score score_of(MusicMood m) {
+    Score sc;
+    switch (m) {
+        case MusicMood::jingle_victory:  // C major: a rising call to the tonic, with a roll
+            sc.lead = {{0, 1, 67}, {1, 1, 72}, {2, 1, 76}, {3, 1, 79}, {4, 4, 84}};
+            sc.bells = {{4, 4, 84}, {4, 4, 91}};
+            sc.bass_notes = {{0, 2, 36}, {2, 2, 43}, {4, 4, 36}};
+            sc.chords = {{0, {60, 64, 67}}, {2, {55, 59, 62, 67}}, {4, {60, 64, 67, 72}}};
+            sc.kicks = {{0, 1}, {2, 0.8}, {4, 1}};
+            sc.snares = {{0, 0.45}, {1, 0.55}, {2, 0.7}, {3, 0.9}};
+            sc.cymbals = {{4, 1}};
+            break;
+        case MusicMood::jingle_kill:  // A minor turning to A major at the end, heavier
+            sc.lead = {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}, {3, 1, 74}, {4, 4, 73}};
+            sc.bells = {{4, 4, 81}, {4, 4, 76}};
+            sc.bass_notes = {{0, 2, 33}, {2, 1, 29}, {3, 1, 28}, {4, 4, 33}};
+            sc.chords = {{0, {57, 60, 64}}, {2, {53, 57, 60}}, {3, {52, 56, 59}}, {4, {57, 61, 64, 69}}};
+            sc.kicks = {{0, 1}, {2, 1}, {3, 0.9}, {4, 1}};
+            sc.snares = {{0, 0.9}, {1, 0.5}, {3, 0.8}};
+            sc.cymbals = {{0, 0.9}, {4, 1}};
+            break;
+        default:  // jingle_logo: a bell arpeggio rising over a swelling ninth chord
+            sc.lead = {};
+            sc.bells = {{0, 2, 72}, {1, 2, 76}, {2, 2, 79}, {3, 2, 83}, {4, 4, 86}, {4, 4, 74}};
+            sc.bass_notes = {{0, 4, 36}, {4, 4, 36}};
+            sc.chords = {{0, {60, 64, 67, 71, 74}}};
+            sc.kicks = {{0, 0.6}, {4, 0.7}};
+            sc.cymbals = {{4, 0.5}};
+            break;
+    }
+    return sc;
+}
+
+Pcm synth_jingle(MusicMood m, uint64_t seed, int rate) {
+    const MusicInfo info = music_info(m);
+    const double beat_s = 60.0 / info.bpm;
+    Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
+    const Score sc = score_of(m);
+    Bus bus(info.length_s(), rate, false);
+    Bus tonal(info.length_s(), rate, false);
+    const double end_beat = info.length_s() / beat_s;
+    for (const auto& [b, v] : sc.kicks) kick(bus, b * beat_s, v, rng);
+    for (const auto& [b, v] : sc.snares) snare(bus, b * beat_s, v, rng);
+    for (const auto& [b, v] : sc.cymbals) hat(bus, b * beat_s, v, true, rng);
+    for (const Cue& c : sc.bass_notes) bass(bus, c.beat * beat_s, c.beats * beat_s * 0.9, mtof(c.midi), 1, 0.5);
+    for (const Cue& c : sc.lead) lead(tonal, c.beat * beat_s, c.beats * beat_s * 0.92, mtof(c.midi), sc.lead_level);
+    for (const Cue& c : sc.bells) bell(tonal, c.beat * beat_s, c.beats * beat_s, mtof(c.midi), 0.8);
+    for (size_t i = 0; i < sc.chords.size(); ++i) {
+        double from = sc.chords[i].first;
+        // The last chord is held into the tail and fades with it.
+        double to = i + 1 < sc.chords.size() ? sc.chords[i + 1].first : end_beat - 1.5;
+        std::vector<double> f;
+        for (int n : sc.chords[i].second) f.push_back(mtof(n));
+        pad(tonal, from * beat_s, (to - from) * beat_s, f, 0.9, 2200);
+    }
+    echo_line(tonal.s, static_cast<size_t>(std::llround(beat_s * rate)), 0.2);
+    for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    fade_end(bus.s, rate, 0.6);
+    return finish(bus.s, rate, 0.16, 0.89);
+}
+
 }  // namespace
 
 MusicInfo music_info(MusicMood m) {
     MusicInfo i;
-    if (m == MusicMood::boss) i.grid_s = 0.25;
+    switch (m) {
+        case MusicMood::boss: i.grid_s = 0.25; break;
+        case MusicMood::credits:
+            i.bars = 16;
+            i.tail_s = 3;
+            break;
+        case MusicMood::jingle_victory:
+        case MusicMood::jingle_kill:
+            i.bars = 2;
+            i.tail_s = 2;
+            break;
+        case MusicMood::jingle_logo:
+            i.bars = 2;
+            i.tail_s = 2.5;
+            break;
+        default: break;
+    }
     return i;
 }
 
 Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
+    if (is_jingle(m)) return synth_jingle(m, seed, rate);
     const Style s = style_of(m);
     const MusicInfo info = music_info(m);
     Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
     const double step_s = 60.0 / info.bpm / 2;
     const double bar_s = step_s * 8;
+    const bool loops = info.loops();
     // Drums, bass and bubbles keep their attacks dry and bright; harmony and melody go through
     // the mood's filter and echo.
-    Bus bus(info.length_s(), rate, true);
-    Bus tonal(info.length_s(), rate, true);
+    Bus bus(info.length_s(), rate, loops);
+    Bus tonal(info.length_s(), rate, loops);
 
     std::vector<Note> phrase = compose(s, rng);
     // The second half answers the first: the same phrase, its last bar written again, ending on
@@ -92,6 +188,14 @@ Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
     for (Note n : compose(last, rng))
         if (n.step >= 24) answer.push_back(n);
     if (!answer.empty()) answer.back().midi = s.key + 12;
+    // Pieces longer than eight bars go on with phrases of their own, one question and answer per
+    // eight bars.
+    std::vector<std::vector<Note>> more;
+    for (int section = 1; section < info.bars / 8; ++section) {
+        more.push_back(compose(s, rng));
+        more.push_back(compose(last, rng));
+        if (!more.back().empty()) more.back().back().midi = s.key + 12;
+    }
 
     auto melody_note = [&](double t, const Note& n) {
         double f = mtof(n.midi), dur = n.steps * step_s * 0.9, v = s.melody_level;
@@ -146,10 +250,26 @@ Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
     const std::vector<Note>& first = phrase;
     for (const Note& n : first) melody_note(n.step * step_s, n);
     for (const Note& n : answer) melody_note(4 * bar_s + n.step * step_s, n);
+    for (size_t k = 0; k < more.size(); ++k)
+        for (const Note& n : more[k]) melody_note((8 + 4 * static_cast<double>(k)) * bar_s + n.step * step_s, n);
 
+    if (!loops) {
+        // A piece that plays once closes on the beat after its last bar: the tonic, struck and
+        // held through the tail.
+        const double t_end = info.bars * bar_s;
+        kick(bus, t_end, 0.8, rng);
+        bass(bus, t_end, info.tail_s * 0.6, mtof(s.key - 24), 1, s.bass_bright);
+        const int third = s.scale.size() > 2 ? s.scale[2] : 4;
+        pad(tonal, t_end, info.tail_s * 0.5, {mtof(s.key), mtof(s.key + third), mtof(s.key + 7)},
+            s.pad > 0 ? s.pad : 0.6, s.pad_cutoff);
+        bell(tonal, t_end, info.tail_s, mtof(s.key + 12), 0.8);
+    }
     if (s.lowpass > 0) lowpass_loop(tonal.s, s.lowpass, rate);
-    if (s.echo > 0) echo_loop(tonal.s, static_cast<size_t>(std::llround(4 * step_s * rate)), s.echo);
+    const size_t echo_delay = static_cast<size_t>(std::llround(4 * step_s * rate));
+    if (s.echo > 0 && loops) echo_loop(tonal.s, echo_delay, s.echo);
+    if (s.echo > 0 && !loops) echo_line(tonal.s, echo_delay, s.echo);
     for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    if (!loops) fade_end(bus.s, rate, 1.0);
     return finish(bus.s, rate, 0.16, 0.89);
 }
 
@@ -170,7 +290,8 @@ std::vector<SynthEntry> synth_catalogue() {
         e.mood = m;
         e.seed = seed;
         e.group = SoundGroup::music;
-        e.loop = true;
+        // The jingles and the credits play once; every other piece loops.
+        e.loop = music_info(m).loops();
         out.push_back(e);
     };
     fx("snd_jump", SfxKind::jump, 1);
@@ -185,13 +306,37 @@ std::vector<SynthEntry> synth_catalogue() {
     fx("snd_bubble_pop", SfxKind::bubble_pop, 1);
     fx("snd_splash", SfxKind::splash, 1);
     fx("snd_hum", SfxKind::hum, 1, true);
-    mus("mus_calm_tutorial", MusicMood::calm_tutorial, 11);
-    mus("mus_tense_challenge", MusicMood::tense_challenge, 12);
-    mus("mus_puzzle", MusicMood::puzzle, 13);
-    mus("mus_boss", MusicMood::boss, 14);
-    mus("mus_menu", MusicMood::menu, 15);
+    fx("snd_conveyor", SfxKind::conveyor, 1, true);
+    fx("snd_failure", SfxKind::failure, 1);
+    fx("snd_logo_effect", SfxKind::logo_effect, 1);
+    fx("amb_underwater", SfxKind::ambience_underwater, 1, true);
+    fx("amb_in_brain", SfxKind::ambience_brain, 1, true);
+    // The game's tracks, each named after its role; the room kinds hear distinct moods.
+    mus("mus_main", MusicMood::story, 21);
+    mus("mus_light_ocean", MusicMood::calm_tutorial, 11);
+    mus("mus_tension", MusicMood::tense_challenge, 12);
+    mus("mus_quiet", MusicMood::puzzle, 13);
+    mus("mus_mr_dance", MusicMood::boss, 14);
+    mus("mus_level_editor", MusicMood::menu, 15);
     mus("mus_underwater", MusicMood::underwater, 16);
     mus("mus_disco", MusicMood::disco, 17);
+    mus("mus_no_hope", MusicMood::sad, 22);
+    mus("mus_combat", MusicMood::combat, 23);
+    mus("mus_mama_squid", MusicMood::sea_boss, 24);
+    mus("mus_helpy", MusicMood::toy_boss, 25);
+    mus("mus_blocky_boss", MusicMood::heavy_boss, 26);
+    mus("mus_final_boss", MusicMood::final_boss, 27);
+    mus("mus_light_pain", MusicMood::frantic, 28);
+    mus("mus_disco_quiet", MusicMood::disco_quiet, 29);
+    mus("mus_nanobots", MusicMood::nanobots, 30);
+    mus("mus_horizon", MusicMood::horizon, 31);
+    mus("mus_winter", MusicMood::winter, 32);
+    mus("mus_artificial_winter", MusicMood::winter, 33);
+    mus("mus_artificial_fun", MusicMood::joy, 34);
+    mus("mus_credits", MusicMood::credits, 35);
+    mus("mus_boss_victory", MusicMood::jingle_victory, 36);
+    mus("mus_squid_kill", MusicMood::jingle_kill, 37);
+    mus("mus_logo", MusicMood::jingle_logo, 38);
     return out;
 }
 

@@ -161,6 +161,97 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.2, 0.8);
         }
+        case SfxKind::conveyor: {
+            // One second: whole cycles of the motor and its wobble, four clacks a second, and a
+            // rumble filtered round the loop, so it repeats without a seam.
+            Bus b(1.0, rate, true);
+            std::vector<double> rumble(b.s.size());
+            for (double& x : rumble) x = white(rng);
+            lowpass_loop(rumble, 300, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double motor = (std::sin(two_pi * 50 * t) + 0.4 * std::sin(two_pi * 100 * t)) *
+                               (0.8 + 0.2 * std::sin(two_pi * 4 * t));
+                b.s[i] = motor * 0.5 + rumble[i] * 2.5;
+            }
+            for (int c = 0; c < 4; ++c) {
+                size_t st = b.start_of(c * 0.25), n = b.len(0.03);
+                for (size_t k2 = 0; k2 < n; ++k2) {
+                    double t = static_cast<double>(k2) / rate;
+                    b.add(st, k2, (white(rng) * 0.6 + std::sin(two_pi * 900 * vary * t)) * std::exp(-t * 180) * 0.8);
+                }
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::failure: {
+            Bus b(0.72, rate, false);
+            double ph = 0;
+            f1.cutoff(2000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                bool second = t >= 0.36;
+                double ts = second ? t - 0.36 : t;
+                double f = (second ? 247 : 330) * vary * (1 - 0.05 * ts / 0.36);
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double env = std::min(1.0, ts / 0.005) * std::min(1.0, std::max(0.0, (0.34 - ts) / 0.04));
+                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::logo_effect: {
+            Bus b(2.5, rate, false);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double rise = std::min(1.0, t / 1.2);
+                f1.cutoff(200 + 5800 * rise * rise, rate);
+                f2.cutoff(120, rate);
+                double env = t < 1.2 ? rise * rise : std::max(0.0, 1 - (t - 1.2) / 1.3);
+                b.s[i] = f2.hp(f1.lp(white(rng))) * env * 0.8;
+            }
+            for (int k2 = 0; k2 < 12; ++k2)
+                bell(b, 0.8 + rng.random(1.4), 0.3, 1500 + rng.random(2500), 0.6);
+            return finish(b.s, rate, 0.16, 0.8);
+        }
+        case SfxKind::ambience_underwater: {
+            // Eight seconds: the swell, the drone and its wobble turn whole cycles in it, the
+            // murmur is filtered round the loop and the bubbles wrap, so it repeats without a seam.
+            Bus b(8.0, rate, true);
+            std::vector<double> murmur(b.s.size());
+            for (double& x : murmur) x = white(rng);
+            lowpass_loop(murmur, 400, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double swell = 0.6 + 0.4 * std::sin(two_pi * t / 8);
+                double wob = 1 + 0.2 * std::sin(two_pi * 0.25 * t);
+                double drone = std::sin(two_pi * 55 * t) * 0.5 + std::sin(two_pi * 82.5 * t) * 0.25;
+                b.s[i] = murmur[i] * 3 * swell + drone * wob * 0.6;
+            }
+            for (int k2 = 0; k2 < 14; ++k2) bubble(b, rng.random(8.0), 400 + rng.random(1000), 0.3 + rng.random(0.3));
+            return finish(b.s, rate, 0.15, 0.8);
+        }
+        case SfxKind::ambience_brain: {
+            // Eight seconds of a drone in whole cycles and a heartbeat once a second.
+            Bus b(8.0, rate, true);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double drone = std::sin(two_pi * 73.5 * t) * 0.5 + std::sin(two_pi * 110.25 * t) * 0.3 +
+                               std::sin(two_pi * 147 * t) * 0.1;
+                double shimmer = std::sin(two_pi * 882 * t) * (0.5 + 0.5 * std::sin(two_pi * 0.5 * t)) * 0.06;
+                b.s[i] = drone * (0.8 + 0.2 * std::sin(two_pi * 0.125 * t)) + shimmer;
+            }
+            for (int beat = 0; beat < 8; ++beat) {
+                for (double at : {0.0, 0.25}) {
+                    size_t st = b.start_of(beat + at), n = b.len(0.2);
+                    double vel = at == 0 ? 1 : 0.7;
+                    for (size_t k2 = 0; k2 < n; ++k2) {
+                        double t = static_cast<double>(k2) / rate;
+                        b.add(st, k2, std::sin(two_pi * 60 * t) * std::exp(-t * 18) * std::min(1.0, t / 0.004) * vel);
+                    }
+                }
+            }
+            return finish(b.s, rate, 0.15, 0.8);
+        }
     }
     return {};
 }

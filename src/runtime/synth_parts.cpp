@@ -153,6 +153,17 @@ void echo_loop(std::vector<double>& s, size_t delay, double feedback) {
         for (size_t i = 0; i < n; ++i) s[i] = dry[i] + feedback * s[(i + n - delay) % n];
 }
 
+void echo_line(std::vector<double>& s, size_t delay, double feedback) {
+    if (delay == 0 || delay >= s.size()) return;
+    // In place and forward: each echo is heard again in the next.
+    for (size_t i = delay; i < s.size(); ++i) s[i] += feedback * s[i - delay];
+}
+
+void fade_end(std::vector<double>& s, int rate, double seconds) {
+    size_t n = std::min(s.size(), static_cast<size_t>(std::max(0.0, seconds) * rate));
+    for (size_t k = 0; k < n; ++k) s[s.size() - 1 - k] *= static_cast<double>(k) / static_cast<double>(n);
+}
+
 Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max_peak) {
     double peak = 0, sum = 0;
     for (double x : s) {

@@ -65,6 +65,10 @@ void bubble(Bus& b, double t0, double freq, double vel);
 void lowpass_loop(std::vector<double>& s, double hz, int rate);
 // Feedback echo around the loop. A delay of whole beats keeps every echo on the beat grid.
 void echo_loop(std::vector<double>& s, size_t delay, double feedback);
+// The same echo for a piece that plays once: nothing wraps round to its start.
+void echo_line(std::vector<double>& s, size_t delay, double feedback);
+// Fades the last `seconds` out to silence, for pieces that play once.
+void fade_end(std::vector<double>& s, int rate, double seconds);
 // Gain toward a loudness, held under a peak, then 16-bit.
 Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max_peak);
 
