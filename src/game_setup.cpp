@@ -1,6 +1,7 @@
 #include "game_setup.hpp"
 
 #include "core/demo_room.hpp"
+#include "core/music.hpp"
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "core/persistent.hpp"
@@ -18,6 +19,7 @@ void setup_game(Game& g) {
     // In the order of building: core, then input, then the subsystems above them.
     register_core(g);
     register_input(g);
+    register_sound(g);
     register_demo(g);
     register_loca(g);
     register_styling(g);

@@ -4,360 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "runtime/random.hpp"
+#include "runtime/synth_parts.hpp"
 
 namespace vk {
+
+using namespace synth;
+
 namespace {
-
-constexpr double two_pi = 6.283185307179586;
-
-double mtof(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-
-// A mono mix. A looping bus wraps: what is written past its end lands at its start, so tails of
-// the last notes ring on into the first beat and the loop has no seam.
-struct Bus {
-    std::vector<double> s;
-    int rate;
-    bool wrap;
-    Bus(double seconds, int r, bool w) : s(static_cast<size_t>(std::llround(seconds * r)), 0.0), rate(r), wrap(w) {}
-    size_t start_of(double t) const { return static_cast<size_t>(std::llround(std::max(0.0, t) * rate)); }
-    size_t len(double seconds) const { return static_cast<size_t>(std::max(0.0, seconds) * rate); }
-    void add(size_t start, size_t k, double v) {
-        size_t i = start + k;
-        if (wrap) i %= s.size();
-        else if (i >= s.size()) return;
-        s[i] += v;
-    }
-};
-
-struct OnePole {
-    double a = 1, z = 0;
-    void cutoff(double hz, int rate) { a = 1.0 - std::exp(-two_pi * std::min(hz, rate * 0.45) / rate); }
-    double lp(double x) { return z += a * (x - z); }
-    double hp(double x) { return x - lp(x); }
-};
-
-double white(Rng& r) { return r.random(2.0) - 1.0; }
-
-// ---------------------------------------------------------------- instruments
-// Each starts its attack exactly at t0, so onsets sit where the score puts them.
-
-void kick(Bus& b, double t0, double vel, Rng& rng) {
-    size_t st = b.start_of(t0), n = b.len(0.42);
-    double ph = 0;
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        double f = 46 + 115 * std::exp(-t * 28);
-        ph += two_pi * f / b.rate;
-        double click = t < 0.004 ? white(rng) * (1 - t / 0.004) * 0.3 : 0;
-        b.add(st, k, (std::sin(ph) * std::exp(-t * 8) + click) * vel * 0.9);
-    }
-}
-
-void snare(Bus& b, double t0, double vel, Rng& rng) {
-    size_t st = b.start_of(t0), n = b.len(0.22);
-    OnePole f;
-    f.cutoff(1400, b.rate);
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        double tone = std::sin(two_pi * 185 * t) * std::exp(-t * 30) * 0.35;
-        double noise = f.hp(white(rng)) * std::exp(-t * 17) * 0.6;
-        b.add(st, k, (tone + noise) * vel);
-    }
-}
-
-void hat(Bus& b, double t0, double vel, bool open, Rng& rng) {
-    size_t st = b.start_of(t0), n = b.len(open ? 0.25 : 0.06);
-    OnePole f;
-    f.cutoff(7000, b.rate);
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        b.add(st, k, f.hp(white(rng)) * std::exp(-t * (open ? 14 : 60)) * vel * 0.35);
-    }
-}
-
-// A sawtooth through two one-pole filters whose cutoff falls after the attack.
-void bass(Bus& b, double t0, double dur, double freq, double vel, double bright) {
-    size_t st = b.start_of(t0), n = b.len(dur + 0.06);
-    double ph = 0;
-    OnePole f1, f2;
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        ph += freq / b.rate;
-        ph -= std::floor(ph);
-        double saw = 2 * ph - 1;
-        double cut = freq * (1.5 + bright * 6 * std::exp(-t * 9));
-        f1.cutoff(cut, b.rate);
-        f2.cutoff(cut, b.rate);
-        double env = t < 0.004 ? t / 0.004 : 0.7 + 0.3 * std::exp(-(t - 0.004) * 12);
-        if (t > dur) env *= std::max(0.0, 1 - (t - dur) / 0.06);
-        b.add(st, k, f2.lp(f1.lp(saw)) * env * vel * 0.55);
-    }
-}
-
-// Soft detuned saws with a slow attack: harmony without a sharp onset of its own.
-void pad(Bus& b, double t0, double dur, const std::vector<double>& freqs, double vel, double cutoff) {
-    size_t st = b.start_of(t0), n = b.len(dur + 0.35);
-    for (double freq : freqs) {
-        double p1 = 0, p2 = 0.37;
-        OnePole f1, f2;
-        f1.cutoff(cutoff, b.rate);
-        f2.cutoff(cutoff, b.rate);
-        for (size_t k = 0; k < n; ++k) {
-            double t = static_cast<double>(k) / b.rate;
-            p1 += freq * 1.0025 / b.rate;
-            p2 += freq * 0.9975 / b.rate;
-            p1 -= std::floor(p1);
-            p2 -= std::floor(p2);
-            double v = (2 * p1 - 1) + (2 * p2 - 1);
-            // A slow, smooth swell, so the harmony changes without an attack of its own.
-            double rise = std::min(1.0, t / 0.3);
-            double env = rise * rise * (3 - 2 * rise);
-            if (t > dur) env *= std::max(0.0, 1 - (t - dur) / 0.35);
-            b.add(st, k, f2.lp(f1.lp(v)) * env * vel * 0.07);
-        }
-    }
-}
-
-// A plucked string (a delay line with an averaging filter), bright at once and fading.
-void pluck(Bus& b, double t0, double dur, double freq, double vel, Rng& rng) {
-    size_t st = b.start_of(t0), n = b.len(std::min(dur + 0.3, 1.6));
-    size_t period = std::max<size_t>(2, static_cast<size_t>(std::llround(b.rate / freq)));
-    std::vector<double> line(period);
-    OnePole f;
-    f.cutoff(freq * 8, b.rate);
-    for (double& x : line) x = f.lp(white(rng));
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        size_t i = k % period;
-        double y = line[i];
-        line[i] = 0.996 * 0.5 * (line[i] + line[(i + 1) % period]);
-        double env = t > dur + 0.2 ? std::max(0.0, 1 - (t - dur - 0.2) / 0.1) : 1;
-        b.add(st, k, y * env * vel * 0.55);
-    }
-}
-
-// Two-operator FM with an inharmonic ratio: a soft bell.
-void bell(Bus& b, double t0, double dur, double freq, double vel) {
-    size_t st = b.start_of(t0), n = b.len(std::min(dur + 0.8, 2.0));
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        double index = 2.0 * std::exp(-t * 5);
-        double v = std::sin(two_pi * freq * t + index * std::sin(two_pi * 3.5 * freq * t));
-        double env = std::min(1.0, t / 0.002) * std::exp(-t * 2.8);
-        b.add(st, k, v * env * vel * 0.2);
-    }
-}
-
-void lead(Bus& b, double t0, double dur, double freq, double vel) {
-    size_t st = b.start_of(t0), n = b.len(dur + 0.08);
-    double ph = 0;
-    OnePole f;
-    f.cutoff(2600, b.rate);
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        double vib = t > 0.2 ? 1 + 0.004 * std::sin(two_pi * 5.5 * t) : 1;
-        ph += freq * vib / b.rate;
-        ph -= std::floor(ph);
-        double sq = ph < 0.5 ? 1 : -1;
-        double env = std::min(1.0, t / 0.008);
-        if (t > dur) env *= std::max(0.0, 1 - (t - dur) / 0.08);
-        b.add(st, k, f.lp(sq) * env * vel * 0.12);
-    }
-}
-
-void bubble(Bus& b, double t0, double freq, double vel) {
-    double len_s = 0.09;
-    size_t st = b.start_of(t0), n = b.len(len_s);
-    double ph = 0;
-    for (size_t k = 0; k < n; ++k) {
-        double t = static_cast<double>(k) / b.rate;
-        ph += two_pi * freq * (1 + 1.5 * t / len_s) / b.rate;
-        double env = std::min(1.0, t / 0.002) * std::exp(-t * 40);
-        b.add(st, k, std::sin(ph) * env * vel * 0.3);
-    }
-}
-
-// ---------------------------------------------------------------- bus processing
-
-void lowpass_loop(std::vector<double>& s, double hz, int rate) {
-    OnePole f1, f2;
-    f1.cutoff(hz, rate);
-    f2.cutoff(hz, rate);
-    // The first pass only settles the filter's state, so the loop point filters like any other.
-    for (double x : s) f2.lp(f1.lp(x));
-    for (double& x : s) x = f2.lp(f1.lp(x));
-}
-
-// Feedback echo around the loop. A delay of whole beats keeps every echo on the beat grid.
-void echo_loop(std::vector<double>& s, size_t delay, double feedback) {
-    if (delay == 0 || delay >= s.size()) return;
-    std::vector<double> dry = s;
-    size_t n = s.size();
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < n; ++i) s[i] = dry[i] + feedback * s[(i + n - delay) % n];
-}
-
-// Gain toward a loudness, held under a peak, then 16-bit.
-Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max_peak) {
-    double peak = 0, sum = 0;
-    for (double x : s) {
-        peak = std::max(peak, std::abs(x));
-        sum += x * x;
-    }
-    double rms = s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
-    double gain = 1;
-    if (rms > 0) gain = target_rms / rms;
-    if (peak * gain > max_peak && peak > 0) gain = max_peak / peak;
-    Pcm p;
-    p.rate = rate;
-    p.channels = 1;
-    p.samples.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        p.samples[i] = static_cast<int16_t>(std::lround(std::clamp(s[i] * gain, -1.0, 1.0) * 32767.0));
-    return p;
-}
-
-// ---------------------------------------------------------------- music
-
-enum class BassMode { none, beats, octaves, eighths };
-enum class Melody { none, pluck, bell, lead };
-
-// Eight steps of 0.25 s make a bar of four beats at 120 beats a minute. Loops on the 0.5 s grid
-// put strong hits on even steps only; odd steps carry at most a quiet hat.
-struct Style {
-    int key = 60;                    // tonic, MIDI note
-    std::vector<int> scale;          // semitones above the tonic
-    std::array<std::vector<int>, 4> chords;  // one per bar, semitones above the tonic
-    std::array<double, 8> kick{}, snare{}, hat{};
-    bool open_hat = false;
-    BassMode bass = BassMode::none;
-    double bass_bright = 0.5;
-    double pad = 0;                  // level; 0 none
-    double pad_cutoff = 1800;
-    bool arpeggio = false;
-    Melody melody = Melody::none;
-    double melody_level = 1;
-    double density = 0.5;            // chance of a melody note on a free slot
-    int melody_step = 2;             // in steps: 2 = on beats
-    double lowpass = 0;              // cutoff of the harmony and melody; 0 none
-    double echo = 0;                 // feedback of a two-beat echo on the harmony and melody
-    bool bubbles = false;
-};
-
-Style style_of(MusicMood m) {
-    Style s;
-    const std::vector<int> major = {0, 2, 4, 5, 7, 9, 11};
-    const std::vector<int> minor = {0, 2, 3, 5, 7, 8, 10};
-    const std::vector<int> dorian = {0, 2, 3, 5, 7, 9, 10};
-    switch (m) {
-        case MusicMood::calm_tutorial:  // C: I V vi IV
-            s.key = 60;
-            s.scale = major;
-            s.chords = {{{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}};
-            s.kick = {0.7, 0, 0, 0, 0.5, 0, 0, 0};
-            s.snare = {0, 0, 0.25, 0, 0, 0, 0.25, 0};
-            s.bass = BassMode::beats;
-            s.bass_bright = 0.3;
-            s.pad = 0.9;
-            s.melody = Melody::pluck;
-            s.density = 0.55;
-            s.echo = 0.2;
-            break;
-        case MusicMood::tense_challenge:  // A minor: i VI iv V
-            s.key = 57;
-            s.scale = minor;
-            s.chords = {{{0, 3, 7}, {-4, 0, 3}, {5, 8, 12}, {7, 11, 14}}};
-            s.kick = {0.95, 0, 0.6, 0, 0.95, 0, 0.6, 0};
-            s.snare = {0, 0, 0.7, 0, 0, 0, 0.7, 0};
-            s.hat = {0, 0.12, 0, 0.12, 0, 0.12, 0, 0.12};
-            s.bass = BassMode::beats;
-            s.bass_bright = 0.9;
-            s.pad = 0.7;
-            s.pad_cutoff = 2400;
-            s.melody = Melody::lead;
-            s.density = 0.6;
-            break;
-        case MusicMood::puzzle:  // D dorian: i IV i VII
-            s.key = 62;
-            s.scale = dorian;
-            s.chords = {{{0, 3, 7, 10}, {5, 9, 12}, {0, 3, 7, 10}, {-2, 2, 5}}};
-            s.kick = {0.6, 0, 0, 0, 0.45, 0, 0, 0};
-            s.snare = {0, 0, 0.2, 0, 0, 0, 0.2, 0};
-            s.bass = BassMode::beats;
-            s.bass_bright = 0.2;
-            s.pad = 0.4;
-            s.arpeggio = true;
-            s.melody = Melody::bell;
-            s.density = 0.35;
-            s.echo = 0.25;
-            break;
-        case MusicMood::boss:  // E minor: i VI VII V, driven in eighths
-            s.key = 52;
-            s.scale = minor;
-            s.chords = {{{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {-5, -1, 2}}};
-            s.kick = {1, 0.35, 0.55, 0.5, 1, 0.35, 0.55, 0.5};
-            s.snare = {0, 0, 0.85, 0, 0, 0, 0.85, 0.4};
-            s.hat = {0.3, 0.45, 0.3, 0.45, 0.3, 0.45, 0.3, 0.45};
-            s.bass = BassMode::eighths;
-            s.bass_bright = 1;
-            s.pad = 0.6;
-            s.pad_cutoff = 2600;
-            s.melody = Melody::lead;
-            s.density = 0.7;
-            s.melody_step = 1;
-            break;
-        case MusicMood::menu:  // F: I vi IV V
-            s.key = 65;
-            s.scale = major;
-            s.chords = {{{0, 4, 7}, {-3, 0, 4}, {-7, -3, 0}, {-5, -1, 2}}};
-            s.kick = {0.45, 0, 0, 0, 0.3, 0, 0, 0};
-            s.bass = BassMode::beats;
-            s.bass_bright = 0.15;
-            s.pad = 1;
-            s.pad_cutoff = 1400;
-            s.arpeggio = true;
-            s.melody = Melody::bell;
-            s.melody_level = 0.8;
-            s.density = 0.3;
-            s.echo = 0.3;
-            break;
-        case MusicMood::underwater:  // Eb: Imaj7 IVmaj7 vi7 Vsus
-            s.key = 63;
-            s.scale = major;
-            s.chords = {{{0, 4, 7, 11}, {5, 9, 12, 16}, {-3, 0, 4, 7}, {-5, 0, 2}}};
-            s.kick = {0.5, 0, 0, 0, 0.4, 0, 0, 0};
-            s.hat = {0, 0, 0.25, 0, 0, 0, 0.25, 0};  // a drip on the off beats
-            s.bass = BassMode::beats;
-            s.bass_bright = 0.1;
-            s.pad = 1;
-            s.pad_cutoff = 900;
-            s.melody = Melody::bell;
-            s.melody_level = 0.7;
-            s.density = 0.3;
-            s.lowpass = 1600;
-            s.echo = 0.35;
-            s.bubbles = true;
-            break;
-        case MusicMood::disco:  // G minor: i7 iv7 VImaj7 V7, four on the floor
-            s.key = 55;
-            s.scale = dorian;
-            s.chords = {{{0, 3, 7, 10}, {5, 8, 12, 15}, {-4, 0, 3, 7}, {-5, -1, 2, 5}}};
-            s.kick = {1, 0, 1, 0, 1, 0, 1, 0};
-            s.snare = {0, 0, 0.6, 0, 0, 0, 0.6, 0};
-            s.hat = {0, 0.18, 0, 0.18, 0, 0.18, 0, 0.18};
-            s.open_hat = true;
-            s.bass = BassMode::octaves;
-            s.bass_bright = 0.8;
-            s.pad = 0.6;
-            s.pad_cutoff = 2200;
-            s.melody = Melody::lead;
-            s.melody_level = 0.9;
-            s.density = 0.5;
-            break;
-    }
-    return s;
-}
 
 struct Note {
     int step;  // from the start of the phrase
@@ -409,24 +62,120 @@ std::vector<Note> compose(const Style& s, Rng& rng) {
     return out;
 }
 
+bool is_jingle(MusicMood m) {
+    return m == MusicMood::jingle_victory || m == MusicMood::jingle_kill || m == MusicMood::jingle_logo;
+}
+
+// A jingle's score: every note on a beat, so its onsets sit on the grid like the loops'.
+struct Cue {
+    double beat;
+    double beats;  // how long it is held
+    int midi;
+};
+struct Score {
+    std::vector<Cue> lead, bells, bass_notes;
+    std::vector<std::pair<double, std::vector<int>>> chords;  // from a beat to the next chord's
+    std::vector<std::pair<double, double>> kicks, snares, cymbals;  // beat, velocity
+    double lead_level = 0.9;
+};
+
+Score score_of(MusicMood m) {
+    Score sc;
+    switch (m) {
+        case MusicMood::jingle_victory:  // C major: a rising call to the tonic, with a roll
+            sc.lead = {{0, 1, 67}, {1, 1, 72}, {2, 1, 76}, {3, 1, 79}, {4, 4, 84}};
+            sc.bells = {{4, 4, 84}, {4, 4, 91}};
+            sc.bass_notes = {{0, 2, 36}, {2, 2, 43}, {4, 4, 36}};
+            sc.chords = {{0, {60, 64, 67}}, {2, {55, 59, 62, 67}}, {4, {60, 64, 67, 72}}};
+            sc.kicks = {{0, 1}, {2, 0.8}, {4, 1}};
+            sc.snares = {{0, 0.45}, {1, 0.55}, {2, 0.7}, {3, 0.9}};
+            sc.cymbals = {{4, 1}};
+            break;
+        case MusicMood::jingle_kill:  // A minor turning to A major at the end, heavier
+            sc.lead = {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}, {3, 1, 74}, {4, 4, 73}};
+            sc.bells = {{4, 4, 81}, {4, 4, 76}};
+            sc.bass_notes = {{0, 2, 33}, {2, 1, 29}, {3, 1, 28}, {4, 4, 33}};
+            sc.chords = {{0, {57, 60, 64}}, {2, {53, 57, 60}}, {3, {52, 56, 59}}, {4, {57, 61, 64, 69}}};
+            sc.kicks = {{0, 1}, {2, 1}, {3, 0.9}, {4, 1}};
+            sc.snares = {{0, 0.9}, {1, 0.5}, {3, 0.8}};
+            sc.cymbals = {{0, 0.9}, {4, 1}};
+            break;
+        default:  // jingle_logo: a bell arpeggio rising over a swelling ninth chord
+            sc.lead = {};
+            sc.bells = {{0, 2, 72}, {1, 2, 76}, {2, 2, 79}, {3, 2, 83}, {4, 4, 86}, {4, 4, 74}};
+            sc.bass_notes = {{0, 4, 36}, {4, 4, 36}};
+            sc.chords = {{0, {60, 64, 67, 71, 74}}};
+            sc.kicks = {{0, 0.6}, {4, 0.7}};
+            sc.cymbals = {{4, 0.5}};
+            break;
+    }
+    return sc;
+}
+
+Pcm synth_jingle(MusicMood m, uint64_t seed, int rate) {
+    const MusicInfo info = music_info(m);
+    const double beat_s = 60.0 / info.bpm;
+    Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
+    const Score sc = score_of(m);
+    Bus bus(info.length_s(), rate, false);
+    Bus tonal(info.length_s(), rate, false);
+    const double end_beat = info.length_s() / beat_s;
+    for (const auto& [b, v] : sc.kicks) kick(bus, b * beat_s, v, rng);
+    for (const auto& [b, v] : sc.snares) snare(bus, b * beat_s, v, rng);
+    for (const auto& [b, v] : sc.cymbals) hat(bus, b * beat_s, v, true, rng);
+    for (const Cue& c : sc.bass_notes) bass(bus, c.beat * beat_s, c.beats * beat_s * 0.9, mtof(c.midi), 1, 0.5);
+    for (const Cue& c : sc.lead) lead(tonal, c.beat * beat_s, c.beats * beat_s * 0.92, mtof(c.midi), sc.lead_level);
+    for (const Cue& c : sc.bells) bell(tonal, c.beat * beat_s, c.beats * beat_s, mtof(c.midi), 0.8);
+    for (size_t i = 0; i < sc.chords.size(); ++i) {
+        double from = sc.chords[i].first;
+        // The last chord is held into the tail and fades with it.
+        double to = i + 1 < sc.chords.size() ? sc.chords[i + 1].first : end_beat - 1.5;
+        std::vector<double> f;
+        for (int n : sc.chords[i].second) f.push_back(mtof(n));
+        pad(tonal, from * beat_s, (to - from) * beat_s, f, 0.9, 2200);
+    }
+    echo_line(tonal.s, static_cast<size_t>(std::llround(beat_s * rate)), 0.2);
+    for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    fade_end(bus.s, rate, 0.6);
+    return finish(bus.s, rate, 0.16, 0.89);
+}
+
 }  // namespace
 
 MusicInfo music_info(MusicMood m) {
     MusicInfo i;
-    if (m == MusicMood::boss) i.grid_s = 0.25;
+    switch (m) {
+        case MusicMood::boss: i.grid_s = 0.25; break;
+        case MusicMood::credits:
+            i.bars = 16;
+            i.tail_s = 3;
+            break;
+        case MusicMood::jingle_victory:
+        case MusicMood::jingle_kill:
+            i.bars = 2;
+            i.tail_s = 2;
+            break;
+        case MusicMood::jingle_logo:
+            i.bars = 2;
+            i.tail_s = 2.5;
+            break;
+        default: break;
+    }
     return i;
 }
 
 Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
+    if (is_jingle(m)) return synth_jingle(m, seed, rate);
     const Style s = style_of(m);
     const MusicInfo info = music_info(m);
     Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
     const double step_s = 60.0 / info.bpm / 2;
     const double bar_s = step_s * 8;
+    const bool loops = info.loops();
     // Drums, bass and bubbles keep their attacks dry and bright; harmony and melody go through
     // the mood's filter and echo.
-    Bus bus(info.length_s(), rate, true);
-    Bus tonal(info.length_s(), rate, true);
+    Bus bus(info.length_s(), rate, loops);
+    Bus tonal(info.length_s(), rate, loops);
 
     std::vector<Note> phrase = compose(s, rng);
     // The second half answers the first: the same phrase, its last bar written again, ending on
@@ -439,6 +188,14 @@ Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
     for (Note n : compose(last, rng))
         if (n.step >= 24) answer.push_back(n);
     if (!answer.empty()) answer.back().midi = s.key + 12;
+    // Pieces longer than eight bars go on with phrases of their own, one question and answer per
+    // eight bars.
+    std::vector<std::vector<Note>> more;
+    for (int section = 1; section < info.bars / 8; ++section) {
+        more.push_back(compose(s, rng));
+        more.push_back(compose(last, rng));
+        if (!more.back().empty()) more.back().back().midi = s.key + 12;
+    }
 
     auto melody_note = [&](double t, const Note& n) {
         double f = mtof(n.midi), dur = n.steps * step_s * 0.9, v = s.melody_level;
@@ -493,174 +250,27 @@ Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
     const std::vector<Note>& first = phrase;
     for (const Note& n : first) melody_note(n.step * step_s, n);
     for (const Note& n : answer) melody_note(4 * bar_s + n.step * step_s, n);
+    for (size_t k = 0; k < more.size(); ++k)
+        for (const Note& n : more[k]) melody_note((8 + 4 * static_cast<double>(k)) * bar_s + n.step * step_s, n);
 
-    if (s.lowpass > 0) lowpass_loop(tonal.s, s.lowpass, rate);
-    if (s.echo > 0) echo_loop(tonal.s, static_cast<size_t>(std::llround(4 * step_s * rate)), s.echo);
-    for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
-    return finish(bus.s, rate, 0.16, 0.89);
-}
-
-// ---------------------------------------------------------------- effects
-
-Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
-    Rng rng(seed * 104729 + static_cast<uint64_t>(k) + 1);
-    const double vary = 0.95 + rng.random(0.1);  // each seed a slightly different take
-    auto time_of = [&](size_t i) { return static_cast<double>(i) / rate; };
-    OnePole f1, f2;
-    switch (k) {
-        case SfxKind::jump: {
-            Bus b(0.2, rate, false);
-            double ph = 0;
-            f1.cutoff(3000, rate);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double f = 280 * vary * std::pow(2.3, t / 0.2);
-                ph += f / rate;
-                ph -= std::floor(ph);
-                double env = std::min(1.0, t / 0.005) * std::exp(-t * 14);
-                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
-            }
-            return finish(b.s, rate, 0.2, 0.8);
-        }
-        case SfxKind::land: {
-            Bus b(0.16, rate, false);
-            f1.cutoff(600, rate);
-            double ph = 0;
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                ph += two_pi * (50 + 40 * std::exp(-t * 30)) * vary / rate;
-                b.s[i] = (f1.lp(white(rng)) * 1.5 + std::sin(ph) * 0.8) * std::exp(-t * 28);
-            }
-            return finish(b.s, rate, 0.2, 0.8);
-        }
-        case SfxKind::death_burst: {
-            Bus b(0.75, rate, false);
-            double ph = 0;
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                f1.cutoff(300 + 5700 * std::exp(-t * 5), rate);
-                ph += 600 * vary * std::exp(-t * 3.5) / rate;
-                ph -= std::floor(ph);
-                double crackle = rng.chance(0.002) ? white(rng) * 0.7 : 0;
-                double v = f1.lp(white(rng)) * std::exp(-t * 4.5) + (ph < 0.5 ? 0.35 : -0.35) * std::exp(-t * 6) + crackle * std::exp(-t * 3);
-                b.s[i] = v * std::min(1.0, t / 0.003);
-            }
-            return finish(b.s, rate, 0.22, 0.85);
-        }
-        case SfxKind::spike_rise: {
-            Bus b(0.36, rate, false);
-            const double ratios[3] = {1, 2.76, 5.4};
-            double ph[3] = {0, 0, 0};
-            f1.cutoff(5000, rate);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double base = 400 * vary * std::pow(2.2, std::min(t, 0.12) / 0.12);
-                double v = 0;
-                for (int h = 0; h < 3; ++h) {
-                    ph[h] += two_pi * base * ratios[h] / rate;
-                    v += std::sin(ph[h]) / (h + 1);
-                }
-                double swish = f1.hp(white(rng)) * std::min(1.0, t / 0.08) * std::exp(-t * 12) * 0.6;
-                b.s[i] = (v * std::exp(-t * 9) + swish) * std::min(1.0, t / 0.004);
-            }
-            return finish(b.s, rate, 0.18, 0.8);
-        }
-        case SfxKind::laser: {
-            Bus b(0.3, rate, false);
-            double ph = 0;
-            f1.cutoff(4000, rate);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double f = 1400 * vary * std::exp(-t * 6) * (1 + 0.03 * std::sin(two_pi * 30 * t));
-                ph += f / rate;
-                ph -= std::floor(ph);
-                double env = std::min(1.0, t / 0.004) * std::exp(-t * 7);
-                b.s[i] = f1.lp(2 * ph - 1) * env;
-            }
-            return finish(b.s, rate, 0.18, 0.8);
-        }
-        case SfxKind::beep: {
-            Bus b(0.15, rate, false);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double env = std::min(1.0, t / 0.003) * std::min(1.0, (0.15 - t) / 0.03);
-                double v = std::sin(two_pi * 880 * t) + 0.25 * std::sin(two_pi * 1760 * t);
-                b.s[i] = v * env;
-            }
-            return finish(b.s, rate, 0.25, 0.8);
-        }
-        case SfxKind::click: {
-            Bus b(0.035, rate, false);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double tick = t < 0.001 ? white(rng) : 0;
-                b.s[i] = tick + std::sin(two_pi * 2500 * vary * t) * std::exp(-t * 250);
-            }
-            return finish(b.s, rate, 0.2, 0.8);
-        }
-        case SfxKind::pickup: {
-            Bus b(0.32, rate, false);
-            double ph = 0;
-            f1.cutoff(5000, rate);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                bool second = t >= 0.08;
-                double f = (second ? 1318.5 : 987.8) * vary;
-                ph += f / rate;
-                ph -= std::floor(ph);
-                double ts = second ? t - 0.08 : t;
-                double env = std::min(1.0, ts / 0.003) * std::exp(-ts * (second ? 10 : 20));
-                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
-            }
-            return finish(b.s, rate, 0.18, 0.8);
-        }
-        case SfxKind::explosion: {
-            Bus b(1.2, rate, false);
-            double ph = 0;
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double cut = 150 + 2850 * std::exp(-t * 4);
-                f1.cutoff(cut, rate);
-                f2.cutoff(cut, rate);
-                ph += two_pi * (35 + 25 * std::exp(-t * 6)) * vary / rate;
-                double v = f2.lp(f1.lp(white(rng))) * 2.5 * std::exp(-t * 3) + std::sin(ph) * std::exp(-t * 4);
-                b.s[i] = v * std::min(1.0, t / 0.004);
-            }
-            return finish(b.s, rate, 0.25, 0.89);
-        }
-        case SfxKind::bubble_pop: {
-            Bus b(0.09, rate, false);
-            bubble(b, 0, 330 * vary, 1);
-            b.s[0] += 0.2;
-            return finish(b.s, rate, 0.2, 0.8);
-        }
-        case SfxKind::splash: {
-            Bus b(0.6, rate, false);
-            f1.cutoff(600, rate);
-            f2.cutoff(4500, rate);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double n = f2.lp(f1.hp(white(rng)));
-                double env = std::min(1.0, t / 0.01) * std::exp(-t * 6) * (0.7 + 0.3 * std::sin(two_pi * 13 * t));
-                b.s[i] = n * env;
-            }
-            for (int k2 = 0; k2 < 5; ++k2) bubble(b, 0.05 + rng.random(0.35), 400 + rng.random(900), 0.5);
-            return finish(b.s, rate, 0.2, 0.85);
-        }
-        case SfxKind::hum: {
-            // Two seconds, whole cycles of every partial and of the wobble: it loops seamlessly.
-            Bus b(2.0, rate, true);
-            for (size_t i = 0; i < b.s.size(); ++i) {
-                double t = time_of(i);
-                double wob = 1 + 0.15 * std::sin(two_pi * 2 * t);
-                double v = std::sin(two_pi * 100 * t) + 0.5 * std::sin(two_pi * 200 * t) +
-                           0.3 * std::sin(two_pi * 300 * t) + 0.12 * std::sin(two_pi * 500 * t);
-                b.s[i] = v * wob;
-            }
-            return finish(b.s, rate, 0.2, 0.8);
-        }
+    if (!loops) {
+        // A piece that plays once closes on the beat after its last bar: the tonic, struck and
+        // held through the tail.
+        const double t_end = info.bars * bar_s;
+        kick(bus, t_end, 0.8, rng);
+        bass(bus, t_end, info.tail_s * 0.6, mtof(s.key - 24), 1, s.bass_bright);
+        const int third = s.scale.size() > 2 ? s.scale[2] : 4;
+        pad(tonal, t_end, info.tail_s * 0.5, {mtof(s.key), mtof(s.key + third), mtof(s.key + 7)},
+            s.pad > 0 ? s.pad : 0.6, s.pad_cutoff);
+        bell(tonal, t_end, info.tail_s, mtof(s.key + 12), 0.8);
     }
-    return {};
+    if (s.lowpass > 0) lowpass_loop(tonal.s, s.lowpass, rate);
+    const size_t echo_delay = static_cast<size_t>(std::llround(4 * step_s * rate));
+    if (s.echo > 0 && loops) echo_loop(tonal.s, echo_delay, s.echo);
+    if (s.echo > 0 && !loops) echo_line(tonal.s, echo_delay, s.echo);
+    for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    if (!loops) fade_end(bus.s, rate, 1.0);
+    return finish(bus.s, rate, 0.16, 0.89);
 }
 
 std::vector<SynthEntry> synth_catalogue() {
@@ -680,7 +290,8 @@ std::vector<SynthEntry> synth_catalogue() {
         e.mood = m;
         e.seed = seed;
         e.group = SoundGroup::music;
-        e.loop = true;
+        // The jingles and the credits play once; every other piece loops.
+        e.loop = music_info(m).loops();
         out.push_back(e);
     };
     fx("snd_jump", SfxKind::jump, 1);
@@ -695,13 +306,37 @@ std::vector<SynthEntry> synth_catalogue() {
     fx("snd_bubble_pop", SfxKind::bubble_pop, 1);
     fx("snd_splash", SfxKind::splash, 1);
     fx("snd_hum", SfxKind::hum, 1, true);
-    mus("mus_calm_tutorial", MusicMood::calm_tutorial, 11);
-    mus("mus_tense_challenge", MusicMood::tense_challenge, 12);
-    mus("mus_puzzle", MusicMood::puzzle, 13);
-    mus("mus_boss", MusicMood::boss, 14);
-    mus("mus_menu", MusicMood::menu, 15);
+    fx("snd_conveyor", SfxKind::conveyor, 1, true);
+    fx("snd_failure", SfxKind::failure, 1);
+    fx("snd_logo_effect", SfxKind::logo_effect, 1);
+    fx("amb_underwater", SfxKind::ambience_underwater, 1, true);
+    fx("amb_in_brain", SfxKind::ambience_brain, 1, true);
+    // The game's tracks, each named after its role; the room kinds hear distinct moods.
+    mus("mus_main", MusicMood::story, 21);
+    mus("mus_light_ocean", MusicMood::calm_tutorial, 11);
+    mus("mus_tension", MusicMood::tense_challenge, 12);
+    mus("mus_quiet", MusicMood::puzzle, 13);
+    mus("mus_mr_dance", MusicMood::boss, 14);
+    mus("mus_level_editor", MusicMood::menu, 15);
     mus("mus_underwater", MusicMood::underwater, 16);
     mus("mus_disco", MusicMood::disco, 17);
+    mus("mus_no_hope", MusicMood::sad, 22);
+    mus("mus_combat", MusicMood::combat, 23);
+    mus("mus_mama_squid", MusicMood::sea_boss, 24);
+    mus("mus_helpy", MusicMood::toy_boss, 25);
+    mus("mus_blocky_boss", MusicMood::heavy_boss, 26);
+    mus("mus_final_boss", MusicMood::final_boss, 27);
+    mus("mus_light_pain", MusicMood::frantic, 28);
+    mus("mus_disco_quiet", MusicMood::disco_quiet, 29);
+    mus("mus_nanobots", MusicMood::nanobots, 30);
+    mus("mus_horizon", MusicMood::horizon, 31);
+    mus("mus_winter", MusicMood::winter, 32);
+    mus("mus_artificial_winter", MusicMood::winter, 33);
+    mus("mus_artificial_fun", MusicMood::joy, 34);
+    mus("mus_credits", MusicMood::credits, 35);
+    mus("mus_boss_victory", MusicMood::jingle_victory, 36);
+    mus("mus_squid_kill", MusicMood::jingle_kill, 37);
+    mus("mus_logo", MusicMood::jingle_logo, 38);
     return out;
 }
 

@@ -12,20 +12,49 @@ namespace vk {
 // game makes in memory (when the files are missing) are the same sounds. Output is mono 16-bit,
 // normalised below full scale, never clipped.
 
-enum class SfxKind { jump, land, death_burst, spike_rise, laser, beep, click, pickup, explosion, bubble_pop, splash, hum };
+// Effects, and the ambience loops (which loop without a seam, like the hum).
+enum class SfxKind {
+    jump, land, death_burst, spike_rise, laser, beep, click, pickup, explosion, bubble_pop, splash, hum,
+    conveyor,             // a belt's rumble and clatter, a one-second loop
+    failure,              // a falling two-tone buzz
+    logo_effect,          // a rising sweep with a sparkle, for the logo
+    ambience_underwater,  // deep water: a swell, a drone and bubbles, an eight-second loop
+    ambience_brain,       // a warm drone over a slow heartbeat, an eight-second loop
+};
 
-// Music loops. Every loop starts on a beat at position 0 and its beats fall on its grid from
-// there (0.5 s at 120 beats a minute; `boss` drives a 0.25 s grid), so beat-driven objects that
-// read the track position stay in time. A loop's length is a whole number of bars, and note
-// tails run over the end into the start, so it loops without a seam.
-enum class MusicMood { calm_tutorial, tense_challenge, puzzle, boss, menu, underwater, disco };
+// Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there
+// (0.5 s at 120 beats a minute; `boss` drives a 0.25 s grid), so beat-driven objects that read
+// the track position stay in time. A loop's length is a whole number of bars, and note tails run
+// over the end into the start, so it loops without a seam. The pieces that play once (the
+// jingles and the credits) end on the tonic and ring out for a tail after their last bar.
+enum class MusicMood {
+    calm_tutorial, tense_challenge, puzzle, boss, menu, underwater, disco,
+    story,        // the main theme: bright, steady, plucked
+    sad,          // slow minor, bells over a soft pad
+    combat,       // driving minor with a square lead
+    sea_boss,     // a heavy boss under water, filtered, with bubbles
+    toy_boss,     // a playful, off-kilter boss with bells
+    heavy_boss,   // power chords and a full kit
+    final_boss,   // harmonic minor, arpeggios and a dense lead
+    frantic,      // diminished chords, kick on every beat
+    disco_quiet,  // the disco groove, filtered and without snare
+    nanobots,     // bright pentatonic with bubbles
+    horizon,      // wide lydian pads, hopeful
+    winter,       // cold bells and arpeggios
+    joy,          // four on the floor in major
+    credits,      // sixteen bars that play once
+    jingle_victory, jingle_kill, jingle_logo,  // two bars that play once
+};
 
 struct MusicInfo {
     double bpm = 120;
     double grid_s = 0.5;  // where the beats fall
     int bars = 8;
     int beats_per_bar = 4;
-    double length_s() const { return bars * beats_per_bar * 60.0 / bpm; }
+    double tail_s = 0;  // the ring-out after the last bar of a piece that plays once; 0 for loops
+    bool loops() const { return tail_s <= 0; }
+    // The sound's whole length: the bars, and the tail.
+    double length_s() const { return bars * beats_per_bar * 60.0 / bpm + tail_s; }
 };
 
 inline constexpr int synth_rate = 44100;

@@ -32,6 +32,8 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
     for (RoomId r = 0; r < static_cast<RoomId>(g.rooms().size()); ++r) {
         const RoomDef& def = g.rooms()[static_cast<size_t>(r)];
         SCOPED_TRACE(def.name);
+        int64_t newest_before = 0;
+        for (Instance* i : g.instances()) newest_before = std::max(newest_before, i->id());
         if (r == 0) {
             g.start(0);
         } else {
@@ -39,8 +41,16 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
             h.frames(1);
         }
         ASSERT_EQ(g.room(), r);
-        // What the room places; the controller and its helpers live across rooms.
-        auto placed = std::count_if(g.instances().begin(), g.instances().end(), [](Instance* i) { return !i->persistent; });
+        // What the room places; the controller and its helpers live across rooms, and so do the
+        // persistent kinds a room places (its music), which count only when made in this room.
+        auto placed_here = [&](Instance* i) {
+            if (!i->persistent) return true;
+            if (i->id() <= newest_before) return false;
+            const std::string& kind = g.kinds.info(i->kind()).name;
+            return std::any_of(def.instances.begin(), def.instances.end(),
+                               [&](const PlacedInstance& p) { return p.kind == kind; });
+        };
+        auto placed = std::count_if(g.instances().begin(), g.instances().end(), placed_here);
         EXPECT_EQ(static_cast<size_t>(placed), def.instances.size());
         h.frames(30, true);
     }

@@ -357,7 +357,7 @@ TEST(Sounds, CataloguePrefersShippedFilesAndSynthesisesTheRest) {
     Sounds& snd = g.sounds();
     snd.add_catalogue("sounds");
     EXPECT_EQ(snd.size(), synth_catalogue().size());
-    SoundAsset jump = snd.find("snd_jump"), land = snd.find("snd_land"), boss = snd.find("mus_boss");
+    SoundAsset jump = snd.find("snd_jump"), land = snd.find("snd_land"), boss = snd.find("mus_mr_dance");
     ASSERT_NE(jump, no_sound_asset);
     EXPECT_EQ(snd.def(jump).path, "sounds/snd_jump.ogg");
     EXPECT_TRUE(snd.def(land).path.empty());

@@ -116,7 +116,46 @@ INSTANTIATE_TEST_SUITE_P(Synth, SynthMusic,
                                            MoodCase{MusicMood::puzzle, "puzzle"}, MoodCase{MusicMood::boss, "boss"},
                                            MoodCase{MusicMood::menu, "menu"},
                                            MoodCase{MusicMood::underwater, "underwater"},
-                                           MoodCase{MusicMood::disco, "disco"}),
+                                           MoodCase{MusicMood::disco, "disco"}, MoodCase{MusicMood::story, "story"},
+                                           MoodCase{MusicMood::sad, "sad"}, MoodCase{MusicMood::combat, "combat"},
+                                           MoodCase{MusicMood::sea_boss, "sea_boss"},
+                                           MoodCase{MusicMood::toy_boss, "toy_boss"},
+                                           MoodCase{MusicMood::heavy_boss, "heavy_boss"},
+                                           MoodCase{MusicMood::final_boss, "final_boss"},
+                                           MoodCase{MusicMood::frantic, "frantic"},
+                                           MoodCase{MusicMood::disco_quiet, "disco_quiet"},
+                                           MoodCase{MusicMood::nanobots, "nanobots"},
+                                           MoodCase{MusicMood::horizon, "horizon"}, MoodCase{MusicMood::winter, "winter"},
+                                           MoodCase{MusicMood::joy, "joy"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+class SynthOnce : public ::testing::TestWithParam<MoodCase> {};
+
+// A piece that plays once: its strong onsets sit on the grid from position 0 too, a beat opens
+// it, and it rings out to silence instead of running back into its start.
+TEST_P(SynthOnce, BeatsOnTheGridAndAnEndInSilence) {
+    const MusicMood m = GetParam().mood;
+    const MusicInfo info = music_info(m);
+    EXPECT_FALSE(info.loops());
+    Pcm p = synth_music(m, 5);
+    EXPECT_NEAR(p.seconds(), info.length_s(), 1e-3);
+    Onsets o = onsets_of(p);
+    std::vector<double> strong = strong_onsets(o, 0.15);
+    ASSERT_GE(strong.size(), 3u);
+    for (double t : strong) EXPECT_LT(grid_error(t, info.grid_s), 0.02) << "onset at " << t << " s";
+    EXPECT_LT(strong.front(), 0.02);
+    // The last tenth of a second is all but silent.
+    int loud = 0;
+    for (size_t i = p.samples.size() - static_cast<size_t>(p.rate / 10); i < p.samples.size(); ++i)
+        loud = std::max(loud, std::abs(static_cast<int>(p.samples[i])));
+    EXPECT_LT(loud / 32768.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Synth, SynthOnce,
+                         ::testing::Values(MoodCase{MusicMood::credits, "credits"},
+                                           MoodCase{MusicMood::jingle_victory, "jingle_victory"},
+                                           MoodCase{MusicMood::jingle_kill, "jingle_kill"},
+                                           MoodCase{MusicMood::jingle_logo, "jingle_logo"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 double peak_of(const Pcm& p) {
@@ -154,17 +193,25 @@ TEST(Synth, SeedsGiveDifferentTakes) {
 }
 
 // A loop's end runs into its start: the last and first samples are neighbours of a smooth
-// waveform, not a jump to silence.
+// waveform, not a jump to silence. A music loop opens with the attack of its first beat, so its
+// seam may step as far as the attacks at its other bar lines do.
 TEST(Synth, LoopsJoinWithoutASeam) {
     for (const SynthEntry& e : synth_catalogue()) {
         if (!e.loop) continue;
         SCOPED_TRACE(e.name);
         Pcm p = synth_entry(e);
-        double jump = std::abs(p.samples.front() - p.samples.back()) / 32768.0;
+        auto step_at = [&](size_t i) { return std::abs(p.samples[i] - p.samples[(i + p.samples.size() - 1) % p.samples.size()]) / 32768.0; };
+        double jump = step_at(0);
         double typical = 0;
-        for (size_t i = 1; i < p.samples.size(); ++i) typical += std::abs(p.samples[i] - p.samples[i - 1]) / 32768.0;
+        for (size_t i = 1; i < p.samples.size(); ++i) typical += step_at(i);
         typical /= static_cast<double>(p.samples.size() - 1);
-        EXPECT_LT(jump, std::max(0.05, 20 * typical));
+        double bar_lines = 0;
+        if (e.music) {
+            const MusicInfo info = music_info(e.mood);
+            const size_t bar = static_cast<size_t>(std::llround(info.beats_per_bar * 60.0 / info.bpm * p.rate));
+            for (int b = 1; b < info.bars; ++b) bar_lines = std::max(bar_lines, step_at(static_cast<size_t>(b) * bar));
+        }
+        EXPECT_LT(jump, std::max({0.05, 20 * typical, 2 * bar_lines}));
     }
 }
 

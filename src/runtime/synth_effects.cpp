@@ -1,0 +1,259 @@
+#include "runtime/synth_parts.hpp"
+
+namespace vk {
+
+using namespace synth;
+
+Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
+    Rng rng(seed * 104729 + static_cast<uint64_t>(k) + 1);
+    const double vary = 0.95 + rng.random(0.1);  // each seed a slightly different take
+    auto time_of = [&](size_t i) { return static_cast<double>(i) / rate; };
+    OnePole f1, f2;
+    switch (k) {
+        case SfxKind::jump: {
+            Bus b(0.2, rate, false);
+            double ph = 0;
+            f1.cutoff(3000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double f = 280 * vary * std::pow(2.3, t / 0.2);
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double env = std::min(1.0, t / 0.005) * std::exp(-t * 14);
+                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::land: {
+            Bus b(0.16, rate, false);
+            f1.cutoff(600, rate);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                ph += two_pi * (50 + 40 * std::exp(-t * 30)) * vary / rate;
+                b.s[i] = (f1.lp(white(rng)) * 1.5 + std::sin(ph) * 0.8) * std::exp(-t * 28);
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::death_burst: {
+            Bus b(0.75, rate, false);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                f1.cutoff(300 + 5700 * std::exp(-t * 5), rate);
+                ph += 600 * vary * std::exp(-t * 3.5) / rate;
+                ph -= std::floor(ph);
+                double crackle = rng.chance(0.002) ? white(rng) * 0.7 : 0;
+                double v = f1.lp(white(rng)) * std::exp(-t * 4.5) + (ph < 0.5 ? 0.35 : -0.35) * std::exp(-t * 6) + crackle * std::exp(-t * 3);
+                b.s[i] = v * std::min(1.0, t / 0.003);
+            }
+            return finish(b.s, rate, 0.22, 0.85);
+        }
+        case SfxKind::spike_rise: {
+            Bus b(0.36, rate, false);
+            const double ratios[3] = {1, 2.76, 5.4};
+            double ph[3] = {0, 0, 0};
+            f1.cutoff(5000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double base = 400 * vary * std::pow(2.2, std::min(t, 0.12) / 0.12);
+                double v = 0;
+                for (int h = 0; h < 3; ++h) {
+                    ph[h] += two_pi * base * ratios[h] / rate;
+                    v += std::sin(ph[h]) / (h + 1);
+                }
+                double swish = f1.hp(white(rng)) * std::min(1.0, t / 0.08) * std::exp(-t * 12) * 0.6;
+                b.s[i] = (v * std::exp(-t * 9) + swish) * std::min(1.0, t / 0.004);
+            }
+            return finish(b.s, rate, 0.18, 0.8);
+        }
+        case SfxKind::laser: {
+            Bus b(0.3, rate, false);
+            double ph = 0;
+            f1.cutoff(4000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double f = 1400 * vary * std::exp(-t * 6) * (1 + 0.03 * std::sin(two_pi * 30 * t));
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double env = std::min(1.0, t / 0.004) * std::exp(-t * 7);
+                b.s[i] = f1.lp(2 * ph - 1) * env;
+            }
+            return finish(b.s, rate, 0.18, 0.8);
+        }
+        case SfxKind::beep: {
+            Bus b(0.15, rate, false);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double env = std::min(1.0, t / 0.003) * std::min(1.0, (0.15 - t) / 0.03);
+                double v = std::sin(two_pi * 880 * t) + 0.25 * std::sin(two_pi * 1760 * t);
+                b.s[i] = v * env;
+            }
+            return finish(b.s, rate, 0.25, 0.8);
+        }
+        case SfxKind::click: {
+            Bus b(0.035, rate, false);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double tick = t < 0.001 ? white(rng) : 0;
+                b.s[i] = tick + std::sin(two_pi * 2500 * vary * t) * std::exp(-t * 250);
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::pickup: {
+            Bus b(0.32, rate, false);
+            double ph = 0;
+            f1.cutoff(5000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                bool second = t >= 0.08;
+                double f = (second ? 1318.5 : 987.8) * vary;
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double ts = second ? t - 0.08 : t;
+                double env = std::min(1.0, ts / 0.003) * std::exp(-ts * (second ? 10 : 20));
+                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
+            }
+            return finish(b.s, rate, 0.18, 0.8);
+        }
+        case SfxKind::explosion: {
+            Bus b(1.2, rate, false);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double cut = 150 + 2850 * std::exp(-t * 4);
+                f1.cutoff(cut, rate);
+                f2.cutoff(cut, rate);
+                ph += two_pi * (35 + 25 * std::exp(-t * 6)) * vary / rate;
+                double v = f2.lp(f1.lp(white(rng))) * 2.5 * std::exp(-t * 3) + std::sin(ph) * std::exp(-t * 4);
+                b.s[i] = v * std::min(1.0, t / 0.004);
+            }
+            return finish(b.s, rate, 0.25, 0.89);
+        }
+        case SfxKind::bubble_pop: {
+            Bus b(0.09, rate, false);
+            bubble(b, 0, 330 * vary, 1);
+            b.s[0] += 0.2;
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::splash: {
+            Bus b(0.6, rate, false);
+            f1.cutoff(600, rate);
+            f2.cutoff(4500, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double n = f2.lp(f1.hp(white(rng)));
+                double env = std::min(1.0, t / 0.01) * std::exp(-t * 6) * (0.7 + 0.3 * std::sin(two_pi * 13 * t));
+                b.s[i] = n * env;
+            }
+            for (int k2 = 0; k2 < 5; ++k2) bubble(b, 0.05 + rng.random(0.35), 400 + rng.random(900), 0.5);
+            return finish(b.s, rate, 0.2, 0.85);
+        }
+        case SfxKind::hum: {
+            // Two seconds, whole cycles of every partial and of the wobble: it loops seamlessly.
+            Bus b(2.0, rate, true);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double wob = 1 + 0.15 * std::sin(two_pi * 2 * t);
+                double v = std::sin(two_pi * 100 * t) + 0.5 * std::sin(two_pi * 200 * t) +
+                           0.3 * std::sin(two_pi * 300 * t) + 0.12 * std::sin(two_pi * 500 * t);
+                b.s[i] = v * wob;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::conveyor: {
+            // One second: whole cycles of the motor and its wobble, four clacks a second, and a
+            // rumble filtered round the loop, so it repeats without a seam.
+            Bus b(1.0, rate, true);
+            std::vector<double> rumble(b.s.size());
+            for (double& x : rumble) x = white(rng);
+            lowpass_loop(rumble, 300, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double motor = (std::sin(two_pi * 50 * t) + 0.4 * std::sin(two_pi * 100 * t)) *
+                               (0.8 + 0.2 * std::sin(two_pi * 4 * t));
+                b.s[i] = motor * 0.5 + rumble[i] * 2.5;
+            }
+            for (int c = 0; c < 4; ++c) {
+                size_t st = b.start_of(c * 0.25), n = b.len(0.03);
+                for (size_t k2 = 0; k2 < n; ++k2) {
+                    double t = static_cast<double>(k2) / rate;
+                    b.add(st, k2, (white(rng) * 0.6 + std::sin(two_pi * 900 * vary * t)) * std::exp(-t * 180) * 0.8);
+                }
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::failure: {
+            Bus b(0.72, rate, false);
+            double ph = 0;
+            f1.cutoff(2000, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                bool second = t >= 0.36;
+                double ts = second ? t - 0.36 : t;
+                double f = (second ? 247 : 330) * vary * (1 - 0.05 * ts / 0.36);
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double env = std::min(1.0, ts / 0.005) * std::min(1.0, std::max(0.0, (0.34 - ts) / 0.04));
+                b.s[i] = f1.lp(ph < 0.5 ? 1 : -1) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::logo_effect: {
+            Bus b(2.5, rate, false);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double rise = std::min(1.0, t / 1.2);
+                f1.cutoff(200 + 5800 * rise * rise, rate);
+                f2.cutoff(120, rate);
+                double env = t < 1.2 ? rise * rise : std::max(0.0, 1 - (t - 1.2) / 1.3);
+                b.s[i] = f2.hp(f1.lp(white(rng))) * env * 0.8;
+            }
+            for (int k2 = 0; k2 < 12; ++k2)
+                bell(b, 0.8 + rng.random(1.4), 0.3, 1500 + rng.random(2500), 0.6);
+            return finish(b.s, rate, 0.16, 0.8);
+        }
+        case SfxKind::ambience_underwater: {
+            // Eight seconds: the swell, the drone and its wobble turn whole cycles in it, the
+            // murmur is filtered round the loop and the bubbles wrap, so it repeats without a seam.
+            Bus b(8.0, rate, true);
+            std::vector<double> murmur(b.s.size());
+            for (double& x : murmur) x = white(rng);
+            lowpass_loop(murmur, 400, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double swell = 0.6 + 0.4 * std::sin(two_pi * t / 8);
+                double wob = 1 + 0.2 * std::sin(two_pi * 0.25 * t);
+                double drone = std::sin(two_pi * 55 * t) * 0.5 + std::sin(two_pi * 82.5 * t) * 0.25;
+                b.s[i] = murmur[i] * 3 * swell + drone * wob * 0.6;
+            }
+            for (int k2 = 0; k2 < 14; ++k2) bubble(b, rng.random(8.0), 400 + rng.random(1000), 0.3 + rng.random(0.3));
+            return finish(b.s, rate, 0.15, 0.8);
+        }
+        case SfxKind::ambience_brain: {
+            // Eight seconds of a drone in whole cycles and a heartbeat once a second.
+            Bus b(8.0, rate, true);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double drone = std::sin(two_pi * 73.5 * t) * 0.5 + std::sin(two_pi * 110.25 * t) * 0.3 +
+                               std::sin(two_pi * 147 * t) * 0.1;
+                double shimmer = std::sin(two_pi * 882 * t) * (0.5 + 0.5 * std::sin(two_pi * 0.5 * t)) * 0.06;
+                b.s[i] = drone * (0.8 + 0.2 * std::sin(two_pi * 0.125 * t)) + shimmer;
+            }
+            for (int beat = 0; beat < 8; ++beat) {
+                for (double at : {0.0, 0.25}) {
+                    size_t st = b.start_of(beat + at), n = b.len(0.2);
+                    double vel = at == 0 ? 1 : 0.7;
+                    for (size_t k2 = 0; k2 < n; ++k2) {
+                        double t = static_cast<double>(k2) / rate;
+                        b.add(st, k2, std::sin(two_pi * 60 * t) * std::exp(-t * 18) * std::min(1.0, t / 0.004) * vel);
+                    }
+                }
+            }
+            return finish(b.s, rate, 0.15, 0.8);
+        }
+    }
+    return {};
+}
+
+}  // namespace vk
