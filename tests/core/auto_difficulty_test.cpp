@@ -18,11 +18,27 @@ namespace {
 
 constexpr int64_t fps = 60;
 
+// The difficulty's globals back at their first values between the cases of a table.
+void reset_progress_values(Globals& pg) {
+    pg.save_difficulty = 0;
+    pg.save_auto_difficulty = true;
+    pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = -1;
+    pg.save_difficulty_selection_unlocked = false;
+    pg.save_exploration_mode = false;
+    pg.save_pump_is_inverted = false;
+    pg.difficulty_was_last_changed_before = 10000;
+    pg.difficulty_was_last_changed_by_ai = false;
+    pg.difficulty_was_last_changed_by_human = true;
+    pg.difficulty_was_last_changed_in_direction = 0;
+    pg.reduce_difficulty_after = 10000000;
+    pg.conveyor_belt_speed = 0;
+}
+
 // A game with the room order and a fresh level table; every hook of the difficulty is recorded.
 struct AutoDifficultyTest : ::testing::Test {
     test::Harness h;
     Game& g = h.g();
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     int saves = 0;
     std::vector<std::string> achievements;
     std::vector<std::pair<int, int>> announced;  // direction, save_difficulty when announced
@@ -133,7 +149,7 @@ TEST_F(AutoDifficultyTest, TargetDifficulty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        pg = ProgressGlobals{};
+        reset_progress_values(pg);
         pg.save_difficulty = 2;
         pg.difficulty_was_last_changed_before = 100;
         pg.reduce_difficulty_after = 150;
@@ -303,7 +319,7 @@ TEST_F(AutoDifficultyWinTest, QuickFirstWinExamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.deaths) + " deaths");
         level_dat_ini(g);
-        pg = ProgressGlobals{};
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = 1;
         pg.difficulty_was_last_changed_before = 100;
@@ -374,7 +390,7 @@ TEST_F(AutoDifficultyWinTest, WhatStopsTheQuickWinRaise) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        pg = ProgressGlobals{};
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = 1;
         pg.difficulty_was_last_changed_before = 100;
@@ -429,7 +445,7 @@ TEST_F(AutoDifficultyWinTest, BossRoomRaiseCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        pg = ProgressGlobals{};
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.difficulty_was_last_changed_before = 100;
         announced.clear();
