@@ -8,6 +8,7 @@
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
+#include "core/save_game.hpp"
 #include "core/services.hpp"
 #include "harness.hpp"
 #include "platform/headless.hpp"
@@ -20,8 +21,15 @@ namespace vk::test {
 class test_snail : public Instance {
 public:
     int airjumps = 1;
+    // Does what the player's room start does: unlocks the room and saves the game.
+    bool saves_at_room_start = false;
     // A 40-pixel box, so exits see it by its mask.
     void create() override { sprite_index = game().sprites.find("spr_test_snail"); }
+    void room_start() override {
+        if (!saves_at_room_start) return;
+        level_dat_set_unlocked(game(), game().room());
+        save_game(game());
+    }
 };
 
 // The whole game's setup with the shipped room order, a stand-in snail kind and the persistent
