@@ -2,6 +2,9 @@
 
 #include "core/demo_room.hpp"
 #include "core/music.hpp"
+#include "core/exit_markers.hpp"
+#include "core/services.hpp"
+#include "loca/loca.hpp"
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "core/persistent.hpp"
@@ -25,6 +28,19 @@ void setup_game(Game& g) {
     register_styling(g);
     register_walls(g);
     register_camera(g);
+    // The exits' contacts name the snail's kind, so they are registered once every kind is.
+    register_exit_contacts(g);
+    // The settings file takes only a voice language the localisation folder has.
+    services(g).loca_voice_languages = [](Game& game) {
+        LocaState& l = loca(game);
+        if (!l.listed) loca_find_available(game);
+        return l.loca_list_available_audio;
+    };
+    services(g).loca_text_languages = [](Game& game) {
+        LocaState& l = loca(game);
+        if (!l.listed) loca_find_available(game);
+        return l.loca_list_available_text;
+    };
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());

@@ -55,7 +55,7 @@ double difficulty_reaction_time_calc(Game& g) {
 }
 
 int get_target_difficulty(Game& g, RoomId room) {
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     int d = pg.save_difficulty;
     if (!pg.save_auto_difficulty) return d;
     if (level_dat_get_beaten_on_diff(g, room) != -1) return d;
@@ -71,7 +71,7 @@ int get_target_difficulty(Game& g) { return get_target_difficulty(g, g.room()); 
 void set_difficulty(Game& g, int d) {
     assert(d >= 0 && d <= 3);
     d = std::clamp(d, 0, 3);
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     pg.save_difficulty = d;
     pg.difficulty_was_last_changed_by_human = true;
     if (auto& f = progress_hooks(g).set_levelstyler_difficulty_backup) f(d);
@@ -94,7 +94,7 @@ void autodiff_book_attempt(Game& g, RoomId room, int64_t frames) {
 }
 
 bool auto_difficulty_after_death(Game& g, RoomId room) {
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     int target = get_target_difficulty(g, room);
     if (target == pg.save_difficulty || pg.save_pump_is_inverted || room_forbids_restart(g)) return false;
     announce(g, -1);
@@ -110,7 +110,7 @@ bool auto_difficulty_after_death(Game& g, RoomId room) {
 }
 
 void OnAtuoDifficultyChangeUp(Game& g) {
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = 2;
     pg.save_difficulty = std::clamp(pg.save_difficulty + 1, 0, 3);
     pg.difficulty_was_last_changed_before = 0;
@@ -121,7 +121,7 @@ void OnAtuoDifficultyChangeUp(Game& g) {
 }
 
 bool quick_first_win_raises(Game& g, const WinFacts& w) {
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     if (pg.save_difficulty >= 3) return false;
     if (pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again > 0) return false;
     if (pg.save_pump_is_inverted || !w.plain || !pg.save_auto_difficulty) return false;
@@ -139,7 +139,7 @@ bool quick_first_win_raises(Game& g, const WinFacts& w) {
 }
 
 AutoRaise auto_difficulty_after_win(Game& g, const WinFacts& w) {
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     if (w.plain && is_scored_type(level_dat_get_type(g, w.room)) && !pg.save_pump_is_inverted)
         --pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again;
     if (quick_first_win_raises(g, w)) {

@@ -9,7 +9,7 @@ namespace vk {
 // once the snail has spent longer than the time limit at it in an unbeaten challenge or tower-defence
 // room, and rises one step after a quick first win of such a room and before a boss room that was
 // never played. The level styler notices every change and restarts the room; Squid comments the
-// automatic ones through the voice hook. State: ProgressGlobals and the level table's
+// automatic ones through the voice hook. State: the difficulty globals and the level table's
 // auto-difficulty columns.
 
 // The time limit in seconds after which the difficulty is lowered, from the challenge and

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,10 +31,11 @@ struct CampaignList {
 // (misspellings included). Held by game.state<Globals>(). The persistent controller's create
 // operation gives every field its first value, in the order of the start-up sequence; the member
 // initialisers below are the same first values, so that code that runs before the controller (and
-// tests) reads sane values.
+// tests) reads sane values. The new-game reset (`load_empty_game`) gives the save values their
+// new-game values, and the save-game and settings files put their stored values over them.
 //
-// Globals that belong to subsystems above core and input (the level table, the save-game values
-// other than the few read here, the palette) live in those subsystems' own state.
+// Globals that belong to subsystems above core and input (the palette, the text maps) live in
+// those subsystems' own state; the level table's columns live in LevelTable.
 struct Globals {
     Globals() = default;
     // The input actions point back into this object (all_input_actions): never copied or moved.
@@ -74,15 +76,61 @@ struct Globals {
     int setting_visual_details = 1;
     int setting_mobile_control = 2;  // 0 fixed joystick, 1 moving joystick, 2 left and right buttons
 
-    // ---- save values read here (the rest belong to the save-game file's state) ----
+    // ---- save values (the active slot's save-game file stores them) ----
+    // Automatic difficulty on; the slot's file decides it, the settings file's copy is never read.
     bool save_auto_difficulty = true;
     // The four story fuses are kept in no file: whole at every start.
     bool save_fuse_ai_voice = true;
     bool save_fuse_spike_warnings = true;
     bool save_fuse_lights = true;
     bool save_fuse_spike_limits = true;
-    double save_speedrun_timer_game = 0;  // real seconds
+    // Current difficulty, 0 (easiest) to 3. Objects pick their four-entry tuning from it at creation.
+    int save_difficulty = 0;
+    // Wins of challenge and tower-defence rooms still needed before the next automatic raise; every
+    // automatic raise sets it to 2, the level styler's noticing of any change to 4.
+    int save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = -1;
+    // The menus offer the difficulty choice.
+    bool save_difficulty_selection_unlocked = false;
+    // Exploration mode: every main row of the level table reads as unlocked.
+    bool save_exploration_mode = false;
+    // The water run: wins go to the underwater column of the level table.
+    bool save_pump_is_inverted = false;
+    int64_t save_deaths = 0;
+    // Voice-line keys already played, in the order they first played.
+    std::vector<std::string> save_played_locakeys;
+    // The speedrun timers in real seconds; a run has started once the game timer is above 0.
+    double save_speedrun_timer_game = 0;
+    double save_speedrun_timer_chapter = 0;
+    double save_speedrun_timer_level = 0;
+    // Chapter (1 to 5) of the last room entered by a transition; -1 none.
+    int save_speedrun_current_chapter = -1;
+    std::vector<std::string> save_collected_exploration_points;
+    // The frame rate is 60 times it (0.5 to 2).
+    double save_game_speed = 1;
+    bool save_speedrun_training_mode = false;
+    std::vector<std::string> save_unlocked_dialogs;
+    int save_equipped_hat = -1;  // -1 none
+    bool save_heart_fixed = false;
+    bool save_final_final_credits_reached = false;
+    bool save_speedrun_is_still_legit = true;
+    int save_anger_game_level = 1;
+    double save_anger_game_xp = 0;
+    bool save_fixed_jump_height = false;
+    // Kept in no file: the new-game reset clears them.
+    int save_button_presses_in_tutorial = 0;
+    std::vector<std::string> save_played_sounds;
+    // The start screen's pending room: where starting the chosen slot leads.
     RoomId gotolevel_after_start_screen = no_room;
+
+    // ---- save slots and the save-game file's own bookkeeping ----
+    // The slot in use (1 to 3; another stored number is used as it is).
+    int active_save_slot = 1;
+    // Id of the active slot's newest save: 0 after the new-game reset, the id of the file a load
+    // read, raised by 1 by every save before it is written.
+    int64_t save_id = 0;
+    // Which of a slot's two files the last save of this run wrote (false the primary, true the
+    // alternate); empty until the first save of the run. One toggle for the whole run, all slots.
+    std::optional<bool> altsave;
 
     // ---- layout of the on-screen controls ----
     bool CustomKeyEnable = false;
@@ -246,20 +294,7 @@ struct Globals {
     bool underwater = false;             // the room plays under water (copied from the styler)
     bool levelstyler_colors_need_to_be_reloaded = false;
     double spotlight_alpha = 1;          // strength of the snail's spotlight
-    int save_equipped_hat = -1;          // -1 for none
 
-    // ---- progress: difficulty and its bookkeeping ----
-    // Current difficulty, 0 (easiest) to 3. Objects pick their four-entry tuning from it at creation.
-    int save_difficulty = 0;
-    // Wins of challenge and tower-defence rooms still needed before the next automatic raise; every
-    // automatic raise sets it to 2, the level styler's noticing of any change to 4.
-    int save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = -1;
-    // The menus offer the difficulty choice.
-    bool save_difficulty_selection_unlocked = false;
-    // Exploration mode: every main row of the level table reads as unlocked.
-    bool save_exploration_mode = false;
-    // The water run: wins go to the underwater column of the level table.
-    bool save_pump_is_inverted = false;
 };
 
 }  // namespace vk

@@ -352,7 +352,7 @@ void level_dat_set_unlocked(Game& g, RoomId room) {
     t.li_lvldat_unlocked[static_cast<size_t>(row)] = true;
 
     // Past the skill test's results the difficulty menu opens, and that is saved at once.
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     RoomId test_results = g.room_id("T_06_test_results");
     if (test_results != no_room && room > test_results && !pg.save_difficulty_selection_unlocked) {
         pg.save_difficulty_selection_unlocked = true;

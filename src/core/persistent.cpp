@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw_helpers.hpp"
+#include "core/register_progress.hpp"
 #include "core/services.hpp"
 #include "input/keybindings.hpp"
 #include "input/touch_controls.hpp"
@@ -238,6 +239,7 @@ void persistent::user(int n) {
 void register_core(Game& g) {
     g.kinds.add<persistent>("persistent");
     register_draw_helper_sprites(g);
+    register_progress(g);
 }
 
 }  // namespace vk

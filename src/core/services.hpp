@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
@@ -50,6 +51,15 @@ struct CoreServices {
     std::function<void(Game&)> loca_load_all_audio_into_memory = [](Game&) {};
     // The text of a key in the current text language; the default gives the missing-key form.
     std::function<std::string(Game&, const std::string&)> loca_text;
+    // The voice languages the game has (folder names); the settings file takes a stored voice
+    // language only when it is one of them. The default knows only "English", the shipped one.
+    std::function<std::vector<std::string>(Game&)> loca_voice_languages = [](Game&) {
+        return std::vector<std::string>{"English"};
+    };
+    // The text languages the text tables list; empty (the default) when no list is known.
+    std::function<std::vector<std::string>(Game&)> loca_text_languages = [](Game&) {
+        return std::vector<std::string>{};
+    };
 
     // ---- text drawing ----
     // Drawn in the drawing module's current font, colour and alignment, from draw and GUI-draw

@@ -16,8 +16,10 @@
 namespace vk {
 namespace {
 
-// Puts the difficulty bookkeeping back to its first values between table cases.
-inline void reset_progress_globals(ProgressGlobals& pg) {
+constexpr int64_t fps = 60;
+
+// The difficulty's globals back at their first values between the cases of a table.
+void reset_progress_values(Globals& pg) {
     pg.save_difficulty = 0;
     pg.save_auto_difficulty = true;
     pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = -1;
@@ -32,14 +34,11 @@ inline void reset_progress_globals(ProgressGlobals& pg) {
     pg.conveyor_belt_speed = 0;
 }
 
-
-constexpr int64_t fps = 60;
-
 // A game with the room order and a fresh level table; every hook of the difficulty is recorded.
 struct AutoDifficultyTest : ::testing::Test {
     test::Harness h;
     Game& g = h.g();
-    ProgressGlobals& pg = progress_globals(g);
+    Globals& pg = progress_globals(g);
     int saves = 0;
     std::vector<std::string> achievements;
     std::vector<std::pair<int, int>> announced;  // direction, save_difficulty when announced
@@ -150,7 +149,7 @@ TEST_F(AutoDifficultyTest, TargetDifficulty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        reset_progress_globals(pg);
+        reset_progress_values(pg);
         pg.save_difficulty = 2;
         pg.difficulty_was_last_changed_before = 100;
         pg.reduce_difficulty_after = 150;
@@ -320,7 +319,7 @@ TEST_F(AutoDifficultyWinTest, QuickFirstWinExamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.seconds) + " s, " + std::to_string(c.deaths) + " deaths");
         level_dat_ini(g);
-        reset_progress_globals(pg);
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = 1;
         pg.difficulty_was_last_changed_before = 100;
@@ -391,7 +390,7 @@ TEST_F(AutoDifficultyWinTest, WhatStopsTheQuickWinRaise) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        reset_progress_globals(pg);
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.save_levels_you_have_to_beat_till_difficulty_can_be_increased_again = 1;
         pg.difficulty_was_last_changed_before = 100;
@@ -446,7 +445,7 @@ TEST_F(AutoDifficultyWinTest, BossRoomRaiseCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         level_dat_ini(g);
-        reset_progress_globals(pg);
+        reset_progress_values(pg);
         pg.save_difficulty = 1;
         pg.difficulty_was_last_changed_before = 100;
         announced.clear();

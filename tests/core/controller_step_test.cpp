@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "controller_world.hpp"
+#include "core/room_transition.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -137,8 +138,7 @@ TEST(DebugKeys, F11SwitchesWindowModeAndWritesTheSettingsExceptInThePerformanceC
     EXPECT_EQ(saves, 2);
 }
 
-// Stand-ins of the kinds the pause key looks for.
-using level_transition = stand_in<1>;
+// Stand-ins of the kinds the pause key looks for (the fade is core's own).
 using performance_optimizer = stand_in<2>;
 using lvledit_save_loader = stand_in<3>;
 using dialog_drawer = stand_in<4>;
@@ -150,7 +150,6 @@ struct PauseWorld : ControllerWorld {
     bool game_starting = false;
 
     PauseWorld() {
-        g.kinds.add<level_transition>("level_transition");
         g.kinds.add<performance_optimizer>("performance_optimizer");
         g.kinds.add<lvledit_save_loader>("lvledit_save_loader");
         g.kinds.add<dialog_drawer>("dialog_drawer");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_world.hpp"
+#include "core/auto_difficulty.hpp"
 #include "input/touch_controls.hpp"
 
 namespace vk {
@@ -40,7 +41,6 @@ const std::vector<FirstValue<double>> first_doubles = {
     {"pp_bloom_strength", &Globals::pp_bloom_strength, 1},
     {"level_flicker", &Globals::level_flicker, 1},
     {"conveyor_belt_speed", &Globals::conveyor_belt_speed, 0},
-    {"reduce_difficulty_after", &Globals::reduce_difficulty_after, 10000000},
     {"last_boss_hp", &Globals::last_boss_hp, 0},
     {"last_death_by", &Globals::last_death_by, -1},
     {"last_death_pos_x", &Globals::last_death_pos_x, -1},
@@ -137,6 +137,8 @@ void expect_first_values(ControllerWorld& w) {
     // The text language starts as English, then follows the system's language: the headless
     // system says "en-US", which has no row before the storefront's own, Simplified Chinese.
     EXPECT_EQ(gl.setting_loca_text, "Simplified Chinese");
+    // The huge first value holds until the room start, which recomputes the limit.
+    EXPECT_DOUBLE_EQ(gl.reduce_difficulty_after, difficulty_reaction_time_calc(w.g));
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);
     EXPECT_TRUE(gl.last_deaths_position.empty());
     EXPECT_TRUE(gl.li_last_dialog_sounds_played.empty());
