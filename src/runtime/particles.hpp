@@ -117,6 +117,7 @@ public:
     PartSystemId system_create(const std::string& layer = "", double depth = 0);
     void system_destroy(PartSystemId s);  // with its particles and emitters
     bool system_exists(PartSystemId s) const;
+    int system_count() const { return static_cast<int>(systems_.size()); }  // systems that exist now
     void system_position(PartSystemId s, double x, double y);
     void system_layer(PartSystemId s, const std::string& layer);
     void system_depth(PartSystemId s, double depth);
@@ -146,6 +147,7 @@ public:
     PartTypeId type_create();
     void type_destroy(PartTypeId t);  // particles already flying live out their lives
     bool type_exists(PartTypeId t) const;
+    int type_count() const { return static_cast<int>(types_.size()); }  // types that exist now
     const PartTypeDef* type(PartTypeId t) const;
     void type_set(PartTypeId t, const PartTypeDef& def);
     void type_shape(PartTypeId t, PartShape shape);

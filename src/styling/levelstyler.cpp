@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/progress_hooks.hpp"
 #include "styling/colour.hpp"
 #include "styling/dark_level.hpp"
 #include "styling/levelstyler_underwater.hpp"
@@ -304,23 +305,6 @@ void levelstyler::user(int n) {
     }
 }
 
-void levelstyler::step() {
-    Game& g = game();
-    StylingGlobals& gl = g.state<StylingGlobals>();
-    gl.underwater = underwater;
-    gl.glitchA *= 0.9;
-    // The pause-menu room's own styler only keeps the two values above, so requests raised while the
-    // menu is shown wait for the paused room's styler.
-    if (g.room_name() == "menu") return;
-    advance_particles();
-    if (gl.levelstyler_colors_need_to_be_reloaded) {
-        gl.levelstyler_colors_need_to_be_reloaded = false;
-        reload_colours();
-    }
-    // The difficulty-change restart and the return from the pause menu follow here once the
-    // difficulty bookkeeping and the voice lines exist.
-}
-
 void levelstyler::on_alarm(int n) {
     Game& g = game();
     switch (n) {
@@ -344,10 +328,53 @@ void levelstyler::on_alarm(int n) {
     }
 }
 
+// ---------------------------------------------------------------- shared particles
+
+void levelstyler::create_particle_types() {
+    Game& g = game();
+    // A second creation in the same styler would orphan the first set.
+    free_shared_particles(g, own_particles_);
+    own_particles_ = create_shared_particles(g, *this);
+    publish_shared_particles(g, own_particles_);
+}
+
+void levelstyler::advance_particles() {
+    Particles& p = game().particles();
+    for (PartSystemId s : {own_particles_.part_sys_fxPlayer, own_particles_.part_sys_fx}) {
+        p.system_update(s);
+        p.system_automatic_draw(s, true);
+    }
+}
+
+void levelstyler::free_particle_types(bool free_all) {
+    Particles& p = game().particles();
+    // Off first, so that the next room (the pause menu among them) never shows this room's bursts.
+    for (PartSystemId s : {own_particles_.part_sys_fxPlayer, own_particles_.part_sys_fx})
+        p.system_automatic_draw(s, false);
+    if (free_all) free_shared_particles(game(), own_particles_);
+}
+
+void levelstyler::on_darkness_applied() {
+    if (own_particles_.part_type_ceilingTouch >= 0)
+        game().particles().type_colour_mix(own_particles_.part_type_ceilingTouch, c_black, c_black);
+}
+
+void levelstyler::room_start() {
+    // A room resumed after being set aside: its styler's systems, still holding their particles, are
+    // the ones the emitters reach again.
+    if (own_particles_.holds_any()) publish_shared_particles(game(), own_particles_);
+}
+
 void levelstyler::room_end() {
     Game& g = game();
     // A room set aside under the pause menu keeps its particles for the return.
     free_particle_types(!g.room_set_aside() && g.room_name() != "menu");
+}
+
+void levelstyler::clean_up() {
+    // The styler goes without a room end that freed its particles: a restart of a room still marked
+    // set aside, a set-aside room dropped at a game restart, the game's end.
+    if (own_particles_.holds_any()) free_shared_particles(game(), own_particles_);
 }
 
 // ---------------------------------------------------------------- registration
@@ -374,7 +401,21 @@ void register_levelstyler(Game& g) {
     g.kinds.field<levelstyler>("rythmic_changes_enabled", &levelstyler::rythmic_changes_enabled);
     g.kinds.field<levelstyler>("snappto", &levelstyler::snappto);
     g.kinds.field<levelstyler>("laser_switch_cooldown", &levelstyler::laser_switch_cooldown);
+    g.kinds.field<levelstyler>("beat_nr", &levelstyler::beat_nr);
+    g.kinds.field<levelstyler>("gameplay_beat_nr", &levelstyler::gameplay_beat_nr);
     register_levelstyler_underwater(g);
+    if (g.kinds.find("dontRestartLevelOnDifficultyChange") == no_kind)
+        g.kinds.add<dontRestartLevelOnDifficultyChange>("dontRestartLevelOnDifficultyChange");
+
+    // The difficulty operations reach the current room's styler (the variants included) through these.
+    ProgressHooks& k = progress_hooks(g);
+    k.set_levelstyler_difficulty_backup = [&g](int d) {
+        if (levelstyler* s = find_levelstyler(g)) s->difficulty_backup = d;
+    };
+    k.set_levelstyler_difficulty_set_by_ai = [&g](int d) {
+        if (levelstyler* s = find_levelstyler(g)) s->difficulty_set_by_ai = d;
+    };
+    k.room_has_dont_restart_marker = [&g] { return g.exists(g.kinds.find("dontRestartLevelOnDifficultyChange")); };
 }
 
 }  // namespace vk

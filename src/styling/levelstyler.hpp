@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/game.hpp"
+#include "styling/shared_particles.hpp"
 
 namespace vk {
 
@@ -28,6 +29,24 @@ struct StylingHooks {
     // Plays the level-start sound one frame after a styler's creation in a room with a player and
     // without a dark level.
     std::function<void(Game&)> play_level_start_sound;
+
+    // ---- the per-frame work ----
+    // Position in seconds of the track that the music controller plays; below 0 while no music
+    // controller exists. Read by the beat clock at every begin step while rhythmic changes are on.
+    std::function<double(Game&)> music_track_position = [](Game&) { return -1.0; };
+    // Squid comments a difficulty change made by the player (change = new - old), called after
+    // `save_difficulty` holds the new value and before the change is recorded as the player's.
+    std::function<void(Game&, int change)> aivl_event_manual_difficulty_change;
+    // Voice lines: a random one of `count` numbered lines of key, a line queued after the playing
+    // one, a line unless one plays. Empty: silence.
+    std::function<void(Game&, const std::string& key, int importance, int count)> aivl_play_random;
+    std::function<void(Game&, const std::string& key, int importance)> aivl_play_queue;
+    std::function<void(Game&, const std::string& key, int importance)> aivl_play;
+    // The editor: play the current level again from its file (saving it first when told), and save it.
+    std::function<void(Game&, bool save_first)> leveleditor_play_current_level;
+    std::function<void(Game&)> leveleditor_save_current_level;
+    // Refreshes every conveyor's speed, direction image and tint after the shared direction changed.
+    std::function<void(Game&)> update_conveyor_visuals;
 };
 
 // The level styler: one per room. It owns the room's palette (the 47 `col_` fields, read directly
@@ -39,6 +58,13 @@ struct StylingHooks {
 // (palette defaults), user operation 2 (colour files), the wall split and the wall lines, the tint
 // of "OutsideRoom", the conveyor speed and the shared particles, the beat fields. A variant runs
 // this whole sequence through levelstyler::create() and then its own steps.
+//
+// Every frame: the begin step runs the beat clock (while rhythmic changes are on); the step keeps
+// the underwater flag and the glitch strength, and outside `menu` advances the shared particles,
+// reloads the palette when asked, reacts to a difficulty change and to the return from the pause
+// menu, in that order. Room start makes its particles the room's again (a resumed room); room end
+// switches their drawing off and frees them unless the room is set aside; clean-up frees what is
+// left (a set-aside room dropped, a restart of a room still marked set aside, the game's end).
 //
 // User operations: 0 palette defaults, 1 one music beat, 2 read the colour files.
 // Countdown timers: 0 level-start sound, 1 glitchy background, 3 dark levels apply their darkness
@@ -127,30 +153,37 @@ public:
     bool ran_aprilfools = false;
 
     void create() override;
+    void begin_step() override;
     void step() override;
     void on_alarm(int n) override;
+    void room_start() override;
     void room_end() override;
+    void clean_up() override;
     void user(int n) override;
 
     // User operation 0: the palette defaults. A variant runs the plain defaults first, then its own.
     virtual void palette_defaults();
     // User operation 2: the style file, then the room's override file; then countdown timer 3.
     virtual void read_colour_files();
-    // User operation 1: one beat of the music. The beat clock and its receivers come with the music
-    // controllers; until then a beat reaches nobody.
-    virtual void music_beat() {}
+    // User operation 1: one beat of the music. Raises user operation 0 of every disco light, disco
+    // laser, dance-prompt driver and dance-boss head, tints the conveyors with `col_conveyor_belts`
+    // again and, outside community levels, reverses the conveyors on every second beat.
+    virtual void music_beat();
 
-    // ---- hooks for the shared particle systems and types ----
-    // Creation step 13 (not in `menu`): the two systems and the shared types, in the palette the
-    // colour files left. Empty until the particle systems are built.
-    virtual void create_particle_types() {}
+    // ---- the shared particle systems and types ----
+    // Creation step 13 (not in `menu`): the two systems and the 25 shared types, in the palette the
+    // colour files left, made the room's. A variant that changes or adds types calls this first, then
+    // edits `own_particles_` and publishes again.
+    virtual void create_particle_types();
     // Step 4 of every frame (not in `menu`): advance both systems one frame, drawing switched on.
-    virtual void advance_particles() {}
+    virtual void advance_particles();
     // Room end: automatic drawing off; `free_all` also frees the systems and every shared type.
-    virtual void free_particle_types(bool free_all) {}
+    virtual void free_particle_types(bool free_all);
     // Run by the dark level after it switched the palette to its darkness colours: the ceiling-touch
-    // sparks turn black, and the disco variant takes its hues anew from the darkness colours.
-    virtual void on_darkness_applied() {}
+    // sparks turn black (the disco variant also takes its hues anew from the darkness colours).
+    virtual void on_darkness_applied();
+    // The systems and types this styler created and still holds (all -1 once freed).
+    const SharedParticles& own_particles() const { return own_particles_; }
 
     // A colour reload on the living styler: palette defaults, colour files, then every dark level
     // applies its darkness again. The creation-only values keep what the colour files gave them.
@@ -160,12 +193,32 @@ public:
     void creation_values();
 
 protected:
+    // Step 6: a difficulty change since the room began (or since the last one handled) restarts the
+    // room once a living player stands in it.
+    void handle_difficulty_change();
+    // Step 7: the return from the pause menu (a pending room, a new colour scheme, a muted voice, a
+    // long absence).
+    void handle_return_from_pause_menu();
+    // The begin step's beat clock: beats of `snappto` seconds from the track position, delivered
+    // through user operation 1 at most once per 56 x `snappto` frames.
+    void run_beat_clock();
+
+    SharedParticles own_particles_;
+
     // The water-run swap, the first creation step of every kind that has one. Fires only when the
     // run is inverted, this instance is exactly `exact`, its x is above -1000 and the room is none of
     // `never_rooms`: sets `underwater` on every player and adversary AI, removes this instance and
     // creates `into` at (-10000, 0) on the layer "Fx". True when it fired.
     bool water_run_swap(KindId exact, std::initializer_list<const char*> never_rooms, KindId into,
                         bool into_underwater);
+};
+
+// The marker `dontRestartLevelOnDifficultyChange`: while one stands in the room, a difficulty change
+// never restarts it, the automatic difficulty never lowers the difficulty at a death, and Squid's
+// comments on manual changes take their marker lines. No operations, no fields.
+class dontRestartLevelOnDifficultyChange : public Instance {
+public:
+    dontRestartLevelOnDifficultyChange() { visible = false; }
 };
 
 // The room's styler (any variant), or nullptr.
@@ -179,7 +232,9 @@ std::optional<double> levelstyler_palette_value(Game& g, std::string_view name);
 // Every palette field name, in the palette's order (47 names).
 std::vector<std::string> levelstyler_palette_names();
 
-// Registers `levelstyler` and its variants with their named palette fields.
+// Registers `levelstyler` and its variants with their named palette fields and the difficulty
+// marker, and installs the level table's seams to the styler (the difficulty backups and the marker
+// query).
 void register_levelstyler(Game& g);
 
 }  // namespace vk

@@ -35,6 +35,14 @@ void levelstyler_underwater::palette_defaults() {
     str_load_colors = "Underwater.txt";
 }
 
+void levelstyler_underwater::create_particle_types() {
+    levelstyler::create_particle_types();
+    Particles& p = game().particles();
+    p.type_life(own_particles_.part_type_shooterKill, 80, 120);
+    p.type_speed(own_particles_.part_type_shooterKill, 5.5, 6.5, -0.15, 0);
+    p.type_gravity(own_particles_.part_type_bossBrckerle, 0.005, 270);
+}
+
 void register_levelstyler_underwater(Game& g) { g.kinds.add<levelstyler_underwater, levelstyler>("levelstyler_underwater"); }
 
 }  // namespace vk

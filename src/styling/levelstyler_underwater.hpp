@@ -10,8 +10,9 @@ class levelstyler_underwater : public levelstyler {
 public:
     void create() override;
     void palette_defaults() override;
-    // When the shared particle types exist, this style also gives enemy bursts a longer, slower
-    // life and boss crumbs a lighter fall (an override of create_particle_types).
+    // The shared types, then under water: enemy bursts live longer and fly slower, boss crumbs sink
+    // more gently.
+    void create_particle_types() override;
 };
 
 void register_levelstyler_underwater(Game& g);

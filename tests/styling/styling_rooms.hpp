@@ -24,6 +24,7 @@ inline RoomDef styled_room(const std::string& name, int w_cells, int h_cells) {
                 {"Walls", 300},
                 {"WallLines", 200},
                 {"Instances", 0},
+                {"Fx_Player", -50},
                 {"Fx", -100},
                 {"Spots", -200},
                 {"PostProcessing", -1000}};
