@@ -16,6 +16,10 @@ namespace vk {
 
 void register_progress(Game& g) {
     g.kinds.add<level_transition>("level_transition");
+    // Others set and read the fade by name (the level styler's return from the pause menu).
+    g.kinds.field("blend", &level_transition::blend);
+    g.kinds.field("blend_speed", &level_transition::blend_speed);
+    g.kinds.field("went_to_next_room", &level_transition::went_to_next_room);
     register_exit_markers(g);
 
     CoreServices& s = services(g);

@@ -1,5 +1,6 @@
 #include "styling/styling_setup.hpp"
 
+#include "core/music.hpp"
 #include "styling/dark_level.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/lights.hpp"
@@ -17,6 +18,10 @@ void register_styling(Game& g) {
     register_wall_shader(g);
     register_dark_level(g);
     register_lights(g);
+    // The beat clock follows the music that plays; without a music controller there is none.
+    g.state<StylingHooks>().music_track_position = [](Game& game) {
+        return music_first(game) ? music_track_position(game) : -1.0;
+    };
 }
 
 }  // namespace vk

@@ -69,10 +69,9 @@ inline bool register_styler_fakes(Game& g) {
     all &= add_fake<fake_conveyor>(g, "conveyor_belt");
     all &= add_fake<fake_conveyor_end>(g, "conveyor_belt_ending");
     all &= add_fake<fake_community_marker>(g, "in_community_level");
+    // The fade is read by name either way, so a real one does not count against the receivers.
     if (add_fake<fake_transition>(g, "level_transition"))
         g.kinds.field<fake_transition>("blend", &fake_transition::blend);
-    else
-        all = false;
     return all;
 }
 
