@@ -13,10 +13,14 @@
 #include "player/walls_setup.hpp"
 #include "styling/styling_setup.hpp"
 #include "player/camera.hpp"
+#include "elements/dev_rooms.hpp"
+#include "elements/movement_gadgets.hpp"
+#include "player/player_lethal.hpp"
+#include "player/player_setup.hpp"
 
 namespace vk {
 
-void setup_game(Game& g) {
+void setup_game(Game& g, const SetupOptions& o) {
     // The game's own sounds and music, from files where shipped, else made in memory on first play.
     g.sounds().add_catalogue();
     // In the order of building: core, then input, then the subsystems above them.
@@ -27,9 +31,18 @@ void setup_game(Game& g) {
     register_loca(g);
     register_styling(g);
     register_walls(g);
+    // The player before the camera: the zoom zones' contacts name the player's kind.
+    if (o.player) register_player(g);
     register_camera(g);
+    register_movement_gadgets(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
+    // The player's collision operations against the lethal kinds, pickups and bubbles registered
+    // by now (after every subsystem).
+    if (o.player) {
+        bind_player_collisions(g);
+        register_snail_dev_rooms(g);
+    }
     // The settings file takes only a voice language the localisation folder has.
     services(g).loca_voice_languages = [](Game& game) {
         LocaState& l = loca(game);

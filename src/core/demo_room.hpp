@@ -3,8 +3,9 @@
 
 namespace vk {
 
-// The kinds and sprites of the small room that shows the whole stack at work: walls and a block
-// steered with the arrow keys or WASD. The room itself is data/rooms/demo_room.room.
+// The kinds and sprites of the development rooms: plain walls and a block steered with the arrow
+// keys or WASD (data/rooms/test_mover.room), and the overlay of the demo room, where the snail
+// plays among the walls (data/rooms/demo_room.room).
 void register_demo(Game& g);
 void register_demo_showcase(Game& g);
 

@@ -31,7 +31,7 @@ constexpr double panel_pad = 28;
 
 // The demo room's overlay: a title, the text language's greeting, hint and a wrapped paragraph in
 // a panel (right-aligned when the language reads right to left), on the GUI layer; L steps the text
-// language. A burst of particles with a sound wherever the mouse is clicked or when Space is pressed.
+// language. A burst of particles with a sound wherever the mouse is clicked (Space jumps).
 class demo_showcase : public Instance {
 public:
     PartSystemId system = -1;
@@ -58,18 +58,9 @@ public:
     void step() override {
         const InputState& in = game().input();
         if (in.key_pressed(key_l)) next_language();
-        bool click = in.mouse[0].pressed;
-        bool space = in.key_pressed(vkey::space);
-        if (!click && !space) return;
-        double bx = x, by = y;
-        if (click) {
-            bx = in.mouse_room_x;
-            by = in.mouse_room_y;
-        } else if (Instance* m = game().first(game().kinds.find("demo_mover"))) {
-            bx = m->x;
-            by = m->y;
-        }
-        game().particles().particles_create(system, bx, by, spark, 60);
+        // Space jumps in the demo room, so only a click bursts.
+        if (!in.mouse[0].pressed) return;
+        game().particles().particles_create(system, in.mouse_room_x, in.mouse_room_y, spark, 60);
         game().sounds().play("snd_bubble_pop", 5, false);
         ++bursts;
     }

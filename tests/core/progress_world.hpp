@@ -38,7 +38,10 @@ struct ProgressWorld {
     Harness h;
     Game& g;
 
-    explicit ProgressWorld(HeadlessOptions o = {}) : h(true, o), g(h.g()) {
+    explicit ProgressWorld(HeadlessOptions o = {}) : h(false, o), g(h.g()) {
+        SetupOptions setup;
+        setup.player = false;
+        setup_game(g, setup);
         if (g.kinds.find("player") == no_kind) {
             SpriteDef d;
             d.name = "spr_test_snail";

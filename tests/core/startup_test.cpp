@@ -320,19 +320,18 @@ TEST(SecondController, APlayerInARoomWithoutOneCreatesIt) {
     EXPECT_EQ(w.g.count<persistent>(), 1);
 }
 
-TEST(DemoRoom, TheMoverStartsTheControllerAndMovesBySampledInput) {
+TEST(DemoRoom, TheSnailStartsTheControllerAndMovesBySampledInput) {
     test::Harness h(true);
     Game& g = h.g();
     g.start(g.room_id(start_room_name()));
     ASSERT_EQ(g.count<persistent>(), 1);
-    Instance* mover = g.first(g.kinds.find("demo_mover"));
-    ASSERT_NE(mover, nullptr);
-    double x0 = mover->x, y0 = mover->y;
+    Instance* snail = g.first(g.kinds.find("player"));
+    ASSERT_NE(snail, nullptr);
+    double x0 = snail->x;
     h.input->key_down(h.next_frame(), 'D');
-    h.input->key_down(h.next_frame(), vkey::space);
-    h.frames(2);
-    EXPECT_DOUBLE_EQ(mover->x, x0 + 12);
-    EXPECT_DOUBLE_EQ(mover->y, y0 - 12);
+    // A fresh room holds the snail for its first 39 frames, then it crawls at 10 px a frame.
+    h.frames(41);
+    EXPECT_DOUBLE_EQ(snail->x, x0 + 20);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(Determinism, TwoHeadlessRunsWithTheSameSeedAndInputGiveTheSameHash) {
     std::string in_b = script("b.txt", "1 39 down\n41 39 up\n41 38 down\n90 38 up\n95 65 down\n");
     auto run = [&](const std::string& input, const char* seed) {
         return run_tool({"--room", "demo_room", "--frames", "120", "--every", "30", "--input", input, "--seed", seed,
-                         "--watch", "demo_mover", "--state-hash"});
+                         "--watch", "player", "--state-hash"});
     };
     const std::string first = run(in_a, "7"), second = run(in_a, "7");
     ASSERT_EQ(hash_of(first).size(), 16u) << first;
@@ -149,7 +149,7 @@ TEST(Determinism, TheGlRendererRunMatchesTheHeadlessRun) {
     std::ofstream(input) << "1 39 down\n30 39 up\n31 32 down\n32 32 up\n50 40 down\n80 40 up\n";
     auto args = [&](bool shot) {
         std::vector<std::string> a = {"--room", "demo_room", "--frames", "90", "--input", input, "--seed", "3",
-                                      "--watch", "demo_mover", "--state-hash"};
+                                      "--watch", "player", "--state-hash"};
         if (shot) {
             a.push_back("--screenshot");
             a.push_back(dir + "/shot.png");

@@ -46,7 +46,7 @@ TEST(HeadlessTool, RunsARoomWithScriptedInputAndReportsTheWatchedInstances) {
     TempDir t;
     // Right held from frame 1 to 9, down from frame 12 on.
     std::string input = t.write("in.txt", "# right, then down\n1 39 down\n10 39 up\n12 40 down\n");
-    ToolRun r = run({"--room", "demo_room", "--frames", "20", "--every", "5", "--watch", "demo_mover", "--input", input});
+    ToolRun r = run({"--room", "test_mover", "--frames", "20", "--every", "5", "--watch", "demo_mover", "--input", input});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 4u) << r.out;
     const int64_t frames[] = {5, 10, 15, 20};
@@ -55,7 +55,7 @@ TEST(HeadlessTool, RunsARoomWithScriptedInputAndReportsTheWatchedInstances) {
         SCOPED_TRACE(k);
         const auto& l = r.lines[k];
         EXPECT_EQ(l["frame"], frames[k]);
-        EXPECT_EQ(l["room"], "demo_room");
+        EXPECT_EQ(l["room"], "test_mover");
         const auto& m = l["instances"]["demo_mover"];
         ASSERT_EQ(m.size(), 1u);
         EXPECT_TRUE(m[0]["x"].is_number());
@@ -67,7 +67,7 @@ TEST(HeadlessTool, RunsARoomWithScriptedInputAndReportsTheWatchedInstances) {
         EXPECT_FALSE(l.contains("state_hash"));
     }
     // The keys come in the documented order.
-    EXPECT_EQ(r.out.rfind("{\"frame\":5,\"room\":\"demo_room\",\"instances\":{\"demo_mover\":[{\"x\":990", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("{\"frame\":5,\"room\":\"test_mover\",\"instances\":{\"demo_mover\":[{\"x\":990", 0), 0u) << r.out;
 }
 
 TEST(HeadlessTool, TheClosingLineComesOnceAndWatchingAParentListsItsDescendants) {
