@@ -17,7 +17,6 @@ using test::StylingGame;
 // A room with a styler whose rhythmic changes are on, the beat receivers and the conveyors.
 struct BeatRoom {
     StylingGame sg;
-    bool own_fakes = false;
     double track = -1;  // the fake music's position in seconds; below 0 while none plays
     int conveyor_refreshes = 0;
 
@@ -25,7 +24,7 @@ struct BeatRoom {
     levelstyler& styler() { return *sg.styler(); }
 
     void start(double snappto = 0.5, bool community_level = false) {
-        own_fakes = test::register_styler_fakes(g());
+        test::register_styler_fakes(g());
         StylingHooks& hooks = g().state<StylingHooks>();
         hooks.music_track_position = [this](Game&) { return track; };
         hooks.update_conveyor_visuals = [this](Game&) { ++conveyor_refreshes; };
@@ -43,6 +42,15 @@ struct BeatRoom {
 
     // Runs frames 1..n with the track at position(frame) and answers the frames on which a beat
     // reached the receivers.
+    // The beat receivers and the community marker are still stand-ins (their counters can be read);
+    // the conveyors may be the real ones, which are read by name.
+    bool fake_receivers() {
+        return g().first<test::fake_disco_light>() && g().first<test::fake_disco_laser>() &&
+               g().first<test::fake_dance_driver>() && g().first<test::fake_danceboss_head>();
+    }
+    Instance* conveyor() { return first_named(g(), "conveyor_belt"); }
+    Instance* conveyor_end() { return first_named(g(), "conveyor_belt_ending"); }
+
     std::vector<int> beat_frames(int n, const std::function<double(int)>& position) {
         std::vector<int> out;
         int delivered = styler().gameplay_beat_nr;
@@ -125,9 +133,10 @@ TEST_F(Beat, NothingWithoutRhythmicChanges) {
 
 TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     start();
-    if (!own_fakes) GTEST_SKIP() << "the real receivers are registered; their own tests cover their beat hooks";
-    auto* conveyor = g().first<test::fake_conveyor>();
-    auto* conveyor_end = g().first<test::fake_conveyor_end>();
+    if (!fake_receivers()) GTEST_SKIP() << "the real receivers are registered; their own tests cover their beat hooks";
+    Instance* conveyor = this->conveyor();
+    Instance* conveyor_end = this->conveyor_end();
+    ASSERT_TRUE(conveyor && conveyor_end);
     const int direction = sg.globals().conveyor_belt_direction;
     // Frame 1 delivers the first beat.
     conveyor->image_blend = conveyor_end->image_blend = 0x123456;  // Squid's warning flash
@@ -154,15 +163,17 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
 
 TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
     start(0.5, true);
-    if (!own_fakes) GTEST_SKIP() << "the real receivers are registered";
+    if (!fake_receivers() || !g().first<test::fake_community_marker>())
+        GTEST_SKIP() << "the real receivers are registered";
     const int direction = sg.globals().conveyor_belt_direction;
-    g().first<test::fake_conveyor>()->image_blend = 0x123456;
+    ASSERT_NE(conveyor(), nullptr);
+    conveyor()->image_blend = 0x123456;
     for (int beat = 0; beat < 4; ++beat) styler().user(1);
     EXPECT_EQ(sg.globals().conveyor_belt_direction, direction);
     EXPECT_EQ(styler().gameplay_beat_nr, 0);
     EXPECT_EQ(conveyor_refreshes, 0);
     EXPECT_EQ(g().first<test::fake_disco_light>()->beats, 4);
-    EXPECT_EQ(g().first<test::fake_conveyor>()->image_blend, styler().col_conveyor_belts);
+    EXPECT_EQ(conveyor()->image_blend, styler().col_conveyor_belts);
 }
 
 }  // namespace

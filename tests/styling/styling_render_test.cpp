@@ -103,7 +103,9 @@ struct StylingRender : ::testing::Test {
         if (!b) return false;
         renderer = b->renderer;
         game = std::make_unique<Game>(std::move(*b));
-        setup_game(*game);
+        SetupOptions setup;
+        setup.player = false;  // the stand-in below is the snail
+        setup_game(*game, setup);
         game->kinds.add<stand_in_snail>("player");
         game->kinds.add<stand_in_spikes>("stand_in_spikes");
         return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game_setup.hpp"
 #include "harness.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/styling_globals.hpp"
@@ -46,14 +47,19 @@ inline void place(RoomDef& r, const std::string& kind, double i, double j, doubl
 }
 
 // A fully set-up headless game whose shipped data folder is empty (unless `shipped_data`), so that
-// only the colour files a test writes into the user folder exist.
+// only the colour files a test writes into the user folder exist. The real snail is left out: a
+// test that needs a "player" registers its own stand-in (see styler_fakes.hpp), so that no camera,
+// controller or difficulty bookkeeping of the real one runs beside the styler under test.
 struct StylingGame {
     std::unique_ptr<Harness> h;
     std::string empty_data;
     explicit StylingGame(bool shipped_data = false) {
         HeadlessOptions o;
         if (!shipped_data) o.data_dir = empty_data = make_temp_dir("varnok-nodata");
-        h = std::make_unique<Harness>(true, o);
+        h = std::make_unique<Harness>(false, o);
+        SetupOptions setup;
+        setup.player = false;
+        setup_game(h->g(), setup);
     }
     ~StylingGame() {
         h.reset();
