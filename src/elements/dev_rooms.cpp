@@ -25,11 +25,6 @@ void unlock_pads(Game& g) {
 }  // namespace
 
 void register_snail_dev_rooms(Game& g) {
-    g.set_room_code("test_water", [](Game& game) {
-        player_globals(game).underwater_room = game.room();
-        // The placed snail was set up before this code ran.
-        game.each<player>([](player& p) { p.underwater = true; });
-    });
     g.set_room_code("test_conveyor", conveyors_run);
     g.set_room_code("test_pads", unlock_pads);
     g.set_room_code("demo_room", [](Game& game) {

@@ -16,7 +16,10 @@ namespace vk {
 VictoryTarget victory_target(Game& g, const Instance& snail) {
     VictoryTarget t;
     t.room = room_after_in_order(g, g.room());
-    KindId marker = g.kinds.find("go_to_room_marker");
+    // All three exit markers (plain, victory, level select) share the kind `exit_marker`; the
+    // plain one alone where no common kind is registered.
+    KindId marker = g.kinds.find("exit_marker");
+    if (marker == no_kind) marker = g.kinds.find("go_to_room_marker");
     if (marker == no_kind) return t;
     Instance* m = g.collision().instance_place(snail, snail.x, snail.y, marker);
     if (!m) return t;

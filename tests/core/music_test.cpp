@@ -29,10 +29,12 @@ struct TestRoom {
 // synthesised piece: the controllers only see lengths and positions, and making sixteen-second
 // loops for every test would cost more than all the rest of it.
 struct MusicWorld {
-    test::Harness h{true};
+    test::Harness h{false};
     Game& g = h.g();
 
-    explicit MusicWorld(const std::vector<TestRoom>& rooms = default_rooms()) {
+    // A test that puts a stand-in snail of its own under "player" leaves the real one out.
+    explicit MusicWorld(const std::vector<TestRoom>& rooms = default_rooms(), SetupOptions setup = {}) {
+        setup_game(g, setup);
         for (const SynthEntry& e : synth_catalogue()) {
             if (!e.music) continue;
             const double length_s = music_info(e.mood).length_s();
@@ -543,7 +545,9 @@ TEST(MusicManual, TheWaterRunLeavesItAloneAndItsPitchBendsTowardTheTarget) {
 class player_stand_in : public Instance {};
 
 TEST(StopPlayingMusicTrigger, TouchingItSilencesTheMusicOnce) {
-    MusicWorld w;
+    SetupOptions setup;
+    setup.player = false;
+    MusicWorld w(MusicWorld::default_rooms(), setup);
     w.g.kinds.add<player_stand_in>("player");
     SpriteDef body;
     body.name = "spr_test_player";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/room_transition.hpp"
 #include "core/services.hpp"
 #include "player/input_overriders.hpp"
 #include "player/named_fields.hpp"
@@ -195,9 +196,13 @@ TEST(InputOverriders, TheSecondWipePullsTowardTheBrainAndLeavesAfter300Frames) {
     r.frames(5);  // no brain: nothing to pull toward, no harm
     r.g.destroy(p);
     r.frames(292);
-    EXPECT_EQ(r.g.room_name(), "test_flat");
+    EXPECT_FALSE(r.g.exists<level_transition>());
     r.frames(2);
-    EXPECT_EQ(r.g.room_name(), "S_13b_2ndWipe") << "300 frames after its creation, with or without a snail";
+    level_transition* fade = r.g.first<level_transition>();
+    ASSERT_NE(fade, nullptr) << "300 frames after its creation, with or without a snail";
+    EXPECT_EQ(fade->target_room, r.g.room_id("S_13b_2ndWipe"));
+    r.frames(transition_steps);
+    EXPECT_EQ(r.g.room_name(), "S_13b_2ndWipe");
 }
 
 TEST(InputOverriders, NoneRunsAndNoInputArrivesWhileAFileIsRead) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/level_table.hpp"
+#include "core/persistent.hpp"
 #include "core/progress_globals.hpp"
+#include "core/room_transition.hpp"
 #include "player/named_fields.hpp"
 #include "player/player_victory.hpp"
 #include "snail_support.hpp"
@@ -10,35 +12,27 @@
 namespace vk {
 namespace {
 
-// Stand-ins for the exit markers while the game registers none.
-class marker_stub : public Instance {
-public:
-    double go_to_room = -1;
-    bool is_shortcut = false;
-    void create() override { mask_index = game().sprites.find("spr_test_box"); }
-};
-class victory_marker_stub : public marker_stub {};
-class lvl_select_marker_stub : public marker_stub {};
-
+// The whole game in one room of the shipped order, with the game's own exit markers.
 struct WinRoom {
     test::Harness h{true};
     Game& g = h.g();
     int comments = 0;
 
     explicit WinRoom(const std::string& room, int difficulty = 0) {
-        test::ensure_box_sprite(g);
-        if (g.kinds.find("go_to_room_marker") == no_kind) {
-            g.kinds.add<marker_stub>("go_to_room_marker");
-            g.kinds.field("go_to_room", &marker_stub::go_to_room);
-            g.kinds.field("is_shortcut", &marker_stub::is_shortcut);
-            g.kinds.add<victory_marker_stub, marker_stub>("go_to_room_victory");
-            g.kinds.add<lvl_select_marker_stub, marker_stub>("go_to_lvl_select");
-        }
-        level_dat_ini(g);
-        progress_globals(g).save_difficulty = difficulty;
         player_hooks(g).aivl_event_win = [this](Game&) { ++comments; };
         g.start(g.room_id(room));
+        // The persistent controller starts an empty game when it is created (the snail creates it
+        // in a room without one), so it comes first and the save values are set after it.
+        ensure_controller(g);
+        level_dat_ini(g);
+        progress_globals(g).save_difficulty = difficulty;
         g.create<player>(500, 500, "Player");
+    }
+    // The fade the win asked for, or nullptr.
+    level_transition* fade() { return g.first<level_transition>(); }
+    RoomId fade_target() {
+        level_transition* t = fade();
+        return t ? t->target_room : no_room;
     }
     player* p() { return find_player(g); }
     Instance* marker(const char* kind, const std::string& target) {
@@ -89,11 +83,11 @@ TEST(PlayerVictory, TheDecisionTable) {
         EXPECT_EQ(progress_globals(w.g).save_levels_you_have_to_beat_till_difficulty_can_be_increased_again,
                   c.levels_counter);
         EXPECT_DOUBLE_EQ(w.p()->victory, 0);
-        // Fifteen frames later the snail leaves for the target.
+        // Fifteen frames later the snail asks for the fade to the target.
         w.h.frames(14);
-        EXPECT_EQ(w.g.room(), room);
+        EXPECT_EQ(w.fade(), nullptr);
         w.h.frames(1);
-        EXPECT_EQ(w.g.room_name(), c.target);
+        EXPECT_EQ(w.fade_target(), w.g.room_id(c.target));
     }
 }
 
@@ -120,8 +114,11 @@ TEST(PlayerVictory, AVictoryDelayHoldsTheRoomWhileItLasts) {
     delay->alarm[0] = 100;
     player_victory(w.g);
     w.h.frames(99);
-    EXPECT_EQ(w.g.room_name(), "A_03_hello_spikes");
+    EXPECT_EQ(w.fade(), nullptr);
     w.h.frames(1);
+    EXPECT_EQ(w.fade_target(), w.g.room_id("A_04_parcour"));
+    // The fade darkens over its 50 frames, and the room changes while it is black.
+    w.h.frames(transition_steps);
     EXPECT_EQ(w.g.room_name(), "A_04_parcour");
 }
 
@@ -134,6 +131,8 @@ TEST(PlayerVictory, SpeedrunTrainingReplaysTheRoomUnlessOnALevelSelectMarker) {
         player* first = w.p();
         player_victory(w.g);
         w.h.frames(15);
+        EXPECT_EQ(w.fade_target(), w.g.room_id(on_marker ? "level_select" : "A_03_hello_spikes"));
+        w.h.frames(transition_steps);
         EXPECT_EQ(w.g.room_name(), on_marker ? "level_select" : "A_03_hello_spikes");
         if (!on_marker) {
             EXPECT_NE(w.p(), first) << "the room started again";
