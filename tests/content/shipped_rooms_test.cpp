@@ -52,7 +52,7 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
     g.goto_room("demo_room");
     h.frames(1);
     EXPECT_EQ(g.count(g.kinds.find("player")), 1);
-    EXPECT_EQ(g.count(g.kinds.find("demo_wall")), 82);
+    EXPECT_EQ(g.count_exact(g.kinds.find("wall")), 82);
 }
 
 }  // namespace
