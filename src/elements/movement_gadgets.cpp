@@ -110,7 +110,7 @@ void bubble::draw() {
 }
 
 void bubble_spawner::step() {
-    if (player_globals(game()).save_anger_game_level < unlock_at_level) return;
+    if (game().state<Globals>().save_anger_game_level < unlock_at_level) return;
     create_named(game(), "bubble", x, y, "MiniGames");
     instance_destroy();
 }
@@ -157,7 +157,7 @@ void movement_pad::step() {
     Game& g = game();
     cooldown -= 1;
     const bool unlocked =
-        player_globals(g).save_anger_game_level >= unlock_at_level || community_level(g);
+        g.state<Globals>().save_anger_game_level >= unlock_at_level || community_level(g);
     if (cooldown <= 0 && unlocked) {
         visible = true;
         if (!was_visible_ || exists_named(g, "levelstyler_disco")) image_blend = snail_palette(g).col_wall_outline;

@@ -342,7 +342,7 @@ void player::step_self_destruct() {
     gl.last_death_by = death_by_self_destruct;
     gl.last_death_by_hspeed = gl.last_death_by_vspeed = gl.last_death_by_image_anlge = 0;
     player_death(*this, direction() + 180, 0);
-    player_globals(g).save_speedrun_timer_level = 0;
+    g.state<Globals>().save_speedrun_timer_level = 0;
 }
 
 void player::step_trail() {
@@ -467,7 +467,7 @@ void player::step_victory_counter() {
     // The exit marker under the snail leads on; only the first fade request of a transition counts,
     // so in training mode the room is replayed unless the snail stands on a level-select marker.
     VictoryTarget target = victory_target(g, *this);
-    if (player_globals(g).save_speedrun_training_mode) {
+    if (g.state<Globals>().save_speedrun_training_mode) {
         KindId lvl = g.kinds.find("go_to_lvl_select");
         if (target.marker && lvl != no_kind && target.marker->is(lvl)) request_fade(g, target.room);
         request_fade(g, g.room());

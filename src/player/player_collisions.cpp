@@ -174,7 +174,7 @@ void lethal_touch(player& p, Instance& k, const LethalRule& r) {
         if (!field_bool(k, r.guard_field)) return;
         break;
     case Guard::heart_not_fixed:
-        if (player_globals(g).save_heart_fixed) return;
+        if (g.state<Globals>().save_heart_fixed) return;
         break;
     }
     // 2. One death per life.

@@ -75,7 +75,6 @@ void player_death(Game& g, double direction_deg, double power) {
 void player_death(player& p, double direction_deg, double power) {
     Game& g = p.game();
     Globals& gl = g.state<Globals>();
-    PlayerGlobals& pg = player_globals(g);
     // 1. and 2.
     if (gl.language_testing_mode) return;
     p.death_direction = direction_deg;
@@ -103,7 +102,7 @@ void player_death(player& p, double direction_deg, double power) {
     for (int n = 1; n <= 2; ++n)
         if (snaili_eye* e = p.eye(n)) e->user(0);
     // 8. Counting: this life's play time is booked before the difficulty is asked for.
-    pg.save_deaths += 1;
+    gl.save_deaths += 1;
     const RoomId room = g.room();
     const auto life = static_cast<int64_t>(p.active_time) + 40;
     level_dat_add_deaths(g, room, 1);
@@ -174,8 +173,8 @@ void player_death(player& p, double direction_deg, double power) {
     // 21.
     progress_save_game(g);
     add_stats(g, "deaths", 1);
-    if (pg.save_deaths >= 100) set_achievement(g, "HUNDRET_DEATHS");
-    if (pg.save_deaths >= 1000) set_achievement(g, "THOUSAND_DEATHS");
+    if (gl.save_deaths >= 100) set_achievement(g, "HUNDRET_DEATHS");
+    if (gl.save_deaths >= 1000) set_achievement(g, "THOUSAND_DEATHS");
     // 22. The many-deaths counter; one popup at a time.
     if (!gl.deathCountDisable && src_check_easter_eggs_draw(gl.easter_eggs_dialog_draw_level, g.room_name()) &&
         !lowered) {
@@ -267,7 +266,7 @@ void flickering_death_count::step() {
 void flickering_death_count::draw() {
     Game& g = game();
     Draw& d = g.draw();
-    const int64_t deaths = player_globals(g).save_deaths;
+    const int64_t deaths = g.state<Globals>().save_deaths;
     const double a = flicker_alpha * image_alpha;
     const uint32_t c = flicker_colour;
     d.set_font(d.default_font());

@@ -6,22 +6,10 @@
 
 namespace vk {
 
-// The globals that the snail, its death, reset and victory read and write and that no lower
-// subsystem keeps yet (the save-game values among them belong to the save file's state once it
-// holds them; until then they live here with their first values). One object per Game, reached
-// through player_globals().
+// Run-time values of the snail, its death, reset and victory that no lower subsystem keeps (the
+// save-game values are the run's globals, in core/globals.hpp). One object per Game, reached through
+// player_globals().
 struct PlayerGlobals {
-    // ---- save values ----
-    int64_t save_deaths = 0;                  // deaths of the save
-    bool save_fixed_jump_height = false;      // jumps are never cut
-    bool save_speedrun_training_mode = false;
-    double save_speedrun_timer_level = 0;     // seconds
-    bool save_heart_fixed = false;            // Squid's heart has been fixed
-    bool save_final_final_credits_reached = false;
-    // The anger mini-game's level, 1 to 1000: pads, bubble spawners and the cash cow show themselves
-    // in campaign rooms once it reaches their `unlock_at_level`.
-    int save_anger_game_level = 1;
-
     // ---- run-time values ----
     bool goto_2nd_wipe_secret = false;
     // Set by a voice-line package's user operation 2 when it takes a glitch comment itself.

@@ -233,7 +233,7 @@ SnailRules snail_rules(Game& g) {
     r.conveyor_push = gl.conveyor_belt_speed * sign_of(gl.conveyor_belt_direction);
     if (const KeyMap* km = g.first<KeyMap>())
         r.small_jump_switch = km->isJumpSwitch && !km->isBigJumpSwitch;
-    r.fixed_jump_height = player_globals(g).save_fixed_jump_height;
+    r.fixed_jump_height = g.state<Globals>().save_fixed_jump_height;
     return r;
 }
 

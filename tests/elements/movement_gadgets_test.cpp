@@ -136,7 +136,7 @@ TEST(Pads, UnlockedByTheAngerGamesLevelInCampaignRooms) {
     SnailRoom r("test_pads");
     for (const char* k : {"uplifter", "speedbooster"})
         each_named(r.g, k, [](Instance& pad) { set_field(pad, "unlock_at_level", pad.is(pad.game().kinds.find("uplifter")) ? 10.0 : 2.0); });
-    player_globals(r.g).save_anger_game_level = 9;
+    r.g.state<Globals>().save_anger_game_level = 9;
     r.frames(12);
     EXPECT_FALSE(r.g.first<uplifter>()->visible);
     EXPECT_TRUE(r.g.first<speedbooster>()->visible);

@@ -40,7 +40,7 @@ TEST(PlayerDeath, ATouchKillsOnceWhateverTouchesFollow) {
     player* p = r.p();
     EXPECT_EQ(r.gl().last_death_by, r.hazard);
     EXPECT_FALSE(p->visible);
-    EXPECT_EQ(player_globals(r.g).save_deaths, 1);
+    EXPECT_EQ(r.g.state<Globals>().save_deaths, 1);
     EXPECT_EQ(r.count("death_feedback"), 1) << "one flash: the second touch stops at the alive test";
     EXPECT_GE(r.gl().screenshake, 60) << "75 at the death, less whatever a camera let decay since";
     int marked = 0;
@@ -48,7 +48,7 @@ TEST(PlayerDeath, ATouchKillsOnceWhateverTouchesFollow) {
     EXPECT_EQ(marked, 1);
     // Lying in the hazards for the dead frames changes nothing more.
     r.frames(30);
-    EXPECT_EQ(player_globals(r.g).save_deaths, 1);
+    EXPECT_EQ(r.g.state<Globals>().save_deaths, 1);
     EXPECT_EQ(r.count("flickering_death_count"), 1);
     EXPECT_DOUBLE_EQ(p->dead, 30) << "counted from 0 in the step after the touch";
     EXPECT_DOUBLE_EQ(p->hspeed, 0);

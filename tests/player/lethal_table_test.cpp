@@ -59,7 +59,7 @@ TEST(LethalTable, GuardsCausesAndBursts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TouchRoom r;
-        player_globals(r.g).save_heart_fixed = c.heart_fixed;
+        r.g.state<Globals>().save_heart_fixed = c.heart_fixed;
         Instance* k = r.g.create_by_name(c.kind, c.x, 1000, "Traps");
         k->image_angle = c.angle;
         for (auto& [f, v] : c.fields) set_field(*k, f, v);

@@ -61,7 +61,7 @@ TEST(SnailJump, TheSmallJumpButtonCutsEveryJumpUnlessTheHeightIsFixed) {
         ASSERT_NE(km, nullptr);
         km->isJumpSwitch = true;
         km->isBigJumpSwitch = false;
-        player_globals(r.g).save_fixed_jump_height = fixed;
+        r.g.state<Globals>().save_fixed_jump_height = fixed;
         r.frames(2);
         r.unlock();
         const double y0 = r.p()->y;

@@ -126,7 +126,7 @@ TEST(PlayerVictory, SpeedrunTrainingReplaysTheRoomUnlessOnALevelSelectMarker) {
     for (bool on_marker : {false, true}) {
         SCOPED_TRACE(on_marker);
         WinRoom w("A_03_hello_spikes");
-        player_globals(w.g).save_speedrun_training_mode = true;
+        w.g.state<Globals>().save_speedrun_training_mode = true;
         if (on_marker) w.marker("go_to_lvl_select", "level_select");
         player* first = w.p();
         player_victory(w.g);
