@@ -7,22 +7,15 @@
 
 namespace vk {
 
-// Where a sound's file name reads from: an absolute path as it is; a relative name from the user
-// folder first, then the shipped data. A name that would climb out of its folder finds nothing.
+// Where a sound's file name reads from: an absolute path as it is; a relative name through the
+// game's FileSystem (user folder first, then the shipped data; names that climb out find nothing).
 static std::string sound_path(const FileSystem& files, const std::string& name) {
-    namespace fs = std::filesystem;
     if (name.empty()) return {};
-    fs::path p(name);
-    if (p.is_absolute()) return fs::is_regular_file(p) ? name : std::string();
-    for (const auto& part : p)
-        if (part == "..") return {};
-    std::error_code ec;
-    for (const std::string* dir : {&files.user_dir(), &files.data_dir()}) {
-        if (dir->empty()) continue;
-        fs::path full = fs::path(*dir) / p;
-        if (fs::is_regular_file(full, ec)) return full.string();
+    if (name[0] == '/') {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(name, ec) ? name : std::string();
     }
-    return {};
+    return files.resolve_read(name);
 }
 
 Sounds::Sounds(Game& g) : game_(g) {}
