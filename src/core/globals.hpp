@@ -176,6 +176,9 @@ struct Globals {
     int conveyor_belt_direction = 1;
     double conveyor_belt_speed = 0;
     int last_changed_conveyor_belt_before = 10000;
+    // The answer of the validation a creator runs right after making a warning (or a voice-line
+    // object): true means "refused", and the creator removes the new instance before anything else.
+    bool destroy_this_obj = false;
     std::string last_called_voice_line;
     int skipped_voice_lines_in_this_playsession = 0;
     int auto_subtitle_target_pos = 2;  // 1 bottom, 2 top
