@@ -1,0 +1,98 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "ai/ai_general.hpp"
+#include "core/globals.hpp"
+#include "game_setup.hpp"
+#include "platform/headless.hpp"
+#include "player/player.hpp"
+#include "player/wall.hpp"
+#include "runtime/game.hpp"
+#include "styling/levelstyler.hpp"
+
+namespace vk {
+namespace {
+
+// Input that repeats every 120 frames: right for 60, left for 60, and a jump held for 5 frames
+// every 45.
+class CyclingInput final : public InputSource {
+public:
+    void poll(InputState& s, int frame) override {
+        auto set = [&s](int key, bool down) {
+            ButtonState& b = s.keys[static_cast<size_t>(key)];
+            b.pressed = down && !b.down;
+            b.released = !down && b.down;
+            b.down = down;
+        };
+        set(vkey::right, frame % 120 < 60);
+        set(vkey::left, frame % 120 >= 60);
+        set(vkey::up, frame % 45 < 5);
+    }
+    void set_vibration(int, double, double) override {}
+};
+
+// test_flat with 2,000 more wall blocks above the snail's floor (rows of ledges and pillars), the
+// snail running right, and an adversary with its default imagined inputs and no traps.
+struct WallRoom {
+    std::unique_ptr<Game> g = std::make_unique<Game>(make_headless_backends());
+    ai_general* ai = nullptr;
+    WallRoom(int difficulty, int frames_ahead, int passes) {
+        setup_game(*g);
+        g->start(g->room_id("test_flat"));
+        g->frame(false);
+        // Chosen as the difficulty menu does, so the styler does not restart the room for it.
+        g->state<Globals>().save_difficulty = difficulty;
+        if (levelstyler* s = find_levelstyler(*g)) s->difficulty_backup = difficulty;
+        int placed = 0;
+        for (int row = 0; row < 14 && placed < 2140; ++row)
+            for (int col = 0; col < 200 && placed < 2140; ++col) {
+                if ((col + row) % 3 == 0) continue;  // gaps to fall and jump through
+                g->create<wall>(col * 60.0 - 3000, row * 60.0 - 120, "Walls");
+                ++placed;
+            }
+        g->frame(false);
+        player* p = find_player(*g);
+        p->lockmovement = 1000000;  // the snail stays put; the adversary copies its speed
+        ai = g->create<ai_general>(p->x, p->y, "Player");
+        if (frames_ahead > 0) ai->setting_calculate_frames_ahead = frames_ahead;
+        if (passes > 0) ai->setting_override_calc_pass_amount = passes;
+        p->hspeed = 10;  // enables the adversary at its first end step
+    }
+};
+
+// One end step of the predictor: one pass of a prediction (F / P simulated frames), the first pass
+// of each prediction drawing its plan, the last one placing (no) traps.
+void BM_PredictorEndStep(benchmark::State& st) {
+    const int difficulty = static_cast<int>(st.range(0));
+    WallRoom r(difficulty, static_cast<int>(st.range(1)), static_cast<int>(st.range(2)));
+    for (auto _ : st) r.ai->end_step();
+    st.counters["frames_ahead"] = r.ai->setting_calculate_frames_ahead;
+    st.counters["passes"] = r.ai->calc_pass_count;
+    st.counters["instances"] = static_cast<double>(r.g->instances().size());
+    st.counters["walls"] = r.g->count<wall>();
+}
+BENCHMARK(BM_PredictorEndStep)
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({2, 0, 0})
+    ->Args({3, 0, 0})
+    ->Args({0, 240, 4})
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole frame of Squid's playground with its adversary armed (spikes, wall spikes, ceiling
+// spikes and air spikes at every chance the preset gives), the snail running to and fro and
+// jumping, with and without drawing into the null renderer.
+void BM_SquidRoomFrame(benchmark::State& st) {
+    auto g = std::make_unique<Game>(make_headless_backends());
+    g->backend.input = std::make_shared<CyclingInput>();
+    setup_game(*g);
+    g->start(g->room_id("test_squid"));
+    const bool draw = st.range(0) != 0;
+    for (auto _ : st) g->frame(draw);
+    st.counters["instances"] = static_cast<double>(g->instances().size());
+}
+BENCHMARK(BM_SquidRoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vk
