@@ -45,8 +45,8 @@ struct WallRoom {
         g->state<Globals>().save_difficulty = difficulty;
         if (levelstyler* s = find_levelstyler(*g)) s->difficulty_backup = difficulty;
         int placed = 0;
-        for (int row = 0; row < 14 && placed < 2140; ++row)
-            for (int col = 0; col < 200 && placed < 2140; ++col) {
+        for (int row = 0; row < 14 && placed < 2000; ++row)
+            for (int col = 0; col < 240 && placed < 2000; ++col) {
                 if ((col + row) % 3 == 0) continue;  // gaps to fall and jump through
                 g->create<wall>(col * 60.0 - 3000, row * 60.0 - 120, "Walls");
                 ++placed;
