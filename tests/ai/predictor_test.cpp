@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -208,6 +209,29 @@ TEST(Predictor, TheSameSeedGivesTheSamePredictionsAmongWalls) {
     bool off_floor = false;
     for (auto& p : a) off_floor |= std::abs(p.second - 1000) > 1;
     EXPECT_TRUE(off_floor);
+}
+
+// The passes that neither start nor finish a prediction only replay the model: no random draw, no
+// instance made, the shared conveyor state as it was.
+TEST(Predictor, TheMiddlePassesDrawNothingAndMakeNothing) {
+    SquidRoom r("test_squid", 0);
+    r.ai->setting_jump_probability = 0.6;
+    r.ai->setting_release_jumps = 1;
+    r.ai->setting_start_probability = 0.5;
+    r.ai->setting_conveyor_belt_change_probability = 1;
+    r.unlock();
+    r.down(key_right);
+    ASSERT_TRUE(r.until([&] { return r.ai->enabled && r.ai->calc_pass == 1; }, 10));
+    for (int k = 0; k < 2; ++k) {
+        const Rng::State before = r.g.rng.state();
+        const size_t count = r.g.instances().size();
+        const int direction = r.gl().conveyor_belt_direction;
+        r.ai->end_step();
+        const Rng::State after = r.g.rng.state();
+        EXPECT_TRUE(std::equal(std::begin(before.s), std::end(before.s), std::begin(after.s))) << "pass " << k + 1;
+        EXPECT_EQ(r.g.instances().size(), count);
+        EXPECT_EQ(r.gl().conveyor_belt_direction, direction);
+    }
 }
 
 TEST(Predictor, WaitsUntilTheSnailMovesAndAfterEveryDeath) {
