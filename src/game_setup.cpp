@@ -16,6 +16,7 @@
 #include "elements/dev_rooms.hpp"
 #include "elements/movement_gadgets.hpp"
 #include "ai/ai_general.hpp"
+#include "ai/ai_laser.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -36,6 +37,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_player(g);
     register_camera(g);
     register_movement_gadgets(g);
+    register_ai_lasers(g);
     // Squid after the hazards it arms (they are reached by name, so the order is not binding).
     register_ai(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.

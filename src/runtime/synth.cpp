@@ -337,6 +337,7 @@ std::vector<SynthEntry> synth_catalogue() {
     mus("mus_boss_victory", MusicMood::jingle_victory, 36);
     mus("mus_squid_kill", MusicMood::jingle_kill, 37);
     mus("mus_logo", MusicMood::jingle_logo, 38);
+    fx("snd_laser_loop", SfxKind::laser_hum, 1, true);
     return out;
 }
 

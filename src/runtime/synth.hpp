@@ -20,6 +20,7 @@ enum class SfxKind {
     logo_effect,          // a rising sweep with a sparkle, for the logo
     ambience_underwater,  // deep water: a swell, a drone and bubbles, an eight-second loop
     ambience_brain,       // a warm drone over a slow heartbeat, an eight-second loop
+    laser_hum,            // an armed laser's electric buzz and whine, a one-second loop
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there

@@ -252,6 +252,24 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.15, 0.8);
         }
+        case SfxKind::laser_hum: {
+            // One second: a buzzing 120 Hz tone with a fast flutter, a wavering whine above it and
+            // a hiss filtered round the loop; every partial turns whole cycles, so it loops
+            // without a seam.
+            Bus b(1.0, rate, true);
+            std::vector<double> hiss(b.s.size());
+            for (double& x : hiss) x = white(rng);
+            lowpass_loop(hiss, 2500, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double buzz = 0;
+                for (int h = 1; h <= 8; ++h) buzz += std::sin(two_pi * 120 * h * t) / h;
+                double flutter = 0.75 + 0.25 * std::sin(two_pi * 30 * t);
+                double whine = std::sin(two_pi * 1320 * t + 0.6 * std::sin(two_pi * 6 * t));
+                b.s[i] = buzz * 0.5 * flutter + whine * 0.2 + hiss[i] * 0.5;
+            }
+            return finish(b.s, rate, 0.17, 0.8);
+        }
     }
     return {};
 }
