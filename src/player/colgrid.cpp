@@ -80,7 +80,11 @@ bool colgrid_collision_box(Game& g, double x1, double y1, double x2, double y2) 
 void colgrid_ray(const CollisionGrid& grid, int room_w, int room_h, double& x, double& y, double dir_deg,
                  double maxdist) {
     if (!(maxdist > 0)) return;
-    const double ux = std::cos(dir_deg * deg), uy = -std::sin(dir_deg * deg);
+    double ux = std::cos(dir_deg * deg), uy = -std::sin(dir_deg * deg);
+    // The axis directions give a component of about 1e-16 instead of 0 (sin 180); taken as is, a
+    // start on a border of the other axis would step the whole length through every cell.
+    if (std::fabs(ux) < 1e-12) ux = 0;
+    if (std::fabs(uy) < 1e-12) uy = 0;
     const double c = std::fabs(ux), s = std::fabs(uy);
     double remaining = maxdist;
     for (int it = 0; it < colgrid_ray_iterations; ++it) {

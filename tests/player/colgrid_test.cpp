@@ -104,6 +104,10 @@ TEST(CollisionGrid, TheRayStopsJustBeforeMarkedCellsAtItsLengthOrBeyondTheRoom) 
         {"from a cell border into the guard column", 1800, 930, 0, 5000, 1919.9995, 930},
         {"up along a cell border", 120, 600, 90, 5000, 120, 180.0005},
         {"down out of the room", 500, 1000, 270, 5000, 500, 1140.0005},
+        // Starts on a vertical border: the axis directions must not pass walls for rounding.
+        {"left from a vertical border into a wall", 900, 330, 180, 5000, 660.0005, 330},
+        {"right from a vertical border into a wall", 300, 330, 360, 5000, 599.9995, 330},
+        {"up from a horizontal border into a wall", 630, 600, 90, 5000, 630, 360.0005},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
