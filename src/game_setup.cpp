@@ -14,6 +14,7 @@
 #include "styling/styling_setup.hpp"
 #include "player/camera.hpp"
 #include "elements/dev_rooms.hpp"
+#include "elements/destructibles.hpp"
 #include "elements/movement_gadgets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
@@ -38,8 +39,9 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_camera(g);
     register_movement_gadgets(g);
     register_ai_lasers(g);
-    // Squid after the hazards it arms (they are reached by name, so the order is not binding).
-    register_ai(g);
+    register_destructibles(g);
+    // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
+    if (o.player) register_ai(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered

@@ -338,6 +338,15 @@ std::vector<SynthEntry> synth_catalogue() {
     mus("mus_squid_kill", MusicMood::jingle_kill, 37);
     mus("mus_logo", MusicMood::jingle_logo, 38);
     fx("snd_laser_loop", SfxKind::laser_hum, 1, true);
+    // Destructible walls, falling blocks and doors; four takes of each block break.
+    fx("snd_block_fall", SfxKind::block_fall, 1);
+    fx("snd_block_fall_underwater", SfxKind::block_fall_underwater, 1);
+    for (uint64_t take = 1; take <= 4; ++take) {
+        fx(("snd_block_break" + std::to_string(take)).c_str(), SfxKind::block_break, take);
+        fx(("snd_block_break_underwater" + std::to_string(take)).c_str(), SfxKind::block_break_underwater, take);
+    }
+    fx("snd_door_slide", SfxKind::door_slide, 1, true);
+    fx("snd_bounce", SfxKind::bounce, 1);
     return out;
 }
 

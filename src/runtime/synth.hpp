@@ -21,6 +21,13 @@ enum class SfxKind {
     ambience_underwater,  // deep water: a swell, a drone and bubbles, an eight-second loop
     ambience_brain,       // a warm drone over a slow heartbeat, an eight-second loop
     laser_hum,            // an armed laser's electric buzz and whine, a one-second loop
+    // Destructible walls, their falling blocks and the scripted doors.
+    block_fall,              // a block torn loose: a grinding crack and a drop
+    block_fall_underwater,   // the same, dull and bubbling
+    block_break,             // a block shattering into bricks
+    block_break_underwater,  // the same, muffled, with bubbles
+    door_slide,              // a door grinding in its frame, a one-second loop
+    bounce,                  // a springy boing
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there

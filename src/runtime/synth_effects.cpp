@@ -270,6 +270,92 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.17, 0.8);
         }
+        case SfxKind::block_fall:
+        case SfxKind::block_fall_underwater: {
+            // A crack, the block grinding loose, and its drop landing; under water dull and bubbling.
+            const bool wet = k == SfxKind::block_fall_underwater;
+            Bus b(0.9, rate, false);
+            f1.cutoff(wet ? 700 : 2500, rate);
+            f2.cutoff(wet ? 90 : 250, rate);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double crack = t < 0.03 ? white(rng) * (1 - t / 0.03) : 0;
+                double grind_env = t < 0.5 ? std::min(1.0, t / 0.05) * (1 - t / 0.5) : 0;
+                double scrape = f1.lp(white(rng)) * (0.6 + 0.4 * std::sin(two_pi * 31 * t)) * grind_env;
+                double rumble = f2.lp(white(rng));
+                double td = t - 0.45, thud = 0;
+                if (td >= 0) {
+                    ph += two_pi * (55 + 40 * std::exp(-td * 20)) * vary / rate;
+                    thud = (std::sin(ph) * 1.2 + rumble * 3) * std::exp(-td * 9) * std::min(1.0, td / 0.003);
+                }
+                b.s[i] = crack * (wet ? 0.4 : 1) + scrape * 0.8 + thud;
+            }
+            if (wet)
+                for (int k2 = 0; k2 < 6; ++k2) bubble(b, 0.1 + rng.random(0.6), 250 + rng.random(500), 0.5);
+            return finish(b.s, rate, 0.2, 0.85);
+        }
+        case SfxKind::block_break:
+        case SfxKind::block_break_underwater: {
+            // A burst and the knocks of bricks flying apart; each seed scatters them differently.
+            const bool wet = k == SfxKind::block_break_underwater;
+            Bus b(0.6, rate, false);
+            f1.cutoff(wet ? 800 : 3500, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                b.s[i] = f1.lp(white(rng)) * std::exp(-t * (wet ? 9 : 12)) * std::min(1.0, t / 0.002) * 1.2;
+            }
+            const int knocks = 7 + static_cast<int>(rng.irandom(4));
+            for (int c = 0; c < knocks; ++c) {
+                double t0 = c == 0 ? 0 : rng.random(0.35);
+                double f = (wet ? 250 : 500) + rng.random(wet ? 400 : 1300);
+                double vel = 0.3 + rng.random(0.5);
+                size_t st = b.start_of(t0), n = b.len(0.06);
+                for (size_t k2 = 0; k2 < n; ++k2) {
+                    double t = static_cast<double>(k2) / rate;
+                    b.add(st, k2, (std::sin(two_pi * f * vary * t) + white(rng) * 0.4) * std::exp(-t * (wet ? 60 : 90)) * vel);
+                }
+            }
+            if (wet)
+                for (int k2 = 0; k2 < 5; ++k2) bubble(b, 0.05 + rng.random(0.4), 300 + rng.random(600), 0.45);
+            return finish(b.s, rate, 0.2, 0.85);
+        }
+        case SfxKind::door_slide: {
+            // One second: a motor and its wobble in whole cycles, grinding filtered round the loop
+            // and eight ratchet clicks, so it repeats without a seam.
+            Bus b(1.0, rate, true);
+            std::vector<double> grind(b.s.size());
+            for (double& x : grind) x = white(rng);
+            lowpass_loop(grind, 900, rate);
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double motor = (std::sin(two_pi * 45 * t) + 0.5 * std::sin(two_pi * 90 * t)) *
+                               (0.85 + 0.15 * std::sin(two_pi * 3 * t));
+                b.s[i] = motor * 0.45 + grind[i] * 2.0 * (0.7 + 0.3 * std::sin(two_pi * 6 * t));
+            }
+            for (int c = 0; c < 8; ++c) {
+                size_t st = b.start_of(0.0625 + c * 0.125), n = b.len(0.02);
+                for (size_t k2 = 0; k2 < n; ++k2) {
+                    double t = static_cast<double>(k2) / rate;
+                    b.add(st, k2, (white(rng) * 0.5 + std::sin(two_pi * 1400 * t)) * std::exp(-t * 250) * 0.5);
+                }
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::bounce: {
+            // A spring: the pitch leaps up and wobbles out.
+            Bus b(0.45, rate, false);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double f = vary * (180 + 160 * (1 - std::exp(-t * 25))) *
+                           (1 + 0.25 * std::exp(-t * 6) * std::sin(two_pi * 16 * t));
+                ph += two_pi * f / rate;
+                double env = std::min(1.0, t / 0.004) * std::exp(-t * 7);
+                b.s[i] = (std::sin(ph) + 0.3 * std::sin(2 * ph)) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
     }
     return {};
 }

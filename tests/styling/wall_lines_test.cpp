@@ -32,7 +32,9 @@ std::ostream& operator<<(std::ostream& os, const Line& l) {
 struct Map {
     StylingGame sg;
     explicit Map(const std::vector<std::string>& rows, const std::string& name = "r") {
-        sg.g().kinds.add<destructable_wall, wall>("destructable_wall");
+        // The game's own kind once it is registered; a stand-in before that.
+        if (sg.g().kinds.find("destructable_wall") == no_kind)
+            sg.g().kinds.add<destructable_wall, wall>("destructable_wall");
         RoomDef r = test::styled_room(name, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
         for (size_t j = 0; j < rows.size(); ++j)
             for (size_t i = 0; i < rows[j].size(); ++i) {
