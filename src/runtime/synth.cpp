@@ -337,6 +337,13 @@ std::vector<SynthEntry> synth_catalogue() {
     mus("mus_boss_victory", MusicMood::jingle_victory, 36);
     mus("mus_squid_kill", MusicMood::jingle_kill, 37);
     mus("mus_logo", MusicMood::jingle_logo, 38);
+    // The spike traps: one warning sound, five takes of the spike (and the same under water).
+    fx("snd_spike_warning", SfxKind::spike_warning, 1);
+    fx("snd_spike_warning_underwater", SfxKind::spike_warning_underwater, 1);
+    for (uint64_t k = 1; k <= 5; ++k) {
+        fx(("snd_spike_" + std::to_string(k)).c_str(), SfxKind::spike_stab, k);
+        fx(("snd_spike_underwater_" + std::to_string(k)).c_str(), SfxKind::spike_stab_underwater, k);
+    }
     return out;
 }
 

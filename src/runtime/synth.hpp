@@ -20,6 +20,9 @@ enum class SfxKind {
     logo_effect,          // a rising sweep with a sparkle, for the logo
     ambience_underwater,  // deep water: a swell, a drone and bubbles, an eight-second loop
     ambience_brain,       // a warm drone over a slow heartbeat, an eight-second loop
+    // The spike traps: the warning's rising double chirp and the spike's metallic stab, each with
+    // an underwater take (lower, muffled, with bubbles). Every seed of the stab is another take.
+    spike_warning, spike_warning_underwater, spike_stab, spike_stab_underwater,
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there
