@@ -15,6 +15,7 @@
 #include "player/camera.hpp"
 #include "elements/dev_rooms.hpp"
 #include "elements/movement_gadgets.hpp"
+#include "elements/spikes.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -35,6 +36,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_player(g);
     register_camera(g);
     register_movement_gadgets(g);
+    register_spikes(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
