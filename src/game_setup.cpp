@@ -18,6 +18,7 @@
 #include "elements/movement_gadgets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "elements/spikes.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -42,6 +43,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_destructibles(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
+    register_spikes(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered

@@ -347,6 +347,13 @@ std::vector<SynthEntry> synth_catalogue() {
     }
     fx("snd_door_slide", SfxKind::door_slide, 1, true);
     fx("snd_bounce", SfxKind::bounce, 1);
+    // The spike traps: one warning sound, five takes of the spike (and the same under water).
+    fx("snd_spike_warning", SfxKind::spike_warning, 1);
+    fx("snd_spike_warning_underwater", SfxKind::spike_warning_underwater, 1);
+    for (uint64_t k = 1; k <= 5; ++k) {
+        fx(("snd_spike_" + std::to_string(k)).c_str(), SfxKind::spike_stab, k);
+        fx(("snd_spike_underwater_" + std::to_string(k)).c_str(), SfxKind::spike_stab_underwater, k);
+    }
     return out;
 }
 

@@ -28,6 +28,9 @@ enum class SfxKind {
     block_break_underwater,  // the same, muffled, with bubbles
     door_slide,              // a door grinding in its frame, a one-second loop
     bounce,                  // a springy boing
+    // The spike traps: the warning's rising double chirp and the spike's metallic stab, each with
+    // an underwater take (lower, muffled, with bubbles). Every seed of the stab is another take.
+    spike_warning, spike_warning_underwater, spike_stab, spike_stab_underwater,
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there

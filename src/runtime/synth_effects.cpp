@@ -356,6 +356,62 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.2, 0.8);
         }
+        case SfxKind::spike_warning:
+        case SfxKind::spike_warning_underwater: {
+            // Two short rising chirps, the second a third higher. Under water: lower, with a slow
+            // wobble, muffled, and a bubble after the chirps.
+            const bool wet = k == SfxKind::spike_warning_underwater;
+            Bus b(wet ? 0.34 : 0.24, rate, false);
+            f1.cutoff(wet ? 1400 : 6000, rate);
+            const double base = (wet ? 620 : 1150) * vary;
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                bool second = t >= 0.1;
+                double ts = second ? t - 0.1 : t;
+                if (ts > 0.085) continue;
+                double f = base * (second ? 1.26 : 1) * (1 + 0.45 * ts / 0.085);
+                if (wet) f *= 1 + 0.04 * std::sin(two_pi * 9 * t);
+                ph += f / rate;
+                ph -= std::floor(ph);
+                double tone = std::sin(two_pi * ph) * 0.8 + (ph < 0.5 ? 0.25 : -0.25);
+                double env = std::min(1.0, ts / 0.003) * std::min(1.0, (0.085 - ts) / 0.02);
+                b.s[i] = f1.lp(tone) * env;
+            }
+            if (wet) bubble(b, 0.2, 520 * vary, 0.5);
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::spike_stab:
+        case SfxKind::spike_stab_underwater: {
+            // A metallic stab: a bright burst of noise, a ringing of inharmonic partials that bends
+            // up as the spike shoots out, and a short thump from the surface it leaves. Under water
+            // it is an octave lower, muffled, and bubbles rise after it.
+            const bool wet = k == SfxKind::spike_stab_underwater;
+            Bus b(wet ? 0.5 : 0.38, rate, false);
+            const double ratios[4] = {1, 2.41 + rng.random(0.1), 3.83 + rng.random(0.2), 5.2 + rng.random(0.3)};
+            double ph[4] = {0, 0, 0, 0};
+            double thump = 0;
+            f1.cutoff(wet ? 900 : 2500, rate);
+            f2.cutoff(wet ? 1200 : 9000, rate);
+            const double base = (wet ? 330 : 660) * vary;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double bend = 1 + 0.12 * std::min(1.0, t / 0.04);
+                double ring = 0;
+                for (int h = 0; h < 4; ++h) {
+                    ph[h] += two_pi * base * ratios[h] * bend / rate;
+                    ring += std::sin(ph[h]) * std::exp(-t * (8 + 5 * h)) / (1 + 0.6 * h);
+                }
+                double burst = f1.hp(white(rng)) * std::exp(-t * 45) * 1.2;
+                thump += two_pi * (140 * std::exp(-t * 20) + 50) / rate;
+                double low = std::sin(thump) * std::exp(-t * 35) * 0.7;
+                double v = ring * 0.8 + burst + low;
+                b.s[i] = f2.lp(v) * std::min(1.0, t / 0.002);
+            }
+            if (wet)
+                for (int k2 = 0; k2 < 4; ++k2) bubble(b, 0.08 + rng.random(0.3), 350 + rng.random(500), 0.4);
+            return finish(b.s, rate, 0.2, 0.85);
+        }
     }
     return {};
 }

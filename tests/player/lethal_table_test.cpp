@@ -81,13 +81,16 @@ TEST(LethalTable, GuardsCausesAndBursts) {
 TEST(LethalTable, EveryKindOfTheGameHasOneRow) {
     SnailRoom r("test_flat");
     EXPECT_EQ(default_lethal_rules().size(), 47u);
-    // A kind added later registers its own row and kills at once.
+    // A kind added later registers its own row and kills at once (the hazard subsystems have added
+    // theirs at setup already).
+    const size_t rows_after_setup = lethal_rules(r.g).size();
+    EXPECT_GE(rows_after_setup, 47u);
     test::ensure_box_kind<16>(r.g, "test_saw");
     LethalRule saw;
     saw.kind = "test_saw";
     saw.power = LethalRule::Power::none;
     add_lethal_rule(r.g, saw);
-    EXPECT_EQ(lethal_rules(r.g).size(), 48u);
+    EXPECT_EQ(lethal_rules(r.g).size(), rows_after_setup + 1);
     r.frames(2);
     r.g.create_by_name("test_saw", 300, 1000, "Traps");
     r.frames();
