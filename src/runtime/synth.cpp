@@ -354,6 +354,10 @@ std::vector<SynthEntry> synth_catalogue() {
         fx(("snd_spike_" + std::to_string(k)).c_str(), SfxKind::spike_stab, k);
         fx(("snd_spike_underwater_" + std::to_string(k)).c_str(), SfxKind::spike_stab_underwater, k);
     }
+    // Squid's projectiles: the gun's shot, and three takes of an icicle breaking loose.
+    fx("snd_badball_shot", SfxKind::badball_shot, 1);
+    for (uint64_t take = 1; take <= 3; ++take)
+        fx(("snd_icicle_fall_" + std::to_string(take)).c_str(), SfxKind::icicle_fall, take);
     return out;
 }
 

@@ -31,6 +31,8 @@ enum class SfxKind {
     // The spike traps: the warning's rising double chirp and the spike's metallic stab, each with
     // an underwater take (lower, muffled, with bubbles). Every seed of the stab is another take.
     spike_warning, spike_warning_underwater, spike_stab, spike_stab_underwater,
+    badball_shot,  // a gun's hollow pop with a hiss
+    icicle_fall,   // ice cracking loose and a falling whistle
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there

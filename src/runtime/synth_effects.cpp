@@ -356,6 +356,36 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.2, 0.8);
         }
+        case SfxKind::badball_shot: {
+            // A hollow pop: a fast downward sweep over a short burst of filtered noise.
+            Bus b(0.3, rate, false);
+            f1.cutoff(3500, rate);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double f = vary * (140 + 520 * std::exp(-t * 40));
+                ph += two_pi * f / rate;
+                double env = std::min(1.0, t / 0.002) * std::exp(-t * 16);
+                double hiss = f1.lp(white(rng)) * std::exp(-t * 30);
+                b.s[i] = (std::sin(ph) * 0.9 + hiss * 0.5) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::icicle_fall: {
+            // Ice cracking loose (bright clicks), then a thin whistle that falls in pitch.
+            Bus b(0.7, rate, false);
+            f2.cutoff(9000, rate);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double crack = t < 0.08 ? f2.lp(white(rng)) * std::exp(-t * 60) * (rng.random(1) < 0.3 ? 1 : 0.2) : 0;
+                double f = vary * (2400 - 1500 * std::min(1.0, t / 0.7));
+                ph += two_pi * f / rate;
+                double whistle = t > 0.05 ? std::sin(ph) * 0.25 * std::min(1.0, (t - 0.05) / 0.1) * std::max(0.0, 1 - t / 0.7) : 0;
+                b.s[i] = crack + whistle;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
         case SfxKind::spike_warning:
         case SfxKind::spike_warning_underwater: {
             // Two short rising chirps, the second a third higher. Under water: lower, with a slow
