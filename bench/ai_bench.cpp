@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_input.hpp"
+
 #include <memory>
 
 #include "ai/ai_general.hpp"
@@ -13,24 +15,6 @@
 
 namespace vk {
 namespace {
-
-// Input that repeats every 120 frames: right for 60, left for 60, and a jump held for 5 frames
-// every 45.
-class CyclingInput final : public InputSource {
-public:
-    void poll(InputState& s, int frame) override {
-        auto set = [&s](int key, bool down) {
-            ButtonState& b = s.keys[static_cast<size_t>(key)];
-            b.pressed = down && !b.down;
-            b.released = !down && b.down;
-            b.down = down;
-        };
-        set(vkey::right, frame % 120 < 60);
-        set(vkey::left, frame % 120 >= 60);
-        set(vkey::up, frame % 45 < 5);
-    }
-    void set_vibration(int, double, double) override {}
-};
 
 // test_flat with 2,000 more wall blocks above the snail's floor (rows of ledges and pillars), the
 // snail running right, and an adversary with its default imagined inputs and no traps.

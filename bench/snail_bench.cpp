@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "bench_input.hpp"
+
 #include <cmath>
 #include <memory>
 
@@ -84,24 +86,6 @@ void BM_MoveLikeASnail_Tiles(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_MoveLikeASnail_Tiles);
-
-// Input that repeats every 120 frames: right for 60, left for 60, and a jump held for 5 frames
-// every 45.
-class CyclingInput final : public InputSource {
-public:
-    void poll(InputState& s, int frame) override {
-        auto set = [&s](int key, bool down) {
-            ButtonState& b = s.keys[static_cast<size_t>(key)];
-            b.pressed = down && !b.down;
-            b.released = !down && b.down;
-            b.down = down;
-        };
-        set(vkey::right, frame % 120 < 60);
-        set(vkey::left, frame % 120 >= 60);
-        set(vkey::up, frame % 45 < 5);
-    }
-    void set_vibration(int, double, double) override {}
-};
 
 // A whole frame of the busiest test room (currents, bubbles, the water plane and the snail with
 // its stalks, swimming to and fro), with and without drawing into the null renderer.

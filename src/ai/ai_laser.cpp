@@ -206,13 +206,13 @@ void ai_laser_warning::draw() {
     }
 }
 
-void ai_laser_warning::destroy() { emitter.free(game()); }
+void ai_laser_line::destroy() { emitter.free(game()); }
 
-void ai_laser_warning::room_end() {
+void ai_laser_line::room_end() {
     if (!game().room_set_aside()) emitter.free(game());
 }
 
-void ai_laser_warning::clean_up() { emitter.free(game()); }
+void ai_laser_line::clean_up() { emitter.free(game()); }
 
 // ---------------------------------------------------------------- the beam
 
@@ -251,14 +251,6 @@ void ai_laser::draw() {
         d.sprite_ext(large, 0, ex, ey, l, l, 0, image_blend, 0.2);
     }
 }
-
-void ai_laser::destroy() { emitter.free(game()); }
-
-void ai_laser::room_end() {
-    if (!game().room_set_aside()) emitter.free(game());
-}
-
-void ai_laser::clean_up() { emitter.free(game()); }
 
 // ---------------------------------------------------------------- registration
 
@@ -323,23 +315,23 @@ void register_laser_sprites(Game& g) {
 
 void register_ai_lasers(Game& g) {
     register_laser_sprites(g);
+    // Both kinds declare the line's fields.
+    auto line_fields = [&g](auto* kind) {
+        using K = std::remove_pointer_t<decltype(kind)>;
+        g.kinds.field<K, double>("x1", &K::x1);
+        g.kinds.field<K, double>("y1", &K::y1);
+        g.kinds.field<K, double>("x2", &K::x2);
+        g.kinds.field<K, double>("y2", &K::y2);
+        g.kinds.field<K, double>("returnX", &K::returnX);
+        g.kinds.field<K, double>("returnY", &K::returnY);
+    };
     g.kinds.add<ai_laser_warning>("ai_laser_warning");
+    line_fields(static_cast<ai_laser_warning*>(nullptr));
     g.kinds.field("countdown", &ai_laser_warning::countdown);
     g.kinds.field("countdown_max", &ai_laser_warning::countdown_max);
     g.kinds.field("progress", &ai_laser_warning::progress);
-    g.kinds.field("x1", &ai_laser_warning::x1);
-    g.kinds.field("y1", &ai_laser_warning::y1);
-    g.kinds.field("x2", &ai_laser_warning::x2);
-    g.kinds.field("y2", &ai_laser_warning::y2);
-    g.kinds.field("returnX", &ai_laser_warning::returnX);
-    g.kinds.field("returnY", &ai_laser_warning::returnY);
     g.kinds.add<ai_laser>("ai_laser");
-    g.kinds.field("x1", &ai_laser::x1);
-    g.kinds.field("y1", &ai_laser::y1);
-    g.kinds.field("x2", &ai_laser::x2);
-    g.kinds.field("y2", &ai_laser::y2);
-    g.kinds.field("returnX", &ai_laser::returnX);
-    g.kinds.field("returnY", &ai_laser::returnY);
+    line_fields(static_cast<ai_laser*>(nullptr));
 }
 
 }  // namespace vk

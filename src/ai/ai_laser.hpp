@@ -43,24 +43,32 @@ struct LaserEmitter {
     void free(Game& g);
 };
 
+// What the warning and the beam share: their line, the point of it nearest the snail, and the
+// hum, freed when the instance is destroyed, when its room ends without being set aside, and when
+// it leaves memory.
+class ai_laser_line : public Instance {
+public:
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double returnX = 0, returnY = 0;  // the point of the line nearest the snail
+    LaserEmitter emitter;
+
+    void destroy() override;
+    void room_end() override;
+    void clean_up() override;
+};
+
 // The warning. Created by a creator (see create_ai_laser_trap), spanned by user operation 0 or 1,
 // counted down in its step; at 0 it spawns the beam and is destroyed. Harmless to the snail.
-class ai_laser_warning : public Instance {
+class ai_laser_warning : public ai_laser_line {
 public:
     double countdown = 90;
     double countdown_max = 90;  // never 0: a 0 written by a creator is taken as the countdown
     double progress = 0;        // 1 - countdown / countdown_max, 0 to 1
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double returnX = 0, returnY = 0;  // the point of the line nearest the snail
-    LaserEmitter emitter;
     Handle laser;  // the beam it spawned
 
     void create() override;
     void step() override;
     void draw() override;
-    void destroy() override;
-    void room_end() override;
-    void clean_up() override;
     // 0: span both ways with the veto (answer in the global `destroy_this_obj`);
     // 1: span one way, no veto.
     void user(int n) override;
@@ -68,19 +76,12 @@ public:
 
 // The beam: lethal through the player's collision operation for `ai_laser` while it lasts.
 // Countdown timer 0 (15 frames, set at creation) destroys it.
-class ai_laser : public Instance {
+class ai_laser : public ai_laser_line {
 public:
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double returnX = 0, returnY = 0;
-    LaserEmitter emitter;
-
     void create() override;
     void on_alarm(int n) override;
     void step() override;
     void draw() override;
-    void destroy() override;
-    void room_end() override;
-    void clean_up() override;
 };
 
 // True when (x, y) lies closer than the margin to an edge of a room of the given size: an end
