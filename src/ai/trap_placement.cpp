@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "ai/ai_general.hpp"
+#include "ai/ai_laser.hpp"
+#include "elements/spikes.hpp"
 #include "core/globals.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
@@ -22,20 +24,6 @@ constexpr double pi = 3.14159265358979323846;
 double direction_to(double x1, double y1, double x2, double y2) {
     double d = std::atan2(-(y2 - y1), x2 - x1) * 180.0 / pi;
     return d < 0 ? d + 360 : d;
-}
-
-// Creates a warning of the named kind, times it and runs its validation; the warning is removed at
-// once when it refuses its place. The answer is read right after the validation that set it.
-void arm_warning(Game& g, const char* kind, double x, double y, double angle, int lead) {
-    Instance* w = create_named(g, kind, x, y, "Spikes");
-    if (!w) return;
-    w->image_angle = angle;
-    w->alarm[0] = lead;
-    set_field(*w, "delay", static_cast<double>(lead));
-    Globals& gl = g.state<Globals>();
-    gl.destroy_this_obj = false;
-    w->user(0);
-    if (gl.destroy_this_obj && w->alive()) g.destroy(w, true);
 }
 
 void place_badball(ai_general& ai, double x, double y, const TrapLeads& leads) {
@@ -121,17 +109,17 @@ void ai_place_traps(ai_general& ai, double x, double y) {
 
     // Spikes on the surfaces around the spot.
     if (roll(ai.setting_ground_spike_probability, multi) && blocked(0, 1))
-        arm_warning(g, "spikewarning", x, std::ceil(y / 60) * 60, 0, leads.warning);
+        create_spike_warning(g, x, std::ceil(y / 60) * 60, 0, leads.warning);
     if (roll(ai.setting_wall_spike_probability, multi) && blocked(-20, 0))
-        arm_warning(g, "spikewarning", std::floor(x / 60) * 60, y, -90, leads.warning);
+        create_spike_warning(g, std::floor(x / 60) * 60, y, -90, leads.warning);
     if (roll(ai.setting_wall_spike_probability, multi) && blocked(20, 0))
-        arm_warning(g, "spikewarning", std::ceil(x / 60) * 60, y, 90, leads.warning);
+        create_spike_warning(g, std::ceil(x / 60) * 60, y, 90, leads.warning);
     if (roll(ai.setting_ceiling_spike_probability, multi) && blocked(0, -30))
-        arm_warning(g, "spikewarning", x, std::floor(y / 60) * 60, 180, leads.warning);
+        create_spike_warning(g, x, std::floor(y / 60) * 60, 180, leads.warning);
     // An air spike in open space.
     if (roll(ai.setting_air_cat_probability, multi) && !blocked(0, 0) && !blocked(0, 30) && !blocked(30, 0) &&
         !blocked(-30, 0))
-        arm_warning(g, "catwarning", x, y, 0, leads.warning);
+        create_cat_warning(g, x, y, leads.warning);
 
     // A firework, unless another one bursts within 50 px.
     if (roll(ai.setting_fireworks_probability, multi)) {
@@ -154,18 +142,7 @@ void ai_place_traps(ai_general& ai, double x, double y) {
     if (roll(ai.setting_ice_spike_down_probability, 1)) drop_ice_spikes(ai, x, y, leads);
     // A laser through the spot and the snail.
     if (roll(ai.setting_laser_probability, multi)) {
-        if (player* p = find_player(g)) {
-            const double aim = direction_to(x, y, p->x, p->y);
-            if (Instance* w = create_named(g, "ai_laser_warning", x, y, "Spikes")) {
-                w->image_angle = aim;
-                set_field(*w, "countdown", static_cast<double>(leads.laser));
-                set_field(*w, "countdown_max", static_cast<double>(leads.laser));
-                Globals& gl = g.state<Globals>();
-                gl.destroy_this_obj = false;
-                w->user(0);
-                if (gl.destroy_this_obj && w->alive()) g.destroy(w, true);
-            }
-        }
+        if (player* p = find_player(g)) create_ai_laser_trap(g, x, y, direction_to(x, y, p->x, p->y), leads.laser, true);
     }
 }
 
