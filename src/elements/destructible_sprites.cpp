@@ -92,11 +92,13 @@ void paint_block_body(Canvas& c, int face) {
 }
 
 void paint_door_block(Canvas& c, int frame, const std::vector<CrackSeg>& net) {
-    paint_block_body(c, 228);
+    // A dim face inside a bright rim: in the outline colour it reads as a block of its own, apart
+    // from the plain walls, without glaring.
+    paint_block_body(c, 96);
     // A recessed panel with bolts in its corners.
-    c.rect(10, 10, 50, 50, tone(180));
-    c.rect(11.5f, 11.5f, 50, 50, tone(238));
-    c.rect(11.5f, 11.5f, 48.5f, 48.5f, tone(214));
+    c.rect(10, 10, 50, 50, tone(60));
+    c.rect(11.5f, 11.5f, 50, 50, tone(150));
+    c.rect(11.5f, 11.5f, 48.5f, 48.5f, tone(82));
     const float bolts[4][2] = {{7, 7}, {53, 7}, {7, 53}, {53, 53}};
     for (const auto& b : bolts) {
         c.circle(b[0] + 0.7f, b[1] + 0.7f, 2.6f, tone(120));
@@ -106,14 +108,14 @@ void paint_door_block(Canvas& c, int frame, const std::vector<CrackSeg>& net) {
 }
 
 void paint_explosive_block(Canvas& c, int frame, const std::vector<CrackSeg>& net) {
-    paint_block_body(c, 236);
+    paint_block_body(c, 200);
     // Hazard stripes round the rim.
     for (int y = 3; y < 57; ++y)
         for (int x = 3; x < 57; ++x) {
             bool rim = x < 11 || y < 11 || x >= 49 || y >= 49;
-            if (rim && ((x + y) / 6) % 2 == 0) c.set(x, y, tone(95));
+            if (rim && ((x + y) / 6) % 2 == 0) c.set(x, y, tone(60));
         }
-    c.rect(11, 11, 49, 49, tone(245));
+    c.rect(11, 11, 49, 49, tone(96));
     // A burst in a dark disc: the charge inside.
     c.circle(30, 30, 15, tone(70));
     for (int k = 0; k < 8; ++k) {
