@@ -40,7 +40,7 @@ void leave_pause_menu(Game& g) {
     destroy_all_named(g, "aivl_parent");
     destroy_all_named(g, "music_parent");
     if (AudioDevice* a = g.sounds().device()) a->stop_all();
-    play_fx(g, snd_game_start, 1, 1);
+    play_fx_with_priority(g, snd_game_start, 1, 1);
     mobile_key_menu_mode(g, false);
 }
 

@@ -27,7 +27,7 @@ std::string text_of(Game& g, const char* key) { return services(g).loca_text(g, 
 
 }  // namespace
 
-VoiceId play_fx(Game& g, const std::string& name, double priority, double gain) {
+VoiceId play_fx_with_priority(Game& g, const std::string& name, double priority, double gain) {
     VoiceId v = g.sounds().play(name, priority, false);
     if (v >= 0)
         if (AudioDevice* a = g.sounds().device()) a->set_gain(v, gain, 0);
@@ -55,7 +55,7 @@ void level_transition::create() {
         instance_destroy();
         return;
     }
-    play_fx(g, snd_level_transition, 0.92, 0.2);
+    play_fx_with_priority(g, snd_level_transition, 0.92, 0.2);
     blend = 0;
     steps_ = 0;
     went_to_next_room = false;
@@ -184,14 +184,14 @@ level_transition* fade_to_room_ext(Game& g, RoomId room, bool is_shortcut) {
     int type = level_dat_get_type(g, room);
     if (type == level_type_secret) {
         t->bEnteringSecret = true;
-        VoiceId v = play_fx(g, snd_entering_secret, 0.9, 0.85);
+        VoiceId v = play_fx_with_priority(g, snd_entering_secret, 0.9, 0.85);
         if (v >= 0)
             if (AudioDevice* a = g.sounds().device()) a->set_pitch(v, g.fx_rng.random_range(0.9, 1.1));
     } else if (type == level_type_tower_defence || type == level_type_bonus_puzzle) {
         t->bEnteringBonusLvl = true;
     }
     t->bUsingShortcut = is_shortcut;
-    if (is_shortcut) play_fx(g, snd_shortcut, 0.9, 0.8);
+    if (is_shortcut) play_fx_with_priority(g, snd_shortcut, 0.9, 0.8);
     return t;
 }
 

@@ -77,6 +77,6 @@ bool is_chapter_start_room(Game& g, RoomId room);
 
 // Plays a sound by name at a priority with an effect gain (`audio_sound_gain_fx`); -1 when it did
 // not play.
-VoiceId play_fx(Game& g, const std::string& name, double priority, double gain);
+VoiceId play_fx_with_priority(Game& g, const std::string& name, double priority, double gain);
 
 }  // namespace vk

@@ -358,6 +358,10 @@ std::vector<SynthEntry> synth_catalogue() {
     fx("snd_badball_shot", SfxKind::badball_shot, 1);
     for (uint64_t take = 1; take <= 3; ++take)
         fx(("snd_icicle_fall_" + std::to_string(take)).c_str(), SfxKind::icicle_fall, take);
+    fx("snd_level_transition", SfxKind::level_transition, 1);
+    fx("snd_entering_secret", SfxKind::entering_secret, 1);
+    fx("snd_shortcut", SfxKind::shortcut, 1);
+    fx("snd_game_start", SfxKind::game_start, 1);
     return out;
 }
 

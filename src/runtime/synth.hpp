@@ -33,6 +33,9 @@ enum class SfxKind {
     spike_warning, spike_warning_underwater, spike_stab, spike_stab_underwater,
     badball_shot,  // a gun's hollow pop with a hiss
     icicle_fall,   // ice cracking loose and a falling whistle
+    // The room changes: a soft whoosh, a sparkling arpeggio into a secret, a quick double blip for
+    // a shortcut, and a bright swelling chord when a game starts.
+    level_transition, entering_secret, shortcut, game_start,
 };
 
 // Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there

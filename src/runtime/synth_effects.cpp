@@ -386,6 +386,49 @@ Pcm synth_effect(SfxKind k, uint64_t seed, int rate) {
             }
             return finish(b.s, rate, 0.2, 0.8);
         }
+        case SfxKind::level_transition: {
+            // Filtered noise swelling and ebbing with a low sweep under it.
+            Bus b(0.9, rate, false);
+            double ph = 0;
+            for (size_t i = 0; i < b.s.size(); ++i) {
+                double t = time_of(i);
+                double env = std::sin(std::min(1.0, t / 0.9) * 3.14159265358979323846);
+                f1.cutoff(400 + 3000 * env, rate);
+                ph += two_pi * vary * (90 + 140 * env) / rate;
+                b.s[i] = (f1.lp(white(rng)) * 0.8 + std::sin(ph) * 0.3) * env;
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
+        case SfxKind::entering_secret:
+        case SfxKind::shortcut:
+        case SfxKind::game_start: {
+            // Bell-like notes: a rising major arpeggio (secret), two quick rising blips (shortcut),
+            // or a chord whose notes enter one after another and ring (game start).
+            struct Note {
+                double at, freq, len;
+            };
+            std::vector<Note> notes;
+            if (k == SfxKind::entering_secret)
+                for (int n = 0; n < 6; ++n)
+                    notes.push_back({0.07 * n, 660 * std::pow(2.0, (n / 3) + (n % 3 == 1 ? 4 / 12.0 : n % 3 == 2 ? 7 / 12.0 : 0)), 0.5});
+            else if (k == SfxKind::shortcut)
+                notes = {{0, 880, 0.12}, {0.09, 1320, 0.18}};
+            else
+                notes = {{0, 392, 1.2}, {0.06, 494, 1.14}, {0.12, 587, 1.08}, {0.18, 784, 1.02}};
+            double total = 0;
+            for (const Note& n : notes) total = std::max(total, n.at + n.len);
+            Bus b(total + 0.05, rate, false);
+            for (const Note& n : notes) {
+                const size_t st = b.start_of(n.at), len = b.len(n.len);
+                for (size_t k2 = 0; k2 < len; ++k2) {
+                    double t = static_cast<double>(k2) / rate;
+                    double f = n.freq * vary;
+                    double env = std::min(1.0, t / 0.004) * std::exp(-t * 4.5 / n.len);
+                    b.add(st, k2, (std::sin(two_pi * f * t) + 0.3 * std::sin(two_pi * 2.01 * f * t)) * env * 0.5);
+                }
+            }
+            return finish(b.s, rate, 0.2, 0.8);
+        }
         case SfxKind::spike_warning:
         case SfxKind::spike_warning_underwater: {
             // Two short rising chirps, the second a third higher. Under water: lower, with a slow
