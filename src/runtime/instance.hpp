@@ -96,7 +96,9 @@ public:
     // Sprite frames: the count for the current sprite (1 without a sprite).
     int image_number() const;
     // Bounding box of the collision mask in room pixels (left, top, right, bottom inclusive of
-    // the right and bottom edges as real coordinates).
+    // the right and bottom edges as real coordinates). Computed from the sprite's box alone, which
+    // the per-frame outside-room test can afford for every instance; it equals the collision
+    // module's mask_box to rounding.
     struct Box { double left, top, right, bottom; };
     Box bbox() const;
 
