@@ -5,6 +5,7 @@
 
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "elements/fireworks.hpp"
 #include "elements/spikes.hpp"
 #include "core/globals.hpp"
 #include "player/named_fields.hpp"
@@ -126,10 +127,9 @@ void ai_place_traps(ai_general& ai, double x, double y) {
         KindId fw = g.kinds.find("firework_explosion");
         Instance* near = fw == no_kind ? nullptr : col.instance_nearest(x, y, fw);
         if (fw != no_kind && (!near || std::hypot(near->x - x, near->y - y) > 50)) {
-            if (Instance* f = create_named(g, "firework_explosion", x, y, "Fx")) {
-                set_field(*f, "delay", static_cast<double>(leads.arrival));
-                set_field(*f, "delay_max", static_cast<double>(leads.arrival));
-            }
+            // Its removal comes 60 frames after the burst whatever the lead, so a long horizon
+            // never cuts the burst short.
+            plant_firework(g, x, y, leads.arrival);
         }
     }
     // A bad ball from the gun best placed for it.
