@@ -18,6 +18,7 @@
 #include "elements/movement_gadgets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
 #include "elements/squid_traps.hpp"
 #include "player/player_lethal.hpp"
@@ -44,6 +45,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_destructibles(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
+    register_squid_face(g);
     register_spikes(g);
     register_squid_traps(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
