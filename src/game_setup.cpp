@@ -55,6 +55,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) {
         bind_player_collisions(g);
         register_snail_dev_rooms(g);
+        register_squid_dev_rooms(g);
     }
     // The settings file takes only a voice language the localisation folder has.
     services(g).loca_voice_languages = [](Game& game) {

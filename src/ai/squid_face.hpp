@@ -167,6 +167,9 @@ inline void set_squid_boss_object(Game& g, const Instance* boss) {
     g.state<SquidFaceState>().boss_object = boss ? boss->handle() : Handle{};
 }
 
+// The room code of Squid's test rooms (`test_traps`).
+void register_squid_dev_rooms(Game& g);
+
 // Registers the face, its parts and companions with their named fields and painted sprites.
 void register_squid_face(Game& g);
 void register_squid_face_sprites(Game& g);

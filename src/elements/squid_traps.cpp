@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
 #include "elements/bombs.hpp"
 #include "elements/destructibles.hpp"
@@ -126,6 +127,14 @@ void register_squid_traps(Game& g) {
             }
         });
     });
+    // The hazards' test room: its belts run and its disco laser follows the music's beat.
+    g.set_room_code("test_hazards", [](Game& game) {
+        Globals& gl = game.state<Globals>();
+        if (gl.conveyor_belt_speed <= 0) gl.conveyor_belt_speed = 4;
+        if (levelstyler* s = find_levelstyler(game)) s->rythmic_changes_enabled = true;
+        game.each<laserstorm_display>([&game](laserstorm_display& d) { d.base_col = trap_col_traps(game); });
+    });
+
     add_room_reset_step(g, 54, "laserstorm charge",
                         [](RoomResetContext& c) { c.game.each<laserstorm>([](laserstorm& s) { s.charge = 1; }); });
 }
