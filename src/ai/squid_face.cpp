@@ -396,8 +396,6 @@ void register_squid_face(Game& g) {
     k.field("lookX", &ai_eye::lookX);
     k.field("lookY", &ai_eye::lookY);
     k.add<ai_mouth>("ai_mouth");
-    k.field("rotOffset", &ai_mouth::rotOffset);
-    k.field("rotOffset_target", &ai_mouth::rotOffset_target);
 
     k.add<override_default_mood>("override_default_mood");
     k.field("mood", &override_default_mood::mood);
