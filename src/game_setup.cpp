@@ -52,6 +52,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
     // by now (after every subsystem).
+    bind_squid_trap_collisions(g);
     if (o.player) {
         bind_player_collisions(g);
         register_snail_dev_rooms(g);

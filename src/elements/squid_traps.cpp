@@ -52,6 +52,24 @@ void trap_particles(Game& g, int type, double x, double y, double dx, double dy_
 int trap_part_falling_brick(Game& g) { return shared_particles(g).part_typle_falling_brick; }
 int trap_part_bubbles(Game& g) { return shared_particles(g).part_type_underwBubbles; }
 
+namespace {
+
+struct TrapBindings {
+    bool shot = false;
+};
+
+}  // namespace
+
+void bind_squid_trap_collisions(Game& g) {
+    bind_destructable_block_drop_collisions(g);
+    TrapBindings& b = g.state<TrapBindings>();
+    const KindId bk = g.kinds.id_of<bomb>();
+    if (KindId shot = g.kinds.find("sh_projectile"); shot != no_kind && bk != no_kind && !b.shot) {
+        b.shot = true;
+        g.kinds.on_collision(bk, shot, [](Instance& bm, Instance& s) { static_cast<bomb&>(bm).collide_shot(s); });
+    }
+}
+
 void register_squid_traps(Game& g) {
     register_trap_sprites(g);
     register_trap_sounds(g);
@@ -108,12 +126,10 @@ void register_squid_traps(Game& g) {
 
     // Contacts among the kinds and with the breakable walls and the player's shots.
     k.on_collision<bomb, bomb>(&bomb::collide_bomb);
-    if (KindId shot = k.find("sh_projectile"); shot != no_kind)
-        k.on_collision(k.id_of<bomb>(), shot, [](Instance& b, Instance& s) { static_cast<bomb&>(b).collide_shot(s); });
     k.on_collision(k.id_of<explosion>(), k.id_of<destructable_wall>(), [](Instance& e, Instance& w) {
         damage_destructable_wall_by_explosion(w, static_cast<explosion&>(e).dir);
     });
-    bind_destructable_block_drop_collisions(g);
+    bind_squid_trap_collisions(g);
 
     // The reset of the spawners and the storms (the player's table holds the icicles, fireworks,
     // bad balls, explosions and the laser traps' `active`).

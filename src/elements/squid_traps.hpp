@@ -18,6 +18,11 @@ namespace vk {
 // are bound.
 void register_squid_traps(Game& g);
 
+// The contacts with kinds of other subsystems (the breakable blocks' with bombs, the player's shots'
+// with bombs), bound for those registered by now; each once, so calling it again after more kinds
+// are registered binds only what is new. Setup calls it once every subsystem has registered.
+void bind_squid_trap_collisions(Game& g);
+
 // The painted sprites (trap_sprites.cpp) and generated sounds (trap_sounds.cpp); once per game.
 void register_trap_sprites(Game& g);
 void register_trap_sounds(Game& g);

@@ -12,6 +12,7 @@
 #include "elements/destructibles.hpp"
 #include "elements/fireworks.hpp"
 #include "elements/ice_spike.hpp"
+#include "elements/squid_traps.hpp"
 #include "player/named_fields.hpp"
 #include "player/room_reset.hpp"
 #include "styling/levelstyler.hpp"
@@ -267,6 +268,24 @@ TEST(Bombs, TwoBombsThatMeetBurstOnceAndBothGo) {
     const int gone = (r.g.get(ha) == nullptr) + (r.g.get(hb) == nullptr) + (r.g.get(hc) == nullptr);
     EXPECT_EQ(gone, 2) << "one pair burst; the third bomb lives on";
     EXPECT_EQ(r.g.count<bomb_explosion>(), 1);
+}
+
+TEST(Bombs, AShotPushesABombAndIsSpent) {
+    TrapRoom r;
+    // The player's shot kind comes with a later subsystem; binding again picks it up.
+    const KindId shot_kind = test::ensure_box_kind<40>(r.g, "sh_projectile");
+    bind_squid_trap_collisions(r.g);
+    bind_squid_trap_collisions(r.g);
+    bomb* b = r.g.create<bomb>(900, 300, "Traps");
+    b->setting_gravity = 0;
+    Instance* shot = r.g.create_kind(shot_kind, 900, 300, r.g.find_layer("Traps"), 0, true);
+    shot->hspeed = 2.6;
+    shot->vspeed = -1;
+    const Handle sh = shot->handle();
+    r.frames();
+    EXPECT_EQ(r.g.get(sh), nullptr);
+    EXPECT_NEAR(b->hspeed, 0.1, 1e-9) << "a 26th of the shot's horizontal speed";
+    EXPECT_NEAR(b->vspeed, -0.1, 1e-9) << "a tenth of its vertical speed";
 }
 
 TEST(BombSpawners, EachKindDropsItsBombs) {
