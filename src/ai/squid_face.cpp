@@ -67,6 +67,15 @@ double squid_tri(double t, double p) {
     return std::fabs(m - 1);
 }
 
+void squid_keep_away(double& x, double& y, double px, double py) {
+    const double dx = x - px, dy = y - py, d = std::hypot(dx, dy);
+    if (d >= min_distance_px) return;
+    // On the snail itself there is no line through it: the face goes straight up.
+    const double ux = d > 0 ? dx / d : 0, uy = d > 0 ? dy / d : -1;
+    x = px + ux * min_distance_px;
+    y = py + uy * min_distance_px;
+}
+
 ai_representation* squid_face(Game& g) { return g.first<ai_representation>(); }
 bool squid_face_exists(Game& g) {
     return g.kinds.id_of<ai_representation>() != no_kind && squid_face(g) != nullptr;
@@ -185,13 +194,10 @@ void ai_representation::airep_normal() {
             x = x + dx / d * max_step_px;
             y = y + dy / d * max_step_px;
         }
-        const double px = x - p->x, py = y - p->y, pd = std::hypot(px, py);
-        if (pd < min_distance_px) {
-            // On the snail itself there is no line through it: the face goes straight up.
-            const double ux = pd > 0 ? px / pd : 0, uy = pd > 0 ? py / pd : -1;
-            x = p->x + ux * min_distance_px;
-            y = p->y + uy * min_distance_px;
-        }
+        double bx = x, by = y;
+        squid_keep_away(bx, by, p->x, p->y);
+        x = bx;
+        y = by;
     }
     part_targets(t);
     if (std::fmod(time, 4) == 0) {

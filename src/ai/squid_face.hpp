@@ -22,6 +22,10 @@ namespace vk {
 // What a mood relaxes to once Squid has been quiet for a while (a mood without a rule stays).
 int squid_mood_relaxed(int mood);
 
+// A body closer than 375 px to the snail at (px, py) goes out to exactly 375 px on the line from
+// the snail through it (straight up when it stands on the snail).
+void squid_keep_away(double& x, double& y, double px, double py);
+
 // Triangle wave: 1 at t = 0, 0 at t = p, 1 again at 2p.
 double squid_tri(double t, double p);
 

@@ -81,6 +81,27 @@ TEST(SquidFace, KeepsItsDistanceAndStepsAtMostTwelvePixels) {
     EXPECT_DOUBLE_EQ(f.y, ty);
 }
 
+TEST(SquidFace, TheDistanceRuleTable) {
+    struct Case {
+        const char* what;
+        double x, y, ex, ey;  // the snail at (1000, 500)
+    };
+    const Case cases[] = {
+        {"100 px right", 1100, 500, 1375, 500},
+        {"300 px up and 0 across", 1000, 200, 1000, 125},
+        {"exactly 375 px: stays", 1375, 500, 1375, 500},
+        {"far: stays", 1900, 100, 1900, 100},
+        {"on the snail: straight up", 1000, 500, 1000, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double x = c.x, y = c.y;
+        squid_keep_away(x, y, 1000, 500);
+        EXPECT_NEAR(x, c.ex, 1e-9);
+        EXPECT_NEAR(y, c.ey, 1e-9);
+    }
+}
+
 TEST(SquidFace, ATalkingFaceInAStoryRoomStaysInsideTheView) {
     FaceRoom r;
     ai_representation& f = r.face();

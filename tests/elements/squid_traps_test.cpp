@@ -214,6 +214,26 @@ TEST(Icicles, FallByThemselvesAwayFromTheirSupport) {
     EXPECT_DOUBLE_EQ(ice_spike_fall_speed(2, 1), 120);
 }
 
+TEST(Icicles, InEditorLevelsFallOnceTheirSupportIsGone) {
+    TrapRoom r;
+    test::ensure_box_kind<41>(r.g, "in_community_level");
+    r.g.create_by_name("in_community_level", 0, 0, "Instances");
+    // One under a wall, one hanging in the air.
+    destructable_wall* support = r.g.create<destructable_wall>(870, 240, "Walls");
+    ice_spike* held = r.g.create<ice_spike>(900, 300, "Traps");
+    ice_spike* loose = r.g.create<ice_spike>(1500, 300, "Traps");
+    held->image_angle = loose->image_angle = 180;
+    r.frames();
+    EXPECT_EQ(held->vspeed, 0);
+    EXPECT_TRUE(loose->has_fallen);
+    EXPECT_GT(loose->vspeed, 0);
+    // The wall breaks: the icicle under it falls, once.
+    support->x = -10000000;
+    r.frames();
+    EXPECT_TRUE(held->has_fallen);
+    EXPECT_GT(held->vspeed, 0);
+}
+
 TEST(Icicles, LookTheSameOnEveryVisitAndDrawNoPlayRandomNumber) {
     TrapRoom a, b;
     const auto before = a.g.rng.state();
