@@ -52,6 +52,21 @@ TEST(DiscoLasers, SwitchOnTheBeatByTheirInterval) {
     }
 }
 
+TEST(DiscoLasers, TheMusicsBeatReachesThemInTheGame) {
+    // The hazards' test room plays the disco music with the styler's rhythmic changes on.
+    SnailRoom r("test_hazards");
+    disco_laser* l = r.g.first<disco_laser>();
+    ASSERT_NE(l, nullptr);
+    std::vector<bool> states;
+    for (int f = 0; f < 240; ++f) {
+        r.frames();
+        if (states.empty() || states.back() != l->enabled) states.push_back(l->enabled);
+    }
+    // Half-second beats, 2 beats a switch: on, off, on, off ... over four seconds.
+    EXPECT_GE(states.size(), 3u);
+    EXPECT_GE(l->enablenr, 1);
+}
+
 TEST(DiscoLasers, KillOnlyWhileOnAndNameTheAlwaysOnOne) {
     struct Case {
         const char* what;
