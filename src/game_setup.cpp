@@ -18,7 +18,9 @@
 #include "elements/movement_gadgets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
+#include "elements/squid_traps.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -43,14 +45,18 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_destructibles(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
+    register_squid_face(g);
     register_spikes(g);
+    register_squid_traps(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
     // by now (after every subsystem).
+    bind_squid_trap_collisions(g);
     if (o.player) {
         bind_player_collisions(g);
         register_snail_dev_rooms(g);
+        register_squid_dev_rooms(g);
     }
     // The settings file takes only a voice language the localisation folder has.
     services(g).loca_voice_languages = [](Game& game) {

@@ -5,6 +5,12 @@
 
 namespace vk {
 
+void ai_laser_room::create() {
+    ai_general::create();
+    traps_ignore_view = true;
+    keep_laser_armed = true;
+}
+
 namespace {
 
 // Squid's ghost of the snail at the predicted spot: a shell and a body, white, so that the draw
@@ -81,6 +87,7 @@ void register_ai(Game& g) {
     k.field<ai_general, bool>("inbubble", &ai_general::inbubble);
     k.field<ai_general, int>("timesincelastjump", &ai_general::timesincelastjump);
     register_ai_presets(g);
+    k.add<ai_laser_room, ai_general>("ai_laser_room");
 
     // After a death every adversary waits for the snail's first move again (the player's table
     // puts it back at its start); the multiplier returns to the difficulty's value.

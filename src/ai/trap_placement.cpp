@@ -5,8 +5,10 @@
 
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "elements/fireworks.hpp"
 #include "elements/spikes.hpp"
 #include "core/globals.hpp"
+#include "core/kind_lookup.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
@@ -95,7 +97,7 @@ void ai_place_traps(ai_general& ai, double x, double y) {
     Collision& col = g.collision();
     const View& v = g.view();
     const bool in_view = x >= v.x && x <= v.x + v.w && y >= v.y && y <= v.y + v.h;
-    if (!in_view && !ai.setting_traps_may_spawn_out_of_view) return;
+    if (!in_view && !ai.setting_traps_may_spawn_out_of_view && !ai.traps_ignore_view) return;
 
     const int passes = std::max(ai.calc_pass_count, 1);
     const TrapLeads leads = trap_leads(ai.setting_calculate_frames_ahead, passes);
@@ -126,10 +128,9 @@ void ai_place_traps(ai_general& ai, double x, double y) {
         KindId fw = g.kinds.find("firework_explosion");
         Instance* near = fw == no_kind ? nullptr : col.instance_nearest(x, y, fw);
         if (fw != no_kind && (!near || std::hypot(near->x - x, near->y - y) > 50)) {
-            if (Instance* f = create_named(g, "firework_explosion", x, y, "Fx")) {
-                set_field(*f, "delay", static_cast<double>(leads.arrival));
-                set_field(*f, "delay_max", static_cast<double>(leads.arrival));
-            }
+            // Its removal comes 60 frames after the burst whatever the lead, so a long horizon
+            // never cuts the burst short.
+            plant_firework(g, x, y, leads.arrival);
         }
     }
     // A bad ball from the gun best placed for it.
@@ -141,8 +142,13 @@ void ai_place_traps(ai_general& ai, double x, double y) {
     // Icicles above the spot fall to arrive with the snail (the chance takes no multiplier).
     if (roll(ai.setting_ice_spike_down_probability, 1)) drop_ice_spikes(ai, x, y, leads);
     // A laser through the spot and the snail.
-    if (roll(ai.setting_laser_probability, multi)) {
-        if (player* p = find_player(g)) create_ai_laser_trap(g, x, y, direction_to(x, y, p->x, p->y), leads.laser, true);
+    if (ai.setting_laser_probability > 0) {
+        bool place = roll(ai.setting_laser_probability, multi);
+        if (ai.keep_laser_armed && !exists_named(g, "ai_laser") && !exists_named(g, "ai_laser_warning")) place = true;
+        if (place) {
+            if (player* p = find_player(g))
+                create_ai_laser_trap(g, x, y, direction_to(x, y, p->x, p->y), leads.laser, true);
+        }
     }
 }
 

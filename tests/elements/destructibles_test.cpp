@@ -317,7 +317,8 @@ TEST(FallingBlocks, BlocksBreakEnemiesAndSetOffBombsOnceThoseKindsAreBound) {
     KindId enemy = r.g.kinds.add<enemy_standin>("enemy");
     r.g.kinds.field("hp", &enemy_standin::hp);
     r.g.kinds.field("flash", &enemy_standin::flash);
-    KindId bomb = r.g.kinds.add<bomb_standin>("bomb");
+    KindId bomb = r.g.kinds.find("bomb");
+    if (bomb == no_kind) bomb = r.g.kinds.add<bomb_standin>("bomb");
     bind_destructable_block_drop_collisions(r.g);
     bind_destructable_block_drop_collisions(r.g);  // binding again adds nothing
 
@@ -330,6 +331,7 @@ TEST(FallingBlocks, BlocksBreakEnemiesAndSetOffBombsOnceThoseKindsAreBound) {
     EXPECT_EQ(e->deaths_checked, 1) << "one touch: the block is gone after it";
 
     Instance* bm = r.g.create_kind(bomb, 1530, 760, r.g.find_layer("Traps"), 0, true);
+    set_field(*bm, "setting_gravity", 0.0);  // a real bomb hangs where the block will meet it
     const Handle bh = bm->handle();
     destructable_wall* over_bomb = r.wall_at(1500, 300);
     damage_destructable_wall_by_explosion(*over_bomb, 270);
