@@ -19,6 +19,7 @@
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
 #include "elements/spikes.hpp"
+#include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -44,6 +45,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
     register_spikes(g);
+    // Enemies and standing hazards join the player's lethal table and the reset.
+    if (o.player) register_enemies(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
