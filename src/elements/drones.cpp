@@ -80,8 +80,7 @@ void draw_gauge(Instance& s, double w, double h, double fill) {
     if (fh <= 0) return;
     d.set_colour(s.image_blend);
     d.set_alpha(0.75);
-    d.rectangle(left + 8 * s.image_xscale, top + (h - fh + 8) * s.image_yscale, left + (w - 8) * s.image_xscale,
-                top + (h + 8) * s.image_yscale, false);
+    d.rectangle(left, top, left + w * s.image_xscale, top + fh * s.image_yscale, false);
     d.set_alpha(1);
     d.set_colour(0xFFFFFF);
 }

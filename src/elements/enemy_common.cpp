@@ -1,6 +1,7 @@
 #include "elements/enemy_common.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
@@ -76,13 +77,37 @@ void autowhobble_update(const Instance& self, Wobble& w) {
 
 // ---------------------------------------------------------------- sight
 
+namespace {
+
+// Reused by every sight test, so that a test allocates nothing in steady state.
+struct SightScratch {
+    std::vector<Instance*> hits;
+};
+
+}  // namespace
+
 bool sight_clear(Game& g, double x1, double y1, double x2, double y2, SightBlockers b) {
     Collision& c = g.collision();
     auto blocks = [&](const char* kind) {
         const KindId k = g.kinds.find(kind);
         return k != no_kind && c.collision_line(x1, y1, x2, y2, k, false) != nullptr;
     };
-    if (b.walls && blocks("wall")) return false;
+    if (b.walls) {
+        const KindId wall = g.kinds.find("wall");
+        const KindId door = g.kinds.find("manual_door");
+        if (wall != no_kind) {
+            if (b.manual_doors || door == no_kind) {
+                if (c.collision_line(x1, y1, x2, y2, wall, false)) return false;
+            } else {
+                // The manual door is a kind of wall, but only some sight lines stop at it.
+                std::vector<Instance*>& hits = g.state<SightScratch>().hits;
+                hits.clear();
+                c.collision_line_list(x1, y1, x2, y2, wall, false, nullptr, hits);
+                for (Instance* i : hits)
+                    if (!i->is(door)) return false;
+            }
+        }
+    }
     if (b.glass && blocks("glass")) return false;
     if (b.manual_doors && blocks("manual_door")) return false;
     if (b.editor_doors && blocks("door_leveleditor")) return false;

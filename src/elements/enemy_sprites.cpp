@@ -200,8 +200,9 @@ void add_fish(Game& g) {
             c.triangle(44, 20, 50, 18, 44, 25, grey(30));
             teeth_row(c, 40, 50, 20, 4, 3, grey(255));
         } else if (frame == 1) {
-            c.triangle(28, 18, 10, 6, 10, 30, grey(220));
-            c.triangle(28, 18, 14, 12, 14, 24, grey(170));
+            // Its joint lies 20 px ahead of the centre, so the tail drawn 30 px behind meets the body.
+            c.triangle(48, 18, 30, 5, 30, 31, grey(220));
+            c.triangle(48, 18, 34, 11, 34, 25, grey(170));
         } else {
             c.triangle(28, 18, 20, 6, 36, 14, grey(200));
         }
