@@ -21,9 +21,21 @@ namespace vk {
 
 namespace {
 
+// The `enabled` field of the room's AI kind, looked up once per kind.
+struct AiEnabledField {
+    KindId kind = no_kind;
+    const FieldDesc* field = nullptr;
+};
+
 bool ai_enabled(Game& g) {
     Instance* ai = room_ai(g);
-    return ai && field_bool(*ai, "enabled");
+    if (!ai) return false;
+    AiEnabledField& f = g.state<AiEnabledField>();
+    if (f.kind != ai->kind()) {
+        f.kind = ai->kind();
+        f.field = g.kinds.find_field(ai->kind(), "enabled");
+    }
+    return f.field && f.field->get(*ai).truthy();
 }
 
 void damp(Instance& i, double f) {

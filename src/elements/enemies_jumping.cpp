@@ -60,7 +60,9 @@ void enemy::create() {
     last_active = false;
     move_timer_base = move_timer = 30;
     wrapped_in_present_paper = true;
-    sprite_index = g.sprites.find("spr_enemy_standby");
+    awake_look_ = g.sprites.find("spr_enemy_awake");
+    standby_look_ = g.sprites.find("spr_enemy_standby");
+    sprite_index = standby_look_;
     image_speed = 0;
     image_blend = merge_colour(col_wall_outline_now(g), 0x000000, 0.4);
     autowhobble_ini(*this, *this);
@@ -90,14 +92,11 @@ bool enemy::in_range() const {
     return p && std::fabs(x - p->x) < activation_range && std::fabs(y - p->y) < 600;
 }
 
-bool enemy::awake() const {
-    const Game& g = game();
-    return g.sprites.valid(sprite_index) && g.sprites.get(sprite_index).name == "spr_enemy_awake";
-}
+bool enemy::awake() const { return sprite_index != no_sprite && sprite_index == awake_look_; }
 
 double enemy::conveyor_push() const {
     Game& g = game();
-    const KindId belt = g.kinds.find("conveyor_belt");
+    const KindId belt = enemy_kinds(g).conveyor_belt;
     if (belt == no_kind || !place_meeting(x, y, belt)) return 0;
     const Globals& gl = g.state<Globals>();
     return gl.conveyor_belt_speed * sign(gl.conveyor_belt_direction);
@@ -114,7 +113,7 @@ bool enemy::hop_roll() {
 
 void enemy::take_look(bool awake_now) {
     Game& g = game();
-    sprite_index = g.sprites.find(awake_now ? "spr_enemy_awake" : "spr_enemy_standby");
+    sprite_index = awake_now ? awake_look_ : standby_look_;
     image_blend = awake_now ? col_traps_now(g) : merge_colour(col_wall_outline_now(g), 0x000000, 0.4);
 }
 
@@ -271,7 +270,7 @@ void evil_snail::on_alarm(int n) {
 
 bool evil_snail::wall_below(double px) const {
     Game& g = game();
-    const KindId w = g.kinds.find("wall");
+    const KindId w = enemy_kinds(g).wall;
     return w != no_kind && g.collision().collision_line(px, y, px, y + 25 + 20, w, false) != nullptr;
 }
 

@@ -48,6 +48,7 @@ protected:
     double conveyor_push() const;
     bool hop_roll();
     void take_look(bool awake_now);
+    SpriteId awake_look_ = no_sprite, standby_look_ = no_sprite;
 };
 
 // The glitchy variant: its hops also teleport it up to 100 px each way, without effects.

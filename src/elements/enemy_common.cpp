@@ -33,6 +33,21 @@ uint32_t col_ai_now(Game& g) {
     return 0xFFC850;  // a cold cyan, Squid's colour without a styler
 }
 
+const EnemyKinds& enemy_kinds(Game& g) {
+    EnemyKinds& k = g.state<EnemyKinds>();
+    if (k.registry_size != g.kinds.size()) {
+        k.registry_size = g.kinds.size();
+        k.wall = g.kinds.find("wall");
+        k.glass = g.kinds.find("glass");
+        k.manual_door = g.kinds.find("manual_door");
+        k.door_leveleditor = g.kinds.find("door_leveleditor");
+        k.ai_general = g.kinds.find("ai_general");
+        k.sh_projectile = g.kinds.find("sh_projectile");
+        k.conveyor_belt = g.kinds.find("conveyor_belt");
+    }
+    return k;
+}
+
 // ---------------------------------------------------------------- wobble
 
 void autowhobble_ini(const Instance& self, Wobble& w) {
@@ -88,38 +103,31 @@ struct SightScratch {
 
 bool sight_clear(Game& g, double x1, double y1, double x2, double y2, SightBlockers b) {
     Collision& c = g.collision();
-    auto blocks = [&](const char* kind) {
-        const KindId k = g.kinds.find(kind);
-        return k != no_kind && c.collision_line(x1, y1, x2, y2, k, false) != nullptr;
-    };
-    if (b.walls) {
-        const KindId wall = g.kinds.find("wall");
-        const KindId door = g.kinds.find("manual_door");
-        if (wall != no_kind) {
-            if (b.manual_doors || door == no_kind) {
-                if (c.collision_line(x1, y1, x2, y2, wall, false)) return false;
-            } else {
-                // The manual door is a kind of wall, but only some sight lines stop at it.
-                std::vector<Instance*>& hits = g.state<SightScratch>().hits;
-                hits.clear();
-                c.collision_line_list(x1, y1, x2, y2, wall, false, nullptr, hits);
-                for (Instance* i : hits)
-                    if (!i->is(door)) return false;
-            }
+    const EnemyKinds& k = enemy_kinds(g);
+    auto blocks = [&](KindId kind) { return kind != no_kind && c.collision_line(x1, y1, x2, y2, kind, false) != nullptr; };
+    if (b.walls && k.wall != no_kind) {
+        if (b.manual_doors || k.manual_door == no_kind) {
+            if (blocks(k.wall)) return false;
+        } else {
+            // The manual door is a kind of wall, but only some sight lines stop at it.
+            std::vector<Instance*>& hits = g.state<SightScratch>().hits;
+            hits.clear();
+            c.collision_line_list(x1, y1, x2, y2, k.wall, false, nullptr, hits);
+            for (Instance* i : hits)
+                if (!i->is(k.manual_door)) return false;
         }
     }
-    if (b.glass && blocks("glass")) return false;
-    if (b.manual_doors && blocks("manual_door")) return false;
-    if (b.editor_doors && blocks("door_leveleditor")) return false;
+    if (b.glass && blocks(k.glass)) return false;
+    if (b.manual_doors && blocks(k.manual_door)) return false;
+    if (b.editor_doors && blocks(k.door_leveleditor)) return false;
     return true;
 }
 
 bool point_in_fish_obstacle(Game& g, double x, double y) {
     Collision& c = g.collision();
-    for (const char* kind : {"wall", "door_leveleditor", "glass"}) {
-        const KindId k = g.kinds.find(kind);
-        if (k != no_kind && c.collision_point(x, y, k, true)) return true;
-    }
+    const EnemyKinds& k = enemy_kinds(g);
+    for (KindId kind : {k.wall, k.door_leveleditor, k.glass})
+        if (kind != no_kind && c.collision_point(x, y, kind, true)) return true;
     return false;
 }
 

@@ -35,6 +35,15 @@ uint32_t col_wall_outline_now(Game& g);
 uint32_t col_snail_now(Game& g);
 uint32_t col_ai_now(Game& g);
 
+// The kinds this folder looks up on every frame, by name once per change of the registry (a kind
+// not registered reads as no_kind).
+struct EnemyKinds {
+    size_t registry_size = 0;
+    KindId wall = no_kind, glass = no_kind, manual_door = no_kind, door_leveleditor = no_kind;
+    KindId ai_general = no_kind, sh_projectile = no_kind, conveyor_belt = no_kind;
+};
+const EnemyKinds& enemy_kinds(Game& g);
+
 // ---------------------------------------------------------------- squash and wobble
 
 // The two springs of `autowhobble_ini` / `autowhobble_update`: a change of displacement from frame

@@ -17,11 +17,30 @@
 
 namespace vk {
 
-Instance* room_ai(Game& g) { return first_named(g, "ai_general"); }
+Instance* room_ai(Game& g) {
+    const KindId k = enemy_kinds(g).ai_general;
+    return k == no_kind ? nullptr : g.first(k);
+}
+
+namespace {
+
+// The horizon's field of the room's AI kind, looked up once per kind.
+struct AiHorizonField {
+    KindId kind = no_kind;
+    const FieldDesc* field = nullptr;
+};
+
+}  // namespace
 
 int ai_frames_ahead(Game& g) {
     Instance* ai = room_ai(g);
-    return ai ? static_cast<int>(field_real(*ai, "setting_calculate_frames_ahead", 60)) : 60;
+    if (!ai) return 60;
+    AiHorizonField& f = g.state<AiHorizonField>();
+    if (f.kind != ai->kind()) {
+        f.kind = ai->kind();
+        f.field = g.kinds.find_field(ai->kind(), "setting_calculate_frames_ahead");
+    }
+    return f.field ? static_cast<int>(f.field->get(*ai).real()) : 60;
 }
 
 namespace {
@@ -112,7 +131,7 @@ void fish::step() {
         player* p = find_player(g);
         bool start = (ai && c.collision_line(x, y, x2, y2, *ai, false)) || (p && c.collision_line(x, y, x2, y2, *p, false));
         if (!start) {
-            const KindId shot = g.kinds.find("sh_projectile");
+            const KindId shot = enemy_kinds(g).sh_projectile;
             if (Instance* s = shot == no_kind ? nullptr : instance_place(x, y, shot)) {
                 play_enemy_hit(g, x, y, 0.8);
                 s->instance_destroy();
