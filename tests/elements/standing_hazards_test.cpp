@@ -6,7 +6,10 @@
 #include "elements/enemy_rooms.hpp"
 #include "elements/hazards_standing.hpp"
 #include "player/room_reset.hpp"
+#include "player/player_lethal.hpp"
 #include "runtime/draw.hpp"
+
+#include <algorithm>
 
 namespace vk {
 namespace {
@@ -169,6 +172,40 @@ TEST(RespawnGrace, HazardsOnTheRespawnPointSpareTheFreshSnailThenKill) {
         return r.p()->dead >= 0;
     }, 10)) << "after the grace it kills";
     EXPECT_EQ(r.gl().last_death_by, r.g.kinds.find("deadly_bubble"));
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(EnemySetup, TheGamesOwnSetupAddsTheLethalRowsAndResetStepsOfTheseKinds) {
+    test::Harness h(true);
+    Game& g = h.g();
+    auto row = [&](const char* kind) -> const LethalRule* {
+        for (const LethalRule& r : lethal_rules(g))
+            if (r.kind == kind) return &r;
+        return nullptr;
+    };
+    ASSERT_NE(row("lava"), nullptr);
+    EXPECT_EQ(row("lava")->burst, LethalRule::Burst::rotation_plus_90) << "as a standing spike";
+    for (const char* k : {"squasher", "deadly_bubble", "fish", "enemy_piranha"}) {
+        ASSERT_NE(row(k), nullptr) << k;
+        EXPECT_EQ(row(k)->guard_field, "lethal") << k << " spares the fresh snail on its respawn point";
+    }
+    for (const char* k : {"enemy", "evil_snail", "jellyfish", "enemy_drone", "protector", "glitchy_projectile",
+                          "glitchy_thing", "destroyed_wall"})
+        EXPECT_NE(row(k), nullptr) << k;
+    std::vector<std::string> names;
+    for (const RoomResetStep& s : room_reset_steps(g)) names.push_back(s.name);
+    for (const char* step : {"respawn grace", "enemy wobble", "jellyfish wobble", "evil_snail wobble"})
+        EXPECT_NE(std::find(names.begin(), names.end(), step), names.end()) << step;
+    for (const char* k : {"enemy_gritchy", "rusty_lava", "only_on_2", "ai_level_editor", "lt_AI_trigger",
+                          "exitarray_manager", "spawn_piranhia_when_down_collected", "lava_anim_manager"})
+        EXPECT_NE(g.kinds.find(k), no_kind) << k;
+    EXPECT_TRUE(g.kinds.is_a(g.kinds.find("enemy_gritchy"), g.kinds.find("enemy")))
+        << "buttons, blocks and zones find the glitchy variant as an enemy";
 }
 
 }  // namespace
