@@ -117,6 +117,12 @@ void enemy::take_look(bool awake_now) {
     image_blend = awake_now ? col_traps_now(g) : merge_colour(col_wall_outline_now(g), 0x000000, 0.4);
 }
 
+void enemy::walk_toward(const Instance* p) {
+    if (!p || !(std::fabs(x - p->x) < 200)) return;
+    move_timer -= 1;
+    if (move_timer <= 0 && std::fabs(p->x - x) > 10) hspeed = sign(p->x - x) * movespeed;
+}
+
 void enemy::step() {
     if (dead) return;
     Game& g = game();
@@ -130,10 +136,7 @@ void enemy::step() {
             play_fx_at(g, "snd_jump", x, y, 500, 800, 0.1, 0.2, 2);
         }
         hspeed = conveyor_push();
-        if (p && std::fabs(x - p->x) < 200) {
-            move_timer -= 1;
-            if (move_timer <= 0 && std::fabs(p->x - x) > 10) hspeed = sign(p->x - x) * movespeed;
-        }
+        walk_toward(p);
         if (!last_active) {
             aw_target_xscale_speed = -0.3;
             enemy_beep(g, x, y, 2 + fx_random(g, 0.2));
@@ -165,10 +168,7 @@ void enemy_gritchy::step() {
             y += g.rng.random(200) - 100;
         }
         hspeed = 0;
-        if (p && std::fabs(x - p->x) < 200) {
-            move_timer -= 1;
-            if (move_timer <= 0 && std::fabs(p->x - x) > 10) hspeed = sign(p->x - x) * movespeed;
-        }
+        walk_toward(p);
     } else {
         take_look(false);
     }

@@ -47,6 +47,9 @@ protected:
     bool in_range() const;
     double conveyor_push() const;
     bool hop_roll();
+    // Within 200 px of the snail the walking delay counts down; once used up it walks at the
+    // snail unless within 10 px of it (replacing whatever push it had).
+    void walk_toward(const Instance* snail);
     void take_look(bool awake_now);
     SpriteId awake_look_ = no_sprite, standby_look_ = no_sprite;
 };
