@@ -129,6 +129,9 @@ TEST(ExitDistance, AClosedRoomStaysUnreachedAndAnOpenOneCountsStepsToItsBorder) 
         EXPECT_EQ(m->at(29, 9), 3) << "diagonal steps count";
         EXPECT_EQ(m->at(5, 16), 27);
         EXPECT_EQ(m->exitarray_dist_start, 27);
+        EXPECT_EQ(m->at(10, 6), exitarray_manager::unreached) << "walled in but for diagonals between corners";
+        EXPECT_EQ(m->at(9, 5), exitarray_manager::unreached);
+        EXPECT_EQ(m->at(12, 7), 20) << "just outside the box";
         r.p()->x = 60 * 10 + 30;
         r.frames(1);
         EXPECT_EQ(m->exitarray_dist_missing, 22);
