@@ -21,6 +21,7 @@
 #include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
 #include "elements/squid_traps.hpp"
+#include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 
@@ -48,6 +49,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_squid_face(g);
     register_spikes(g);
     register_squid_traps(g);
+    // Enemies and standing hazards join the player's lethal table and the reset.
+    if (o.player) register_enemies(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered

@@ -99,8 +99,8 @@ public:
     // `ai_set_difficulty_multi`: the table multiplier for the difficulty, unless a pass count is
     // forced.
     void ai_set_difficulty_multi();
-    // The pass count a prediction started now takes.
-    int pass_count_for_difficulty() const;
+    // The pass count a prediction started now takes (the editor-level AI has its own rule).
+    virtual int pass_count_for_difficulty() const;
     // The plan, for tests and the prediction display.
     const PlanQueue& plan() const { return plan_; }
     PlanQueue& plan() { return plan_; }
@@ -110,6 +110,14 @@ public:
     void start_prediction();
     // One simulated frame of `s`, the world `w` as the model sees it.
     void simulate_frame(SnailState& s, SnailWorld& w);
+
+protected:
+    // The jump presses and releases of a new plan (the first part of the plan's draws).
+    virtual void plan_jumps(int frames_ahead);
+    // One planned timing, 0 to F.
+    int plan_timing(int frames_ahead);
+    // The trap placement at the finished prediction.
+    virtual void place_traps(double px, double py);
 
 private:
     void apply(const PlannedAction& a);

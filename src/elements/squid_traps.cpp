@@ -144,7 +144,7 @@ void register_squid_traps(Game& g) {
         });
     });
     // The hazards' test room: its belts run and its disco laser follows the music's beat.
-    g.set_room_code("test_hazards", [](Game& game) {
+    g.set_room_code("test_lasers", [](Game& game) {
         Globals& gl = game.state<Globals>();
         if (gl.conveyor_belt_speed <= 0) gl.conveyor_belt_speed = 4;
         if (levelstyler* s = find_levelstyler(game)) s->rythmic_changes_enabled = true;

@@ -54,7 +54,7 @@ TEST(DiscoLasers, SwitchOnTheBeatByTheirInterval) {
 
 TEST(DiscoLasers, TheMusicsBeatReachesThemInTheGame) {
     // The hazards' test room plays the disco music with the styler's rhythmic changes on.
-    SnailRoom r("test_hazards");
+    SnailRoom r("test_lasers");
     disco_laser* l = r.g.first<disco_laser>();
     ASSERT_NE(l, nullptr);
     std::vector<bool> states;
