@@ -16,6 +16,8 @@
 #include "elements/dev_rooms.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/movement_gadgets.hpp"
+#include "elements/power_grid.hpp"
+#include "elements/power_targets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
 #include "elements/spikes.hpp"
@@ -41,11 +43,15 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_movement_gadgets(g);
     register_ai_lasers(g);
     register_destructibles(g);
+    // The story door is a wall kind and takes the doors' colour; the antennas' touch names the player.
+    register_power_grid(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
     register_spikes(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
+    // The targets' hits by the kinds registered after the grid.
+    bind_target_collisions(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
     // by now (after every subsystem).
     if (o.player) {
