@@ -212,6 +212,25 @@ void paint_tip(Canvas& c, int) {
     c.circle(10, 7, 7, grey(255));
 }
 
+// The powered door: a leaf of 60 px from its top-left corner, stretched by its height, with a
+// channel down its middle where the power would run; the housing at its top and, flipped, its foot.
+void paint_door(Canvas& c, int) {
+    c.rect(0, 0, 60, 60, grey(215));
+    c.rect(0, 0, 4, 60, grey(255));
+    c.rect(56, 0, 60, 60, grey(150));
+    c.rect(24, 0, 36, 60, grey(120));
+    c.rect(27, 0, 33, 60, grey(245));
+    c.rect(10, 0, 13, 60, grey(235));
+    c.rect(47, 0, 50, 60, grey(190));
+}
+
+void paint_door_top(Canvas& c, int) {
+    c.round_rect(0, 0, 66, 14, 3, grey(120));
+    c.round_rect(2, 2, 64, 11, 2, grey(235));
+    c.rect(27, 3, 39, 10, grey(150));
+    c.circle(33, 6.5f, 3, grey(255));
+}
+
 }  // namespace
 
 void register_power_sprites(Game& g) {
@@ -264,6 +283,9 @@ void register_power_sprites(Game& g) {
     insides.paint = [](Canvas& c, int f) { paint_shard(c, f, true); };
     g.sprites.add(insides);
     add(sprite("spr_target_tip", 20, 62, 10, 49), paint_tip);
+    add(sprite("spr_power_door", 60, 60, 0, 0), paint_door);
+    // The housing overhangs the leaf by 3 px on each side.
+    add(sprite("spr_power_door_top", 66, 14, 3, 4), paint_door_top);
 }
 
 }  // namespace vk

@@ -313,7 +313,7 @@ void target_tip::draw() {
 void door::create() {
     // Not the wall block's creation: the door has its own image and colour and no flicker.
     Game& g = game();
-    sprite_index = g.sprites.find("spr_manual_door");
+    sprite_index = g.sprites.find("spr_power_door");
     image_speed = 0;
     image_index = 0;
     yscale = image_yscale;
@@ -417,10 +417,11 @@ void door::draw() {
         const double alpha = on ? fx_range(g, 0.8, 1) : 1;
         draw_puzzle_laser(g, xxconnect + (ox - x), yyconnect + (oy - y), a->wire_x(), a->wire_y(), width, a->col_line, alpha);
     }
-    d.sprite_ext(g.sprites.find("spr_manual_door_top"), 0, ox, oy, image_xscale, 1, image_angle, col, image_alpha);
+    const SpriteId top = g.sprites.find("spr_power_door_top");
+    d.sprite_ext(top, 0, ox, oy, image_xscale, 1, image_angle, col, image_alpha);
     if (!fully_open()) {
         const double a = (image_angle - 90) * deg;
-        d.sprite_ext(g.sprites.find("spr_manual_door_bottom"), 0, ox + std::cos(a) * image_yscale * 60,
+        d.sprite_ext(top, 0, ox + std::cos(a) * image_yscale * 60,
                      oy - std::sin(a) * image_yscale * 60, image_xscale, -1, image_angle, col, image_alpha);
     }
     if (saved != 0) d.shader_set(saved);
