@@ -327,7 +327,8 @@ powerable_parent* door::antenna_of() const { return static_cast<powerable_parent
 void door::on_alarm(int n) {
     if (n != 1) return;
     Game& g = game();
-    if (connected_to.none()) {
+    if (!looked_for_antenna_ && connected_to.none()) {
+        looked_for_antenna_ = true;
         const double px = x + 31 * image_xscale + connectionfinder_x, py = y + 29 * image_yscale + connectionfinder_y;
         antenna* best = nullptr;
         double best_d = 0;

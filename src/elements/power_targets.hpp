@@ -94,6 +94,7 @@ public:
     bool fully_open() const { return image_yscale <= 0; }
 
 private:
+    bool looked_for_antenna_ = false;
     void slam();
     void step_sound();
 };
