@@ -112,8 +112,9 @@ void antenna::user(int n) {
 
 void antenna::recolour() {
     Game& g = game();
-    antenna_colour = corrupted ? wire_colour_corrupted(g) : snail_palette(g).col_snail;
-    col_line = corrupted ? wire_colour_corrupted(g) : powered ? wire_colour_powered(g) : wire_colour_unpowered(g);
+    const PowerPalette p = power_palette(g);
+    antenna_colour = corrupted ? p.wire_corrupted : p.snail;
+    col_line = corrupted ? p.wire_corrupted : powered ? p.wire_powered : p.wire_unpowered;
 }
 
 void antenna::clean_up() {

@@ -51,7 +51,7 @@ void button::create() {
 
 void button::on_alarm(int n) {
     if (n != 0) return;
-    image_blend = snail_palette(game()).col_snail;
+    image_blend = power_col_snail(game());
     if (disco(game())) alarm[0] = 5;
 }
 
@@ -154,7 +154,7 @@ void and_gate::draw() {
     if (!should_draw_wires) return;
     Game& g = game();
     Draw& d = g.draw();
-    const uint32_t snail = snail_palette(g).col_snail;
+    const uint32_t snail = power_col_snail(g);
     d.sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle,
                  rule_met() ? merge_colour(snail, white, 0.7) : snail, image_alpha);
     const FontId old_font = d.font();
@@ -191,7 +191,7 @@ void power_timer::create() {
 void power_timer::on_alarm(int n) {
     Game& g = game();
     if (n == 0) {
-        image_blend = snail_palette(g).col_snail;
+        image_blend = power_col_snail(g);
         if (!set_up_) {
             set_up_ = true;
             yoffset *= image_yscale;
@@ -246,7 +246,7 @@ void button_reset_puzzle::create() {
 
 void button_reset_puzzle::on_alarm(int n) {
     if (n != 0) return;
-    image_blend = snail_palette(game()).col_traps;
+    image_blend = power_col_traps(game());
     alarm[0] = 62;
 }
 
@@ -289,7 +289,7 @@ void button_basic_parent::create() {
 
 void button_basic_parent::on_alarm(int n) {
     if (n != 0) return;
-    image_blend = snail_palette(game()).col_snail;
+    image_blend = power_col_snail(game());
     alarm[0] = 62;
 }
 

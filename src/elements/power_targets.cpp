@@ -179,7 +179,7 @@ namespace {
 // The small hit-point bar: 180 by 10 px over a 190 by 20 px plate centred on cx, its bottom at
 // `bottom`, in the trap colour (the bar whitened by 0.2, the plate darkened by half).
 void draw_target_hp_bar(Game& g, const target& t, double cx, double bottom) {
-    const uint32_t col = snail_palette(g).col_traps;
+    const uint32_t col = power_col_traps(g);
     const double share = t.hp_max > 0 ? std::clamp(t.hp / t.hp_max, 0.0, 1.0) : 0;
     draw_rectangle_centered(g, cx, bottom - 10, 190, 20, merge_colour(col, black, 0.5), 1);
     Draw& d = g.draw();
@@ -206,7 +206,7 @@ void target::draw() {
         d.sprite_ext(propeller, spin, sx + 30, sy - 50, -1, 1, 0, prop, 1);
         d.sprite_ext(sprite_index, 0, sx, sy, 1, 1, 0, merge_colour(image_blend, white, flash), 1);
         d.sprite_ext(sprite_index, 1, sx, sy, 1, 1, 0, merge_colour(second, white, std::min(1.0, flash + 0.4)), 1);
-        d.sprite_ext(sprite_index, 2, sx, sy, 1, 1, 0, merge_colour(snail_palette(g).col_snail, white, flash), 1);
+        d.sprite_ext(sprite_index, 2, sx, sy, 1, 1, 0, merge_colour(power_col_snail(g), white, flash), 1);
         if (hp_max > 10) draw_target_hp_bar(g, *this, x, y + 77);
     }
     if (!destroyed || tip) {
@@ -231,7 +231,7 @@ void target_shard::create() {
 void target_tip::create() {
     sprite_index = game().sprites.find("spr_target_tip");
     image_speed = 0;
-    image_blend = snail_palette(game()).col_snail;
+    image_blend = power_col_snail(game());
     alarm[0] = 1;
 }
 
@@ -304,7 +304,7 @@ void target_shard::draw() {
 
 void target_tip::draw() {
     Game& g = game();
-    g.draw().sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, snail_palette(g).col_snail,
+    g.draw().sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, power_col_snail(g),
                         image_alpha);
 }
 

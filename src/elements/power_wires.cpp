@@ -103,38 +103,42 @@ void raycast_segment(Game& g, double x0, double y0, double x1, double y1) {
 
 // ---------------------------------------------------------------- wire colours
 
-namespace {
+uint32_t power_col_snail(Game& g) {
+    if (const levelstyler* s = find_levelstyler(g)) return s->col_snail;
+    return SnailPalette{}.col_snail;
+}
 
-bool minimalist(Game& g) {
+uint32_t power_col_traps(Game& g) {
+    if (const levelstyler* s = find_levelstyler(g)) return s->col_traps;
+    return SnailPalette{}.col_traps;
+}
+
+PowerPalette power_palette(Game& g) {
+    constexpr uint32_t corrupted_default = 0xB43CA0;  // (160, 60, 180)
     const levelstyler* s = find_levelstyler(g);
-    return s && s->minimalist_color_mode;
-}
-
-}  // namespace
-
-uint32_t wire_colour_powered(Game& g) {
-    if (minimalist(g)) return find_levelstyler(g)->col_smiley_1;
-    return merge_colour(snail_palette(g).col_snail, white, 0.7);
-}
-
-uint32_t wire_colour_unpowered(Game& g) {
-    if (minimalist(g)) {
-        const levelstyler* s = find_levelstyler(g);
-        return merge_colour(s->col_smiley_1, s->col_back_in_darkness, 0.5);
+    PowerPalette p;
+    p.snail = s ? s->col_snail : SnailPalette{}.col_snail;
+    p.wire_corrupted = s ? s->col_currupted_antenna : corrupted_default;
+    if (s && s->minimalist_color_mode) {
+        p.wire_powered = s->col_smiley_1;
+        p.wire_unpowered = merge_colour(s->col_smiley_1, s->col_back_in_darkness, 0.5);
+    } else {
+        p.wire_powered = merge_colour(p.snail, white, 0.7);
+        p.wire_unpowered = p.snail;
     }
-    return snail_palette(g).col_snail;
+    return p;
 }
 
-uint32_t wire_colour_corrupted(Game& g) {
-    if (const levelstyler* s = find_levelstyler(g)) return s->col_currupted_antenna;
-    return 0xB43CA0;  // (160, 60, 180)
-}
+uint32_t wire_colour_powered(Game& g) { return power_palette(g).wire_powered; }
+uint32_t wire_colour_unpowered(Game& g) { return power_palette(g).wire_unpowered; }
+uint32_t wire_colour_corrupted(Game& g) { return power_palette(g).wire_corrupted; }
 
 WireLook wire_look(Game& g, const powerable_parent& n, const powerable_parent& o) {
     WireLook w;
     w.corrupted = n.corrupted || o.corrupted;
     w.powered = !w.corrupted && ((n.powered && n.power_may_flow_through) || (o.powered && o.power_may_flow_through));
-    w.colour = w.corrupted ? wire_colour_corrupted(g) : w.powered ? wire_colour_powered(g) : wire_colour_unpowered(g);
+    const PowerPalette p = power_palette(g);
+    w.colour = w.corrupted ? p.wire_corrupted : w.powered ? p.wire_powered : p.wire_unpowered;
     w.width = (w.powered ? 30 : 15) + 30 * std::max(n.shaky, o.shaky);
     if (n.is_antenna && o.is_antenna) {
         const double flash = std::max(0.0, 20 - std::min(n.connectedtimer, o.connectedtimer)) / 20;

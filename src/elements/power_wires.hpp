@@ -34,6 +34,15 @@ void raycast_candidates(Game& g, double x0, double y0, double x1, double y1, std
 // The candidates for the segment, then the ray cast over them.
 void raycast_segment(Game& g, double x0, double y0, double x1, double y1);
 
+// The palette's snail and trap colours, read straight from the level styler (the defaults without
+// one): the grid recolours every antenna in each update, so this stays cheap.
+uint32_t power_col_snail(Game& g);
+uint32_t power_col_traps(Game& g);
+// Every colour of the grid from one look at the styler.
+struct PowerPalette {
+    uint32_t snail, wire_powered, wire_unpowered, wire_corrupted;
+};
+PowerPalette power_palette(Game& g);
 // The wire colours of the palette: powered, unpowered, corrupted.
 uint32_t wire_colour_powered(Game& g);
 uint32_t wire_colour_unpowered(Game& g);
