@@ -21,12 +21,6 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
 
-void raise_screenshake(Game& g, double v) {
-    double& s = g.state<Globals>().screenshake;
-    s = std::max(s, v);
-}
-void raise_rumble(player& p, double v) { p.gamepad_rumble = std::max(p.gamepad_rumble, v); }
-
 bool voice_playing(Game& g, VoiceId v) {
     AudioDevice* d = g.sounds().device();
     return d && v >= 0 && d->is_playing(v);
@@ -179,8 +173,7 @@ void antenna::touch(player& p) {
                     f.alpha = 0.5;
                     f.decay = 0.9;
                     spawn_flare(g, f);
-                    raise_rumble(p, 0.2);
-                    raise_screenshake(g, 10);
+                    power_feedback(g, 10, 0.2);
                     shaky = 3;
                     const bool wet = underwater_global(g);
                     play_fx(g, wet ? "snd_power_pop_underwater" : "snd_power_plop", 1, fx_range(g, 2, 2.2));
@@ -283,8 +276,7 @@ void antenna::step() {
     connectedtimer += 1;
     powerflash *= 0.9;
     if (powered && !powered_last) {
-        if (p) raise_rumble(*p, 0.3);
-        raise_screenshake(g, 20);
+        power_feedback(g, 20, 0.3);
         connectedtimer = 0;
         powerflash = 1;
         const SharedParticles& sp = shared_particles(g);

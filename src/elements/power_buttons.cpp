@@ -20,12 +20,6 @@ namespace {
 
 constexpr uint32_t white = 0xFFFFFF;
 
-void raise_feedback(Game& g, double shake, double rumble) {
-    double& s = g.state<Globals>().screenshake;
-    s = std::max(s, shake);
-    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, rumble);
-}
-
 bool disco(Game& g) { return exists_named(g, "levelstyler_disco"); }
 bool dark(Game& g) { return exists_named(g, "dark_level"); }
 
@@ -72,7 +66,7 @@ void button::step() {
         power_generator = btype == 2 ? !power_generator : true;
         power_may_flow_through = power_generator;
         play_fx(g, "snd_power_button", 1, 1);
-        raise_feedback(g, 5, 0.1);
+        power_feedback(g, 5, 0.1);
         update_power_grid(g);
         image_index = power_generator ? 1 : 0;
     } else if (!touched && touching_player && btype != 1) {
@@ -264,7 +258,7 @@ void button_reset_puzzle::touch(Instance& pi) {
     play_fx(g, "snd_power_button", 1, 1);
     reset_powerables(g);
     set_up_or_reset_power_grid(g);
-    raise_feedback(g, 20, 0.3);
+    power_feedback(g, 20, 0.3);
     if (auto* p = pi.as<player>()) p->dragging_power_connection = -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/maths.hpp"
 #include "core/persistent.hpp"
@@ -10,6 +11,7 @@
 #include "elements/power_targets.hpp"
 #include "elements/power_wires.hpp"
 #include "player/named_fields.hpp"
+#include "player/player.hpp"
 #include "player/player_fx.hpp"
 
 namespace vk {
@@ -247,6 +249,12 @@ void run_queued_power_grid_update(Game& g) {
     if (!p || !p->power_grid_queued) return;
     p->power_grid_queued = false;
     update_power_grid(g);
+}
+
+void power_feedback(Game& g, double shake, double rumble) {
+    double& s = g.state<Globals>().screenshake;
+    s = std::max(s, shake);
+    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, rumble);
 }
 
 // ---------------------------------------------------------------- pressers

@@ -118,6 +118,9 @@ struct PowerGridHooks {
 };
 inline PowerGridHooks& power_grid_hooks(Game& g) { return g.state<PowerGridHooks>(); }
 
+// Raises `screenshake` and the snail's `gamepad_rumble` to at least the given values.
+void power_feedback(Game& g, double screenshake, double rumble);
+
 // ---- button pressers ----
 // The kinds whose instances press buttons: `player`, `evil_snail`, `ball`, `ice_spike`, `enemy`,
 // `squasher`, `fish` and `bomb` (descendants included), and any kind added later; kinds not

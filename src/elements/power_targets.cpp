@@ -30,12 +30,6 @@ constexpr uint32_t white = 0xFFFFFF;
 constexpr uint32_t black = 0x000000;
 constexpr double deg = 3.14159265358979323846 / 180.0;
 
-void raise_feedback(Game& g, double shake, double rumble) {
-    double& s = g.state<Globals>().screenshake;
-    s = std::max(s, shake);
-    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, rumble);
-}
-
 uint32_t col_ai_inback(Game& g) {
     if (const levelstyler* s = find_levelstyler(g)) return s->col_ai_inback;
     return 0x6E4A3C;  // (60, 74, 110)
@@ -350,7 +344,7 @@ void door::slam() {
     const bool wet = underwater_global(g);
     play_fx(g, "snd_power_door_slam", wet ? 0.4 : 0.5, wet ? 0.5 : 1);
     shake = 1;
-    raise_feedback(g, 20, 0.75);
+    power_feedback(g, 20, 0.75);
     image_yscale = yscale;
     opening = false;
     image_blend = col_doors(g);
@@ -370,7 +364,7 @@ void door::step() {
             // Repeated twentieths leave a rounding rest; a door of whole twentieths opens in that many steps.
             if (s < 1e-9) s = 0;
             image_yscale = s;
-            raise_feedback(g, 5, 0.2);
+            power_feedback(g, 5, 0.2);
             opening_sound_target = 1;
         } else {
             image_yscale = 0;

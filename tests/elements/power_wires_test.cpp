@@ -120,7 +120,9 @@ TEST(PowerWires, LookOfALink) {
         const WireLook w = wire_look(r.g, *b, *a);
         EXPECT_DOUBLE_EQ(w.width, c.width);
         EXPECT_EQ(w.powered, c.powered && !c.corrupted);
-        if (c.corrupted) EXPECT_EQ(w.colour, wire_colour_corrupted(r.g));
+        if (c.corrupted) {
+            EXPECT_EQ(w.colour, wire_colour_corrupted(r.g));
+        }
     }
     // Only one of two antennas flashes: with a gate at one end there is no flash.
     a->shaky = 0;
