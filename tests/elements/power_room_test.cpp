@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/headless_run.hpp"
+#include "platform/headless.hpp"
 #include "player/player_death.hpp"
 #include "player/room_reset.hpp"
 #include "power_support.hpp"
@@ -14,8 +15,9 @@ namespace {
 
 TEST(PowerRoom, TheRecordedInputSolvesTheRoomToItsExit) {
     std::ostringstream out, err;
-    ASSERT_EQ(run_headless({"--room", "test_power", "--frames", "320", "--input", "data/inputs/test_power.txt", "--watch",
-                            "player", "--watch", "door", "--state-hash"},
+    const std::string input = find_data_dir() + "/inputs/test_power.txt";
+    ASSERT_EQ(run_headless({"--room", "test_power", "--frames", "320", "--input", input, "--watch", "player", "--watch",
+                            "door", "--state-hash"},
                            out, err),
               0)
         << err.str();
