@@ -2,7 +2,11 @@
 #include "player/named_fields.hpp"
 #include "player/wall.hpp"
 #include "power_support.hpp"
+#include <algorithm>
+
+#include "core/draw_helpers.hpp"
 #include "runtime/collision.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 namespace {
@@ -142,6 +146,38 @@ TEST(PowerWires, LookOfALink) {
     chain({c, gate});
     draw_powerable_connections(*c);
     EXPECT_EQ(c->col_line, wire_colour_unpowered(r.g)) << "the hidden gate's link is the last";
+}
+
+TEST(PowerWires, EachLinkIsDrawnOnceByItsGreaterKeyEnd) {
+    PowerRoom r;
+    Draw& d = r.g.draw();
+    auto strips = [&](powerable_parent& a, powerable_parent& b) {
+        d.clear_records();
+        d.record(true);
+        a.draw();
+        const size_t from_a = std::count_if(d.records().begin(), d.records().end(),
+                                            [](const DrawRecord& rec) { return rec.name == spr_puzzle_laser; });
+        d.clear_records();
+        b.draw();
+        const size_t from_b = std::count_if(d.records().begin(), d.records().end(),
+                                            [](const DrawRecord& rec) { return rec.name == spr_puzzle_laser; });
+        d.record(false);
+        return std::make_pair(from_a, from_b);
+    };
+    auto* left = r.make<antenna>(100, 300);
+    auto* right = r.make<antenna>(500, 300);
+    chain({left, right});
+    EXPECT_EQ(strips(*left, *right), std::make_pair(size_t{0}, size_t{1})) << "the right end has the greater key";
+    // A hidden gate's links are drawn by neither end (through each node's own drawing).
+    auto* hidden = r.gate(900, 300, 2);
+    hidden->should_draw_wires = false;
+    chain({right, hidden});
+    EXPECT_EQ(strips(*right, *hidden), std::make_pair(size_t{1}, size_t{0})) << "only the right-left link";
+    // Ends with equal keys draw nothing.
+    auto* twin_a = r.make<antenna>(700, 600);
+    auto* twin_b = r.make<antenna>(700, 600);
+    chain({twin_a, twin_b});
+    EXPECT_EQ(strips(*twin_a, *twin_b), std::make_pair(size_t{0}, size_t{0}));
 }
 
 TEST(PowerWires, ASlammingDoorCutsOnlyAntennaToAntennaWires) {
