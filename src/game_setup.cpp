@@ -16,6 +16,8 @@
 #include "elements/dev_rooms.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/movement_gadgets.hpp"
+#include "elements/power_grid.hpp"
+#include "elements/power_targets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
 #include "ai/squid_face.hpp"
@@ -44,6 +46,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_movement_gadgets(g);
     register_ai_lasers(g);
     register_destructibles(g);
+    // The story door is a wall kind and takes the doors' colour; the antennas' touch names the player.
+    register_power_grid(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
     register_squid_face(g);
@@ -53,6 +57,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_enemies(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
+    // The targets' hits by the kinds registered after the grid.
+    bind_target_collisions(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
     // by now (after every subsystem).
     bind_squid_trap_collisions(g);
