@@ -53,14 +53,6 @@ void vibrate_connected_pads(Game& g, double left, double right) {
         if (in.pads[static_cast<size_t>(slot)].connected) gamepad_set_vibration_ifusing(g, slot, left, right);
 }
 
-double particle_multiplyer(Game& g) {
-    switch (g.state<Globals>().setting_visual_details) {
-    case 0: return 0;
-    case 1: return 0.5;
-    default: return 1;
-    }
-}
-
 SnailParticles& snail_particles(Game& g) {
     SnailParticles& s = g.state<SnailParticles>();
     Particles& p = g.particles();

@@ -4,6 +4,7 @@
 
 #include "runtime/audio.hpp"
 #include "runtime/game.hpp"
+#include "styling/quality.hpp"
 #include "runtime/particles.hpp"
 
 namespace vk {
@@ -31,8 +32,7 @@ void gamepad_set_vibration_ifusing(Game& g, int device, double left, double righ
 void vibrate_connected_pads(Game& g, double left, double right);
 
 // ---- particles ----
-// 0, 0.5, 1, 1 for `setting_visual_details` 0 to 3; callers multiply their counts by it.
-double particle_multiplyer(Game& g);
+// `particle_multiplyer` (styling/quality.hpp) scales the counts by the visual detail.
 
 // The shared particle systems and types the snail emits into. Made on first use and kept for the
 // whole run: `part_sys_fx` draws on the layer "Fx" of whatever room is current, `part_sys_fxPlayer`

@@ -1,6 +1,8 @@
 #include "styling/levelstyler_underwater.hpp"
 
+#include "core/kind_lookup.hpp"
 #include "styling/colour.hpp"
+#include "styling/quality.hpp"
 #include "styling/styling_globals.hpp"
 
 namespace vk {
@@ -14,6 +16,22 @@ void levelstyler_underwater::create() {
     g.state<StylingGlobals>().underwater = true;
     underwater = true;
     rythmic_changes_enabled = true;
+}
+
+void levelstyler_underwater::begin_step() {
+    levelstyler::begin_step();
+    Game& g = game();
+    KindId wall = g.kinds.find("wall");
+    if (wall == no_kind || !g.exists(wall)) return;
+    const double p = static_cast<double>(g.room_width()) * g.room_height() / 40000000.0;
+    if (!(g.fx_rng.random(1) < p * particle_multiplyer(g))) return;
+    const SharedParticles& sp = shared_particles(g);
+    std::vector<Instance*> walls = g.all(wall);
+    for (int k = 0; k < 2; ++k) {
+        Instance* w = walls[static_cast<size_t>(g.fx_rng.irandom(static_cast<int64_t>(walls.size()) - 1))];
+        double bx = w->x + g.fx_rng.random(60 * w->image_xscale);
+        g.particles().particles_create(sp.part_sys_fx, bx, w->y, sp.part_type_underwBubbles, 1);
+    }
 }
 
 void levelstyler_underwater::palette_defaults() {

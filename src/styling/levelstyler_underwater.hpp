@@ -9,6 +9,9 @@ namespace vk {
 class levelstyler_underwater : public levelstyler {
 public:
     void create() override;
+    // The beat clock, then now and then a bubble rises from the top of two random walls: more
+    // often in larger rooms, never at visual detail 0.
+    void begin_step() override;
     void palette_defaults() override;
     // The shared types, then under water: enemy bursts live longer and fly slower, boss crumbs sink
     // more gently.
