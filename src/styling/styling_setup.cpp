@@ -3,6 +3,8 @@
 #include "core/music.hpp"
 #include "styling/backgrounds.hpp"
 #include "styling/dark_level.hpp"
+#include "styling/decoration.hpp"
+#include "styling/effects.hpp"
 #include "styling/disco_lights.hpp"
 #include "styling/levelstyler_disco.hpp"
 #include "styling/levelstyler_variants.hpp"
@@ -25,6 +27,8 @@ void register_styling(Game& g) {
     register_disco_lights(g);
     register_post_processing(g);
     register_backgrounds(g);
+    register_effects(g);
+    register_decoration(g);
     register_wall_shader(g);
     register_dark_level(g);
     register_lights(g);
