@@ -103,7 +103,9 @@ void disco_light_unreactive::step() {
     if (levelstyler* s = find_levelstyler(game())) image_blend = colour_mix(s->col_snail, c_white, 0.8);
 }
 
-void disco_light_unreactive::beat() { visible = game().fx_rng.chance(0.5); }
+void disco_light_unreactive::beat() {
+    if (detail_met()) visible = game().fx_rng.chance(0.5);
+}
 
 void disco_light_performance_test::create() {
     disco_light::create();
