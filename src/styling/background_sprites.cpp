@@ -128,6 +128,8 @@ SpriteDef backdraw_textures() {
     d.name = "spr_backdraw_textures";
     d.width = d.height = 32;
     d.frames = 20;
+    // Each frame its own texture: the background samples it with texture repeat.
+    d.own_texture = true;
     d.paint = pattern;
     return d;
 }

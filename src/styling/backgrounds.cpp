@@ -82,23 +82,64 @@ void backdraw::draw() {
     if (back == pattern) return;
     CameraView v = camera(g);
     const double cx = v.exists ? v.x : 0, cy = v.exists ? v.y : 0;
+    struct Layer {
+        double x, y, xscale, yscale;
+        uint32_t colour;
+    };
+    std::array<Layer, 3> layers;
+    if (glitchy) {
+        layers = {{{0.1 * time + cx, -4 * time + cy, 2, 50, pattern},
+                   {-80 - 0.15 * time + cx, -110 - 4.3 * time + cy, 4, 70, pattern},
+                   {-100 + 0.2 * time + cx, -3 * time + cy, 3, 60, pattern}}};
+    } else {
+        const double par_mean = (background_parallax_min + background_parallax_max) / 2;
+        const double scale_mean = (scale_min + scale_max) / 2;
+        layers = {{{-100 + 0.5 * time3 + cx * background_parallax_max, -0.4 * time3 + cy * background_parallax_max,
+                    scale_min, scale_min, pattern},
+                   {0.4 * time2 + cx * par_mean, -0.5 * time2 + cy * par_mean, scale_mean, scale_mean,
+                    colour_mix(pattern, back, 0.2)},
+                   {-80 + 0.3 * time1 + cx * background_parallax_min, -110 - 0.6 * time1 + cy * background_parallax_min,
+                    scale_max, scale_max, colour_mix(pattern, back, 0.1)}}};
+    }
     Draw& d = g.draw();
     const double frame = texture;
-    if (glitchy) {
-        d.sprite_tiled_ext(sprite_index, frame, 0.1 * time + cx, -4 * time + cy, 2, 50, pattern, 1);
-        d.sprite_tiled_ext(sprite_index, frame, -80 - 0.15 * time + cx, -110 - 4.3 * time + cy, 4, 70, pattern, 1);
-        d.sprite_tiled_ext(sprite_index, frame, -100 + 0.2 * time + cx, -3 * time + cy, 3, 60, pattern, 1);
+    const ShaderId shader = styling_shader(g, "backdraw_layers");
+    if (!shader) {
+        for (const Layer& l : layers) d.sprite_tiled_ext(sprite_index, frame, l.x, l.y, l.xscale, l.yscale, l.colour, 1);
         return;
     }
-    const double par_mean = (background_parallax_min + background_parallax_max) / 2;
-    const double scale_mean = (scale_min + scale_max) / 2;
-    d.sprite_tiled_ext(sprite_index, frame, -100 + 0.5 * time3 + cx * background_parallax_max,
-                       -0.4 * time3 + cy * background_parallax_max, scale_min, scale_min, pattern, 1);
-    d.sprite_tiled_ext(sprite_index, frame, 0.4 * time2 + cx * par_mean, -0.5 * time2 + cy * par_mean, scale_mean,
-                       scale_mean, colour_mix(pattern, back, 0.2), 1);
-    d.sprite_tiled_ext(sprite_index, frame, -80 + 0.3 * time1 + cx * background_parallax_min,
-                       -110 - 0.6 * time1 + cy * background_parallax_min, scale_max, scale_max,
-                       colour_mix(pattern, back, 0.1), 1);
+    // One pass over the view instead of three: on a software renderer each covering pass costs
+    // about as much as the rest of the room.
+    const SpriteDef& def = g.sprites.get(sprite_index);
+    const View& view = g.view();
+    double x0 = 0, y0 = 0, w = g.room_width(), h = g.room_height();
+    if (view.enabled && view.w > 0 && view.h > 0) {
+        // A margin covers a turned view's corners.
+        const double m = view.angle != 0 ? std::max(view.w, view.h) * 0.5 : 0;
+        x0 = view.x - m;
+        y0 = view.y - m;
+        w = view.w + 2 * m;
+        h = view.h + 2 * m;
+    }
+    const bool keep_filter = d.texfilter();
+    d.set_texfilter(true);
+    d.set_texrepeat(true);
+    d.shader_set(shader);
+    const char* layer_names[3] = {"u_vLayerFar", "u_vLayerMid", "u_vLayerNear"};
+    const char* colour_names[3] = {"u_vColFar", "u_vColMid", "u_vColNear"};
+    for (size_t k = 0; k < 3; ++k) {
+        const Layer& l = layers[k];
+        d.shader_set_uniform_f(layer_names[k], {static_cast<float>(l.x), static_cast<float>(l.y),
+                                                static_cast<float>(def.width * l.xscale),
+                                                static_cast<float>(def.height * l.yscale)});
+        d.shader_set_uniform_f(colour_names[k], {static_cast<float>(colour_red(l.colour) / 255.0),
+                                                 static_cast<float>(colour_green(l.colour) / 255.0),
+                                                 static_cast<float>(colour_blue(l.colour) / 255.0)});
+    }
+    d.sprite_stretched_ext(sprite_index, frame, x0, y0, w, h, c_white, 1);
+    d.shader_reset();
+    d.set_texrepeat(false);
+    d.set_texfilter(keep_filter);
 }
 
 // ---------------------------------------------------------------- light-ocean family

@@ -101,7 +101,10 @@ void post_processing_draw::draw_gui_begin() {
         // The combine target is the source only once it holds this frame.
         if (ensure(surface_combine, frame_w, frame_h) && d.surface_set_target(surface_combine)) {
             d.clear(c_black);
+            // The frame image is opaque: copied without blending, as blended over black it would be.
+            d.set_alpha_blend(false);
             d.surface(application_surface, 0, 0);
+            d.set_alpha_blend(true);
             if (blurred && gl.pp_bloom_strength > 0 && d.surface_exists(surface_blur_1)) {
                 d.set_blend_mode(BlendMode::add);
                 d.surface_stretched_ext(surface_blur_1, 0, 0, frame_w, frame_h, gl.pp_bloom_color, gl.pp_bloom_strength);

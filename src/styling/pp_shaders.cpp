@@ -47,16 +47,17 @@ uniform float u_fBrightnessBoost;
 out vec4 frag_colour;
 vec3 grade(vec3 c, vec2 uv) {
     c *= u_fBrightnessBoost;
-    // A smooth S-curve: steeper than linear by `strength` at the midpoint, flat toward 0 and 1.
+    // A rational S-curve on each side of the midpoint: slope `strength` at the midpoint, 0 and 1
+    // kept in place, cheap enough for a software renderer at 1080p.
     vec3 x = clamp(c, 0.0, 1.0);
+    vec3 range = max(mix(u_vMid, 1.0 - u_vMid, step(u_vMid, x)), vec3(0.001));
+    vec3 d = (x - u_vMid) / range;
     vec3 k = max(u_vStrength, vec3(0.01));
-    vec3 lo = u_vMid * pow(x / max(u_vMid, vec3(0.001)), k);
-    vec3 hi = 1.0 - (1.0 - u_vMid) * pow((1.0 - x) / max(1.0 - u_vMid, vec3(0.001)), k);
-    vec3 curved = mix(lo, hi, step(u_vMid, x));
+    vec3 curved = u_vMid + range * d * k / (1.0 + (k - 1.0) * abs(d));
     curved += max(c - 1.0, 0.0);
     curved += mix(u_vOverlayGradientTop, u_vOverlayGradientBot, uv.y);
-    vec2 d = (uv - 0.5) * vec2(1.7777778, 1.0);
-    float edge = smoothstep(u_fVignetteCenterSize, u_fVignetteCenterSize + 0.75, length(d));
+    vec2 q = (uv - 0.5) * vec2(1.7777778, 1.0);
+    float edge = smoothstep(u_fVignetteCenterSize, u_fVignetteCenterSize + 0.75, length(q));
     return mix(curved, u_vOverlayVignette.rgb, clamp(edge * u_vOverlayVignette.a, 0.0, 1.0));
 }
 )";
@@ -101,6 +102,35 @@ void main() {
 }
 )";
 
+// The pattern background's three tiled layers in one pass over the view: each layer's texel comes
+// from the room position shifted by its offset and divided by its tile size; the layers are laid
+// over each other far to near, as three separate drawings would be.
+const char* const backdraw_layers_fragment = R"(#version 330 core
+in vec2 v_texcoord;
+in vec4 v_colour;
+in vec2 v_position;
+uniform sampler2D u_texture;
+uniform vec4 u_vLayerFar;
+uniform vec4 u_vLayerMid;
+uniform vec4 u_vLayerNear;
+uniform vec3 u_vColFar;
+uniform vec3 u_vColMid;
+uniform vec3 u_vColNear;
+out vec4 frag_colour;
+float cover(vec4 l) { return texture(u_texture, (v_position - l.xy) / l.zw).a; }
+void main() {
+    float a1 = cover(u_vLayerFar), a2 = cover(u_vLayerMid), a3 = cover(u_vLayerNear);
+    vec3 c = u_vColFar * a1;
+    float a = a1;
+    c = u_vColMid * a2 + c * (1.0 - a2);
+    a = a2 + a * (1.0 - a2);
+    c = u_vColNear * a3 + c * (1.0 - a3);
+    a = a3 + a * (1.0 - a3);
+    if (a <= 0.0) discard;
+    frag_colour = vec4(c / a, a);
+}
+)";
+
 // The repeating texture of the drawn image shifted by an offset (the texture must repeat).
 const char* const parallax_fragment = R"(#version 330 core
 in vec2 v_texcoord;
@@ -137,6 +167,7 @@ std::string source_of(const std::string& name) {
     if (name == "pp_curve_glitchy") return head + grading_common + pp_curve_glitchy_main;
     if (name == "pp_curve_underwater") return head + grading_common + pp_curve_underwater_main;
     if (name == "parallax") return parallax_fragment;
+    if (name == "backdraw_layers") return backdraw_layers_fragment;
     if (name == "tiled_from_center") return tiled_from_center_fragment;
     return {};
 }

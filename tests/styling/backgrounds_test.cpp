@@ -52,10 +52,11 @@ TEST(Backdraw, ScrollsByItsSpeedsAndDrawsNothingInOneColour) {
         sg.h->frames(1, true);
         d.record(false);
         int n = 0;
-        for (const DrawRecord& rec : d.records()) n += rec.kind == DrawCall::sprite_tiled && rec.name == "spr_backdraw_textures";
+        for (const DrawRecord& rec : d.records()) n += rec.name == "spr_backdraw_textures";
         return n;
     };
-    EXPECT_EQ(pattern_draws(), 3);
+    // The three layers go in one pass over the view.
+    EXPECT_EQ(pattern_draws(), 1);
     sg.styler()->col_back_pattern = sg.styler()->col_back;
     EXPECT_EQ(pattern_draws(), 0);
 }
