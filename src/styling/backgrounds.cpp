@@ -122,7 +122,7 @@ void backdraw::draw() {
         h = view.h + 2 * m;
     }
     const bool keep_filter = d.texfilter();
-    d.set_texfilter(true);
+    d.set_texfilter(false);
     d.set_texrepeat(true);
     d.shader_set(shader);
     const char* layer_names[3] = {"u_vLayerFar", "u_vLayerMid", "u_vLayerNear"};
