@@ -47,18 +47,13 @@ struct SnailParticles {
     PartTypeId part_type_underwBubbles = -1;
     PartTypeId part_type_ceilingTouch = -1;
     PartTypeId part_type_bubblePop = -1;
-    // Stand-ins for the flare, death-fragment and spark effect objects while those kinds are not
-    // registered.
-    PartTypeId flare = -1;
-    PartTypeId gib = -1;
-    PartTypeId spark = -1;
 };
 SnailParticles& snail_particles(Game& g);
 
 // ---- flares ----
-// A fading flare (`fx_flare`): created on layer "Fx" with its fields set by name when that kind is
-// registered, else drawn as a flare particle that fades by `decay` per frame. Alpha above 1 holds
-// full opacity until it has decayed below 1.
+// A fading flare (`fx_flare`, styling's effect object): created on layer "Fx" with its fields set
+// by name; it fades by `decay` per frame. Alpha above 1 holds full opacity until it has decayed
+// below 1.
 struct FlareDesc {
     double x = 0, y = 0;
     uint32_t colour = 0xFFFFFF;

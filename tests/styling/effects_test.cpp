@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "player/colgrid.hpp"
+#include "player/player_death.hpp"
 #include "styling/effects.hpp"
 #include "styling_rooms.hpp"
 
@@ -182,6 +183,34 @@ TEST(Effects, ASparkleHomesIntoTheSnail) {
     EXPECT_GT(life, 100);
     EXPECT_LT(life, 600);
     (void)snail;
+}
+
+TEST(Effects, TheSnailsDeathAndRespawnMakeTheEffectObjects) {
+    // The whole game's setup, the real snail: its death bursts gibs, lightning and flares.
+    test::Harness h(true);
+    Game& g = h.g();
+    RoomDef r = test::styled_room("A_01", 20, 12);
+    test::place(r, "wall", 0, 10, 20, 2);
+    test::place(r, "player", 5, 8);
+    g.add_room(r);
+    g.start(g.room_id("A_01"));
+    h.frames(2);
+    g.state<StylingGlobals>().setting_visual_details = 2;
+    player_death(g, 90, 10);
+    h.frames(1);
+    EXPECT_EQ(g.count<fx_death>(), 25);
+    EXPECT_GE(g.count<fx_lightning>(), 1);
+    EXPECT_GE(g.count<fx_flare>(), 1);
+    // The gibs fall onto the floor and stay above it.
+    h.frames(30);
+    for (fx_death* gib : g.all<fx_death>()) EXPECT_LE(gib->y, 601) << gib->x;
+    // The in-place reset brings the snail back with its 35 sparks.
+    int sparks = 0;
+    for (int f = 0; f < 600 && sparks == 0; ++f) {
+        h.frames(1);
+        sparks = g.count<fx_respawn_sparks>();
+    }
+    EXPECT_EQ(sparks, 35);
 }
 
 }  // namespace
