@@ -18,6 +18,11 @@ public:
     void create_particle_types() override;
 };
 
+// The cold palette of the underwater and winter styles over the plain defaults: black background,
+// walls and outline in `wall`, the AI, snail and trail colours of the cold styles, and the wall
+// mixes taken from the new outline.
+void cold_palette(levelstyler& s, uint32_t wall, uint32_t outline2, uint32_t traps, uint32_t pattern);
+
 void register_levelstyler_underwater(Game& g);
 
 }  // namespace vk

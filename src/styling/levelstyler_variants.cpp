@@ -18,23 +18,6 @@ constexpr std::initializer_list<const char*> dry_never_rooms = {"SecretPump",   
 constexpr std::initializer_list<const char*> four_never_rooms = {"SecretPump", "menu", "main_menu_dark",
                                                                   "EndGameCredits"};
 
-// The palette values shared by the winter and underwater styles' form of the plain defaults.
-void cold_palette(levelstyler& s, uint32_t wall, uint32_t outline2, uint32_t traps, uint32_t pattern) {
-    s.col_back = c_black;
-    s.col_wall = wall;
-    s.col_wall_outline = wall;
-    s.col_wall_outline2 = outline2;
-    s.col_ai = make_colour_hsv(225, 200, 200);
-    s.col_ai2 = make_colour_hsv(245, 200, 200);
-    s.col_snail = make_colour_rgb(19, 102, 236);
-    s.col_traps = traps;
-    s.col_spike_warning = s.col_wall_outline;
-    s.col_player_trail = make_colour_hsv(150, 200, 255);
-    s.col_back_pattern = pattern;
-    s.col_wall_A = colour_mix(make_colour_rgb(85, 85, 85), s.col_wall_outline, 0.1);
-    s.col_wall_B = colour_mix(make_colour_rgb(255, 0, 0), s.col_wall_outline, 0.9);
-}
-
 KindId kind_of(Game& g, const char* name) { return g.kinds.find(name); }
 
 }  // namespace
