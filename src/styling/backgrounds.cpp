@@ -190,8 +190,12 @@ void light_ocean_background::draw_layers(const std::array<double, 4>& layer_rota
     Draw& d = g.draw();
     const int detail = g.state<StylingGlobals>().setting_visual_details;
     if (detail <= 0) {
+        // One plain image, point-sampled, displaced by the small shake.
+        const bool keep = d.texfilter();
+        d.set_texfilter(false);
         d.sprite_ext(sprite_index, 3, camx + xshake[0], camy + yshake[0], layer_scale, layer_scale, layer_rotation[0],
                      tint, alpha);
+        d.set_texfilter(keep);
         return;
     }
     const bool keep_filter = d.texfilter();

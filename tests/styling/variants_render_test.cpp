@@ -67,13 +67,20 @@ struct VariantRender : ::testing::Test {
         setup_game(*game, setup);
         return true;
     }
-    void shoot(const char* styler, int level, const std::string& name) {
+    void shoot(const char* styler, int level, const std::string& name, const char* background = nullptr) {
         std::string error;
         if (!make(error)) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
         StylingGlobals& gl = game->state<StylingGlobals>();
         gl.setting_post_processing = level;
         gl.setting_visual_details = 3;
-        game->add_room(showcase(styler));
+        RoomDef room = showcase(styler);
+        if (background) {
+            test::place(room, "camera_control", 0, 0);
+            test::place(room, background, 0, 0);
+            room.instances.back().layer = "BackPatterns";
+            for (int k = 0; k < 12; ++k) test::place(room, "light", 3 + 2 * k, 4 + (k * 5) % 9);
+        }
+        game->add_room(room);
         game->start(game->room_id("A_01"));
         for (int f = 0; f < 45; ++f) game->frame(f > 40);
         game->frame(true);
@@ -106,6 +113,11 @@ TEST_F(VariantRender, EveryVariant) {
 
 TEST_F(VariantRender, EachPostProcessingLevel) {
     for (int level = 0; level <= 3; ++level) shoot("levelstyler", level, "pp_level_" + std::to_string(level));
+}
+
+TEST_F(VariantRender, TheLightOceanBackgrounds) {
+    for (const char* kind : {"light_ocean_background", "light_stars_background", "light_ocean_background_zoom_out"})
+        shoot("levelstyler", 1, std::string("background_") + kind, kind);
 }
 
 }  // namespace
