@@ -92,10 +92,11 @@ TEST(Effects, ACutLinkClosesTowardItsMiddle) {
     c->x1 = 100;
     c->x2 = 112;
     c->y1 = c->y2 = 50;
+    const Handle h = c->handle();
     const double gaps[] = {11.06, 10.19};
     for (double gap : gaps) {
         w.sg.h->frames(1);
-        ASSERT_TRUE(c->alive());
+        ASSERT_NE(w.g().get(h), nullptr);
         EXPECT_NEAR(c->x2 - c->x1, gap, 0.01);
     }
     w.sg.h->frames(1);
@@ -153,15 +154,22 @@ TEST(Effects, TheShrinkingOutlineEndsAtTheCursor) {
     w.sg.globals().cursor_in_level_y = 400;
     auto* o = w.make<fx_square_to_mouse>(100, 100);
     EXPECT_EQ(o->x2, 160);
+    const Handle h = o->handle();
     int drawn = 0;
-    while (o->alive() && drawn < 100) {
+    double last_x1 = 0, last_y2 = 0, last_fade = 0;
+    while (drawn < 100) {
         w.sg.h->frames(1, true);
-        if (o->alive()) ++drawn;
+        auto* alive = w.g().get<fx_square_to_mouse>(h);
+        if (!alive) break;
+        ++drawn;
+        last_x1 = alive->x1;
+        last_y2 = alive->y2;
+        last_fade = alive->fade_speed;
     }
     EXPECT_EQ(drawn, 25);
-    EXPECT_NEAR(o->x1, 500, 1e-9);
-    EXPECT_NEAR(o->y2, 400, 1e-9);
-    EXPECT_NEAR(o->fade_speed, 1, 1e-9);
+    EXPECT_NEAR(last_x1, 500, 1e-9);
+    EXPECT_NEAR(last_y2, 400, 1e-9);
+    EXPECT_NEAR(last_fade, 1, 1e-9);
 
     auto* g = w.make<fx_mouse_to_square>(0, 0);
     g->x1_target = 10;
