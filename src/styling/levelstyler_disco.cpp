@@ -124,17 +124,12 @@ void levelstyler_disco::create() {
 
 void levelstyler_disco::palette_defaults() {
     levelstyler::palette_defaults();
-    col_back = c_black;
-    col_wall = make_colour_rgb(243, 2, 79);
+    // The disco defaults differ from the plain ones in the outline (the wall's own colour) and the
+    // traps; the colours taken from the outline follow the new one. Black background, AI, snail,
+    // second outline, trail and pattern are the plain values.
     col_wall_outline = col_wall;
-    col_ai = make_colour_hsv(225, 200, 200);
-    col_ai2 = make_colour_hsv(245, 200, 200);
-    col_snail = make_colour_rgb(19, 102, 236);
     col_traps = make_colour_hsv(200, 200, 188);
-    col_wall_outline2 = make_colour_rgb(255, 200, 90);
     col_spike_warning = col_wall_outline;
-    col_player_trail = make_colour_hsv(150, 200, 255);
-    col_back_pattern = make_colour_rgb(27, 0, 0);
     col_wall_A = colour_mix(make_colour_rgb(85, 85, 85), col_wall_outline, 0.1);
     col_wall_B = colour_mix(make_colour_rgb(255, 0, 0), col_wall_outline, 0.9);
     str_load_colors = "Disco.txt";
