@@ -101,9 +101,12 @@ void post_processing_draw::draw_gui_begin() {
         // The combine target is the source only once it holds this frame.
         if (ensure(surface_combine, frame_w, frame_h) && d.surface_set_target(surface_combine)) {
             d.clear(c_black);
-            // The frame image is opaque: copied without blending, as blended over black it would be.
+            // The frame image is opaque and lies texel on pixel: copied without blending and
+            // point-sampled, which gives what blending it over black with filtering would, cheaper.
             d.set_alpha_blend(false);
+            d.set_texfilter(false);
             d.surface(application_surface, 0, 0);
+            d.set_texfilter(true);
             d.set_alpha_blend(true);
             if (blurred && gl.pp_bloom_strength > 0 && d.surface_exists(surface_blur_1)) {
                 d.set_blend_mode(BlendMode::add);
