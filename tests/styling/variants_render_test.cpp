@@ -67,6 +67,7 @@ struct VariantRender : ::testing::Test {
         setup_game(*game, setup);
         return true;
     }
+    double last_mean = 0;  // mean channel value of the last frame shot, 0 to 255
     void shoot(const char* styler, int level, const std::string& name, const char* background = nullptr) {
         std::string error;
         if (!make(error)) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
@@ -96,6 +97,9 @@ struct VariantRender : ::testing::Test {
         bool varied = false;
         for (size_t k = 4; k < px.size() && !varied; k += 4 * 97) varied = px[k] != px[0] || px[k + 1] != px[1];
         EXPECT_TRUE(varied) << name;
+        double sum = 0;
+        for (size_t k = 0; k < px.size(); k += 4) sum += px[k] + px[k + 1] + px[k + 2];
+        last_mean = sum / (3.0 * (px.size() / 4));
         game.reset();
         renderer.reset();
     }
@@ -112,7 +116,17 @@ TEST_F(VariantRender, EveryVariant) {
 }
 
 TEST_F(VariantRender, EachPostProcessingLevel) {
-    for (int level = 0; level <= 3; ++level) shoot("levelstyler", level, "pp_level_" + std::to_string(level));
+    double mean[4] = {};
+    for (int level = 0; level <= 3; ++level) {
+        shoot("levelstyler", level, "pp_level_" + std::to_string(level));
+        if (HasFatalFailure() || IsSkipped()) return;
+        mean[level] = last_mean;
+    }
+    // Level 1 grades at a brightness of 1.8; the bloom of 2 and 3 lights the frame further than
+    // the grading alone at brightness 1 would, and the finer pair changes the picture again.
+    EXPECT_GT(mean[1], mean[0] + 5);
+    EXPECT_GT(mean[2], mean[0] + 5);
+    EXPECT_NE(mean[3], mean[2]);
 }
 
 TEST_F(VariantRender, TheLightOceanBackgrounds) {
