@@ -157,6 +157,21 @@ TEST(StyleVariants, WinterSnowHasNoBackgroundAndDimsInTheDark) {
     EXPECT_EQ(p.system_count(), systems_before + 4);
 }
 
+TEST(StyleVariants, AWinterStylerSwappedAwayFreesItsSnow) {
+    StylingGame sg;
+    sg.globals().save_pump_is_inverted = true;
+    const int systems_before = sg.g().particles().system_count();
+    const int types_before = sg.g().particles().type_count();
+    RoomDef r = test::styled_room("A_01", 6, 4);
+    test::place(r, "levelstyler_winter", 1, 1);
+    sg.start(r);
+    ASSERT_NE(sg.g().first<levelstyler_underwater>(), nullptr);
+    EXPECT_EQ(sg.g().first<levelstyler_winter>(), nullptr);
+    // Only the underwater styler's two shared systems and its 25 types are left.
+    EXPECT_EQ(sg.g().particles().system_count(), systems_before + 2);
+    EXPECT_EQ(sg.g().particles().type_count(), types_before + 25);
+}
+
 TEST(StyleVariants, GlitchyDiscoTurnsFastAndTheDisclaimerShowsNoPattern) {
     StylingGame sg;
     RoomDef r = test::styled_room("A_01", 4, 4);
