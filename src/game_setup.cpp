@@ -1,6 +1,7 @@
 #include "game_setup.hpp"
 
 #include "core/demo_room.hpp"
+#include "core/difficulty_objects.hpp"
 #include "core/music.hpp"
 #include "core/exit_markers.hpp"
 #include "core/services.hpp"
@@ -13,6 +14,8 @@
 #include "player/walls_setup.hpp"
 #include "styling/styling_setup.hpp"
 #include "player/camera.hpp"
+#include "player/colgrid.hpp"
+#include "styling/effects.hpp"
 #include "elements/dev_rooms.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/movement_gadgets.hpp"
@@ -34,12 +37,16 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.sounds().add_catalogue();
     // In the order of building: core, then input, then the subsystems above them.
     register_core(g);
+    register_difficulty_objects(g);
     register_input(g);
     register_sound(g);
     register_demo(g);
     register_loca(g);
     register_styling(g);
     register_walls(g);
+    // The gibs and other effects bounce through the walls' collision grid.
+    g.state<EffectHooks>().point_move_contact = colgrid_point_move_contact;
+    g.state<EffectHooks>().wall_at = [](Game& game, double x, double y) { return colgrid_collision_box(game, x, y, x, y); };
     // The player before the camera: the zoom zones' contacts name the player's kind.
     if (o.player) register_player(g);
     register_camera(g);

@@ -309,9 +309,12 @@ using dark_level = stand_in<6>;
 
 TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     ControllerWorld w;
-    w.g.kinds.add<alphablending>("alphablending");
-    w.g.kinds.field("alpha_blending", &alphablending::alpha_blending);
-    // The styling subsystem's own kind when it is registered, else a stand-in.
+    // The styling subsystem's own kinds when they are registered, else stand-ins.
+    KindId blending = w.g.kinds.find("alphablending");
+    if (blending == no_kind) {
+        blending = w.g.kinds.add<alphablending>("alphablending");
+        w.g.kinds.field("alpha_blending", &alphablending::alpha_blending);
+    }
     KindId dark = w.g.kinds.find("dark_level");
     if (dark == no_kind) dark = w.g.kinds.add<dark_level>("dark_level");
     w.start("T_01_first_contact");
@@ -331,12 +334,14 @@ TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     ASSERT_EQ(w.g.count(dark), 1);
     EXPECT_EQ(w.g.first(dark)->layer, w.g.find_layer("PostProcessing"));
     EXPECT_FALSE(w.g.layer("BackPatterns")->visible);
-    std::vector<alphablending*> switches = w.g.all<alphablending>();
+    std::vector<Instance*> switches = w.g.all(blending);
     ASSERT_EQ(switches.size(), 2u);
+    const FieldDesc* on = w.g.kinds.find_field(blending, "alpha_blending");
+    ASSERT_NE(on, nullptr);
     EXPECT_EQ(switches[0]->depth, 1250);
-    EXPECT_FALSE(switches[0]->alpha_blending);
+    EXPECT_FALSE(on->get(*switches[0]).truthy());
     EXPECT_EQ(switches[1]->depth, 1050);
-    EXPECT_TRUE(switches[1]->alpha_blending);
+    EXPECT_TRUE(on->get(*switches[1]).truthy());
 }
 
 TEST(RoomStart, ARoomSetAsideIsOrdinaryAgainOnceEntered) {
