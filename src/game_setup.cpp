@@ -21,6 +21,7 @@
 #include "elements/spikes.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
+#include "voice/voice_setup.hpp"
 
 namespace vk {
 
@@ -44,6 +45,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
     register_spikes(g);
+    // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
+    if (o.player) register_voice(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vk {
+
+// A voice key Squid speaks, or a random family of `count` numbered variants (`digits` wide).
+struct VoiceKeyEntry {
+    std::string key;
+    int count = 0;  // 0: the key itself
+    int digits = 3;
+};
+
+// Every key the voice-line player, the death, win and level-start comments and the demo room try,
+// with the random families as families.
+std::vector<VoiceKeyEntry> voice_key_catalogue();
+// The same with every family written out as its variant keys, without repeats, in catalogue order.
+std::vector<std::string> voice_line_keys();
+
+// The demo room's introduction line.
+inline constexpr const char* demo_room_intro_key = "demo_room_intro";
+
+}  // namespace vk
