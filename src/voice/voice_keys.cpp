@@ -24,6 +24,16 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "any_level_returning_01", "any_level_returning_02", "any_level_returning_03",
                           demo_room_intro_key})
         out.push_back({k, 0, 3});
+    // What the snail's own moments ask for through the player's hooks: idling, standing on a
+    // corner, long silences and the glitch move.
+    for (const char* k : {"idle_in_very_first_room", "filler_intro_after_silence", "using_glitch_first_time",
+                          "using_glitch_2nd_time", "using_glitch_3rd_time", "using_glitch_4th_time"})
+        out.push_back({k, 0, 3});
+    out.push_back({"idle", 3, 3});
+    out.push_back({"safe_on_block_corner", 2, 3});
+    out.push_back({"standing_on_block_corner", 2, 3});
+    out.push_back({"filler_when_no_talky", 6, 3});
+    out.push_back({"filler_no_talky_crazy", 2, 3});
     out.push_back({"beating_level_finally", 2, 3});
     out.push_back({"beating_any_level", 3, 3});
     for (const HatComment& h : hat_comments) out.push_back({h.key, 0, 3});

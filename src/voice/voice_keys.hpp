@@ -11,7 +11,8 @@ struct VoiceKeyEntry {
     int digits = 3;
 };
 
-// Every key the voice-line player, the death, win and level-start comments and the demo room try,
+// Every key the voice-line player, the death, win and level-start comments, the player's own
+// moments and the demo room try,
 // with the random families as families.
 std::vector<VoiceKeyEntry> voice_key_catalogue();
 // The same with every family written out as its variant keys, without repeats, in catalogue order.
