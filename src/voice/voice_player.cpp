@@ -115,6 +115,9 @@ bool aivl_play_ext(Game& g, const std::string& key, VoiceScript start_script, Vo
     if (!allow_repeat && in_played_list(gl, key)) return false;
     if (!squid_face_exists(g)) return false;
     if (rate_gate_refuses(g, importance)) return false;
+    // Mode 0 is dropped by any live line; knowing it before a line object is made keeps the objects
+    // that try their lines every frame cheap while Squid talks.
+    if (interrupt == vl_interrupt_drop && g.exists<aivl_parent>()) return false;
 
     aivl_parent* line = create_line(g);
     if (!line) return false;
