@@ -2,6 +2,7 @@
 // keys and the come-from-below rule of the generic trigger, the basics package and the blockers.
 #include <gtest/gtest.h>
 
+#include "player/player_death.hpp"
 #include "player/player_globals.hpp"
 #include "voice/voice_triggers.hpp"
 #include "voice_support.hpp"
@@ -95,6 +96,20 @@ TEST(VoiceRegions, DeathsInsideOrJustAfter) {
         consult_regions_on_death(r.g);
         EXPECT_EQ(r.region->deaths, c.runs ? 1 : 0) << c.what;
     }
+}
+
+TEST(VoiceRegions, TheSnailsDeathReachesTheRegionAndTheResetClearsItsVisit) {
+    RegionRoom r;
+    r.run(true, 30);
+    ASSERT_EQ(r.region->entries, 1);
+    r.gl().last_death_by = static_cast<double>(r.g.kinds.find("spike"));
+    player_death(r.g, 90, 10);
+    EXPECT_EQ(r.region->deaths, 1) << "the player's death runs the death comments, which consult the region";
+    r.away();
+    r.h.frames(60);  // the in-place reset after the death
+    EXPECT_EQ(r.region->in_trigger_time, 0);
+    EXPECT_GT(r.region->out_of_trigger_time, 100000) << "set by the reset, then counted on outside";
+    EXPECT_EQ(r.region->entries, 1) << "no field but the visit is reset";
 }
 
 TEST(VoiceRegions, RectanglesOfOneKindAreOneRegion) {
