@@ -41,16 +41,18 @@ TEST(VoiceLine, InterruptModes) {
         if (c.live_speaks) r.text("live");
         r.text("new", "new words");
         ASSERT_TRUE(aivl_play_ext(r.g, "live", {}, {}, c.live_importance, 0, false)) << c.what;
-        aivl_parent* live = r.lines().front();
-        EXPECT_EQ(live->sound_playing != -1, c.live_speaks) << c.what;
+        const Handle live = r.lines().front()->handle();
+        EXPECT_EQ(r.line(live)->sound_playing != -1, c.live_speaks) << c.what;
         const size_t timings = r.ctl().list_last_aivl_timings.size();
         EXPECT_EQ(aivl_play_ext(r.g, "new", {}, {}, c.importance, c.mode, false), c.plays) << c.what;
         r.g.commit();
-        EXPECT_EQ(live->alive(), c.live_stays) << c.what;
+        EXPECT_EQ(r.line(live) != nullptr, c.live_stays) << c.what;
         EXPECT_EQ(r.line_count(), c.lines_after) << c.what;
         EXPECT_EQ(r.played("new"), c.plays) << c.what;
         EXPECT_EQ(r.ctl().list_last_aivl_timings.size(), timings + (c.plays ? 1 : 0)) << c.what;
-        if (c.live_stays) EXPECT_EQ(live->li_loca_keywords.size(), c.appended ? 2u : 1u) << c.what;
+        if (c.live_stays) {
+            EXPECT_EQ(r.line(live)->li_loca_keywords.size(), c.appended ? 2u : 1u) << c.what;
+        }
     }
 }
 
@@ -75,19 +77,17 @@ TEST(VoiceLine, PartsPlayInOrderWithTheirScripts) {
         ASSERT_TRUE(aivl_play_ext(
             r.g, "k", [&starts](Game&) { ++starts; }, [&ends](Game&) { ++ends; }, 3, 0, false))
             << c.what;
-        aivl_parent* l = r.lines().front();
-        EXPECT_EQ(l->li_loca_keywords, c.parts) << c.what;
+        const Handle hd = r.lines().front()->handle();
+        EXPECT_EQ(r.line(hd)->li_loca_keywords, c.parts) << c.what;
         EXPECT_TRUE(r.played("k")) << c.what;
         // Each part: its recording, then 25 silent frames.
-        int expected = 0;
-        while (l->alive()) {
+        while (aivl_parent* l = r.line(hd)) {
             heard.push_back(r.gl().last_called_voice_line);
             EXPECT_EQ(l->subtitle, l->current_keyword + " said") << c.what;
-            int rec = recording_frames(r, *l);
-            expected += rec + 25;
+            const int rec = recording_frames(r, *l);
             const int before = l->current_index;
             int n = 0;
-            while (l->alive() && l->current_index == before && n < 2000) {
+            while (r.line(hd) && r.line(hd)->current_index == before && n < 2000) {
                 r.h.frames(1);
                 ++n;
             }
@@ -106,15 +106,17 @@ TEST(VoiceLine, AQueuedLinePlaysAfterTheLiveOnesTailAndKeepsItsScripts) {
     r.text("second");
     int second_ends = 0;
     ASSERT_TRUE(aivl_play(r.g, "first", 3));
-    aivl_parent* l = r.lines().front();
+    const Handle hd = r.lines().front()->handle();
     // Into the silent tail of the first line.
-    for (int n = 0; n < 400 && l->recording_playing(); ++n) r.h.frames(1);
+    for (int n = 0; n < 400 && r.line(hd)->recording_playing(); ++n) r.h.frames(1);
     r.h.frames(3);
-    ASSERT_TRUE(l->alive());
+    aivl_parent* l = r.line(hd);
+    ASSERT_NE(l, nullptr);
     ASSERT_TRUE(aivl_play_ext(r.g, "second", {}, [&second_ends](Game&) { ++second_ends; }, 3, 2, false));
     EXPECT_EQ(r.line_count(), 1);
     r.h.frames(25);
-    EXPECT_EQ(l->current_keyword, "second");
+    ASSERT_NE(r.line(hd), nullptr);
+    EXPECT_EQ(r.line(hd)->current_keyword, "second");
     r.until_silent();
     EXPECT_EQ(second_ends, 1);
 }
@@ -136,21 +138,21 @@ TEST(VoiceLine, SkipsAndTheTenthSkip) {
     }
     EXPECT_FALSE(r.played("squid_when_skipped"));
     ASSERT_TRUE(aivl_play_ext(r.g, "talk", {}, {}, 3, 0, true));
-    aivl_parent* l = r.lines().front();
-    skip(*l);
+    Handle hd = r.lines().front()->handle();
+    skip(*r.line(hd));
     EXPECT_EQ(r.gl().skipped_voice_lines_in_this_playsession, 10);
-    ASSERT_TRUE(l->alive()) << "the tenth skip appends the complaint to the skipped line";
-    EXPECT_EQ(l->current_keyword, "squid_when_skipped");
+    ASSERT_NE(r.line(hd), nullptr) << "the tenth skip appends the complaint to the skipped line";
+    EXPECT_EQ(r.line(hd)->current_keyword, "squid_when_skipped");
     EXPECT_TRUE(r.played("squid_when_skipped"));
-    skip(*l);
+    skip(*r.line(hd));
     EXPECT_EQ(r.line_count(), 0) << "the complaint is never made twice in a save";
     // A skip in the tail ends the part at once as well.
     ASSERT_TRUE(aivl_play_ext(r.g, "talk", {}, {}, 3, 0, true));
-    l = r.lines().front();
-    for (int n = 0; n < 400 && l->recording_playing(); ++n) r.h.frames(1);
+    hd = r.lines().front()->handle();
+    for (int n = 0; n < 400 && r.line(hd)->recording_playing(); ++n) r.h.frames(1);
     r.h.frames(5);
-    ASSERT_TRUE(l->alive());
-    skip(*l);
+    ASSERT_NE(r.line(hd), nullptr);
+    skip(*r.line(hd));
     EXPECT_EQ(r.line_count(), 0);
 }
 
@@ -158,13 +160,14 @@ TEST(VoiceLine, ThePauseRoomHoldsTheLine) {
     VoiceRoom r;
     r.text("talk");
     ASSERT_TRUE(aivl_play(r.g, "talk", 3));
-    aivl_parent* l = r.lines().front();
+    const Handle hd = r.lines().front()->handle();
     r.h.frames(5);
-    const VoiceId v = l->sound_playing;
+    const VoiceId v = r.line(hd)->sound_playing;
     const double pos = r.g.backend.audio->position(v);
     r.g.goto_room("menu");
     r.h.frames(600);
-    ASSERT_TRUE(l->alive()) << "the line lives on in the pause room";
+    aivl_parent* l = r.line(hd);
+    ASSERT_NE(l, nullptr) << "the line lives on in the pause room";
     EXPECT_TRUE(r.g.backend.audio->is_paused(v));
     EXPECT_NEAR(r.g.backend.audio->position(v), pos, 0.05);
     EXPECT_EQ(l->enddelay, l->line_end_delay);

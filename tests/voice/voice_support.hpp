@@ -38,6 +38,8 @@ struct VoiceRoom {
         loca(g).loca_map_text_moods[key] = mood;
     }
     std::vector<aivl_parent*> lines() { return g.all<aivl_parent>(); }
+    // A line by handle: nullptr once it is gone (its memory is reclaimed at the next commit).
+    aivl_parent* line(Handle hd) { return g.get<aivl_parent>(hd); }
     int line_count() { return static_cast<int>(lines().size()); }
     void silence() {
         g.each<aivl_parent>([](aivl_parent& l) { l.instance_destroy(); });

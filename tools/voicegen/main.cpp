@@ -50,7 +50,7 @@ struct Voice {
 
 const Voice voices[] = {
     {"English", "en-us", 150, 32},
-    {"Simplified Chinese", "cmn", 145, 35},
+    {"Simplified Chinese", "cmn", 175, 35},
 };
 
 struct Line {
@@ -210,8 +210,16 @@ int main(int argc, char** argv) {
             if (column >= r.size() || r[column].empty()) continue;
             Line l;
             l.key = r[0];
-            l.text = r[column];
-            for (size_t p; (p = l.text.find("@#@")) != std::string::npos;) l.text.replace(p, 3, " ");
+            // A forced line break of the subtitle is a pause in speech.
+            const std::string& raw = r[column];
+            for (size_t i = 0; i < raw.size();) {
+                if (raw.compare(i, 3, "@#@") == 0) {
+                    l.text += ' ';
+                    i += 3;
+                } else {
+                    l.text += raw[i++];
+                }
+            }
             l.file = vk::loca_voice_file_name(l.key);
             if (l.file.empty()) continue;
             l.hash = fnv1a(std::string(recipe) + "\n" + v.espeak + "\n" + std::to_string(v.speed) + "\n" +
