@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "core/save_game.hpp"
 #include "voice_support.hpp"
 
 namespace vk {
@@ -175,6 +176,22 @@ TEST(VoicePlayer, HasPlayedAndTheReset) {
     reset_squids_voice_lines(r.g);
     EXPECT_TRUE(r.gl().save_played_locakeys.empty());
     EXPECT_FALSE(aivl_has_played(r.g, "other"));
+}
+
+TEST(VoicePlayer, ThePlayedKeysGoWithTheSave) {
+    VoiceRoom r;
+    r.text("intro_A");
+    r.text("fam_002");
+    ASSERT_TRUE(aivl_play(r.g, "intro", 3));
+    r.silence();
+    ASSERT_TRUE(aivl_play_ext(r.g, "fam_002", {}, {}, 3, 0, false));
+    ASSERT_TRUE(save_game(r.g));
+    load_empty_game(r.g);
+    EXPECT_FALSE(aivl_has_played(r.g, "intro")) << "a new game starts with none";
+    load_game(r.g);
+    EXPECT_EQ(r.gl().save_played_locakeys, (std::vector<std::string>{"intro", "fam_002"}));
+    r.silence();
+    EXPECT_FALSE(aivl_play(r.g, "intro", 3)) << "heard in this save before";
 }
 
 TEST(VoicePlayer, AKeyWithoutTextIsASilentLineOf25Frames) {
