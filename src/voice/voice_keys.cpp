@@ -22,7 +22,7 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "visit_anylvl_with_heart", "welcome_back_001", "welcome_back_generic", "squid_yo",
                           "flooded_01", "flooded_02", "dried_out_01", "dried_out_02", "hat_seen_all",
                           "any_level_returning_01", "any_level_returning_02", "any_level_returning_03",
-                          demo_room_intro_key})
+                          demo_room_intro_key, playground_intro_key})
         out.push_back({k, 0, 3});
     // What the snail's own moments ask for through the player's hooks: idling, standing on a
     // corner, long silences and the glitch move.

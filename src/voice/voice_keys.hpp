@@ -18,7 +18,8 @@ std::vector<VoiceKeyEntry> voice_key_catalogue();
 // The same with every family written out as its variant keys, without repeats, in catalogue order.
 std::vector<std::string> voice_line_keys();
 
-// The demo room's introduction line.
+// The introduction lines of the demo room and of Squid's playground (`test_squid`).
 inline constexpr const char* demo_room_intro_key = "demo_room_intro";
+inline constexpr const char* playground_intro_key = "squid_playground_intro";
 
 }  // namespace vk

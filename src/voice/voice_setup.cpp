@@ -15,8 +15,9 @@ namespace vk {
 
 namespace {
 
-// The demo room's placed `aivl_basics_package` (configuration entry 0) speaks its introduction.
-constexpr int demo_intro_config = 0;
+// The development rooms' placed `aivl_basics_package` (configuration entry 0) speaks their
+// introduction.
+constexpr int intro_config = 0;
 
 void install_hooks(Game& g) {
     PlayerHooks& p = player_hooks(g);
@@ -55,8 +56,11 @@ void register_voice(Game& g) {
     register_voice_triggers(g);
     install_hooks(g);
 
-    g.set_room_config("demo_room", demo_intro_config, [](Instance& i) {
+    g.set_room_config("demo_room", intro_config, [](Instance& i) {
         set_field(i, "vl_intro", Value(std::string(demo_room_intro_key)));
+    });
+    g.set_room_config("test_squid", intro_config, [](Instance& i) {
+        set_field(i, "vl_intro", Value(std::string(playground_intro_key)));
     });
 }
 
