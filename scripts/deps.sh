@@ -7,6 +7,7 @@ packages=(
   libopenal-dev libsndfile1-dev libfreetype-dev libstb-dev nlohmann-json3-dev
   libzip-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
+  espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,6 +29,7 @@
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
+#include "voice/voice_setup.hpp"
 
 namespace vk {
 
@@ -62,6 +63,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_squid_traps(g);
     // Enemies and standing hazards join the player's lethal table and the reset.
     if (o.player) register_enemies(g);
+    // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
+    if (o.player) register_voice(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.

@@ -1,5 +1,6 @@
 // Squid's face: its body's wandering and distance rules, alpha, moods, and the eyes' and mouth's
 // looks by mood, in a room the game's own setup built.
+#include "voice/aivl_parent.hpp"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,8 +25,13 @@ struct FaceRoom : SnailRoom {
     ai_mouth& mouth() { return *g.get<ai_mouth>(face().mouth); }
     // A voice line is playing while this stand-in exists.
     Instance* start_talking() {
-        test::ensure_box_kind<30>(g, "aivl_parent");
-        return g.create_by_name("aivl_parent", 0, 0, "Instances");
+        auto* line = static_cast<aivl_parent*>(g.create_by_name("aivl_parent", 0, 0, "Instances"));
+        // One silent part that lasts until the test removes it.
+        line->li_loca_keywords = {"face_test_line"};
+        line->li_script_start.assign(1, nullptr);
+        line->li_script_end.assign(1, nullptr);
+        line->enddelay = 1000000000;
+        return line;
     }
     double dist_to_snail() { return std::hypot(face().x - p()->x, face().y - p()->y); }
 };
