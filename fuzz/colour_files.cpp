@@ -11,17 +11,12 @@ using namespace vk;
 
 namespace {
 
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(true);
-    return w;
-}
-
 levelstyler* styler = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Game& g = world().g();
+    Game& g = fuzz::shared_game(true).g();
     g.start(g.room_id("T_02_first_jumpies"));
     // Made without its creation, so only the file decides what changes.
     styler = static_cast<levelstyler*>(g.create_kind(g.kinds.id_of<levelstyler>(), 0, 0, -1, 0, false, false));
@@ -29,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Game& g = world().g();
+    Game& g = fuzz::shared_game(true).g();
     const std::string text = fuzz::bytes_of(data, size);
     const std::vector<std::string> lines = split_lines(text);
     for (const std::string& l : lines)

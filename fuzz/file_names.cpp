@@ -13,15 +13,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Place {
-    std::string root = make_temp_dir("varnok-fuzz-names");
-    std::string data = root + "/data", user = root + "/user";
+    fuzz::TempFolder folder{"varnok-fuzz-names"};
+    std::string root = folder.path, data = root + "/data", user = root + "/user";
     Place() {
         fs::create_directories(data);
         fs::create_directories(root + "/outside");
-    }
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

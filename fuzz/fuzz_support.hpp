@@ -75,4 +75,22 @@ struct FuzzGame {
     }
 };
 
+// The one game of a target's process, made on the first call (its arguments count only then).
+inline FuzzGame& shared_game(bool full_setup, bool own_data = false) {
+    static FuzzGame w(full_setup, own_data);
+    return w;
+}
+
+// A temporary folder, removed with the object.
+struct TempFolder {
+    std::string path;
+    explicit TempFolder(const std::string& prefix) : path(make_temp_dir(prefix)) {}
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+};
+
 }  // namespace vk::fuzz

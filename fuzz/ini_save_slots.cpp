@@ -8,12 +8,6 @@
 
 using namespace vk;
 
-namespace {
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(false);
-    return w;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzz::bytes_of(data, size);
@@ -29,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& key : a.keys(sec)) FUZZ_CHECK(b.get(sec, key) == a.get(sec, key));
     }
 
-    fuzz::FuzzGame& w = world();
+    fuzz::FuzzGame& w = fuzz::shared_game(false);
     Game& g = w.g();
     w.clear_user_dir();
     g.files().write(save_slots_file, text);

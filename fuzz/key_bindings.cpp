@@ -6,15 +6,9 @@
 
 using namespace vk;
 
-namespace {
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(true);
-    return w;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Game& g = world().g();
+    Game& g = fuzz::shared_game(true).g();
     keybinding_ini_defaults(g);
     keybinding_read_text(g, fuzz::bytes_of(data, size));
     const Globals& gl = g.state<Globals>();

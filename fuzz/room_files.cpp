@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(false, true);
-    return w;
-}
-
 std::string first_listed(const std::string& order) {
     for (const std::string& raw : split_lines(order)) {
         std::string body = raw.substr(0, raw.find('#'));
@@ -47,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    fuzz::FuzzGame& w = world();
+    fuzz::FuzzGame& w = fuzz::shared_game(false, true);
     Game& g = w.g();
     w.clear_user_dir();
     std::error_code ec;

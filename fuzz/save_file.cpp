@@ -13,11 +13,6 @@ using namespace vk;
 
 namespace {
 
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(true);
-    return w;
-}
-
 void load_without_fade(Game& g) {
     load_game(g);
     // The load fades to the stored room; the next load must not meet that fade.
@@ -30,7 +25,7 @@ void load_without_fade(Game& g) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Game& g = world().g();
+    Game& g = fuzz::shared_game(true).g();
     g.set_room_code("T_02_first_jumpies", [](Game& game) { ensure_controller(game); });
     g.start(g.room_id("T_02_first_jumpies"));
     return 0;
@@ -38,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    fuzz::FuzzGame& w = world();
+    fuzz::FuzzGame& w = fuzz::shared_game(true);
     Game& g = w.g();
     const uint8_t flags = data[0];
     auto parts = fuzz::split_parts(data + 1, size - 1, 2);

@@ -5,15 +5,9 @@
 
 using namespace vk;
 
-namespace {
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(true);
-    return w;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::FuzzGame& w = world();
+    fuzz::FuzzGame& w = fuzz::shared_game(true);
     Game& g = w.g();
     w.clear_user_dir();
     g.files().write(settings_file_name, fuzz::bytes_of(data, size));

@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fuzz::FuzzGame& world() {
-    static fuzz::FuzzGame w(false, true);
-    return w;
-}
-
 // The tables the game ships, for the cache inputs.
 const std::string& shipped_main_table() {
     static const std::string bytes = [] {
@@ -37,7 +32,7 @@ void put(const fs::path& p, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    fuzz::FuzzGame& w = world();
+    fuzz::FuzzGame& w = fuzz::shared_game(false, true);
     Game& g = w.g();
     w.clear_user_dir();
     std::error_code ec;

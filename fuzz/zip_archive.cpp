@@ -13,17 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Place {
-    std::string root = make_temp_dir("varnok-fuzz-zip");
-    ~Place() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-Place& place() {
-    static Place p;
-    return p;
+const std::string& place() {
+    static fuzz::TempFolder p("varnok-fuzz-zip");
+    return p.path;
 }
 
 // Every entry below dir with its bytes (folders as "/"), links included as they are.
@@ -48,7 +40,7 @@ std::map<std::string, std::string> tree(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path root = place().root;
+    const fs::path root = place();
     std::error_code ec;
     for (auto& e : fs::directory_iterator(root, ec)) fs::remove_all(e.path(), ec);
     const fs::path zip = root / "in.zip", out = root / "out", zip2 = root / "again.zip", out2 = root / "again";
