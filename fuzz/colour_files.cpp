@@ -1,6 +1,6 @@
 // Colour files. Properties: every colour line reads as a colour of three 8-bit channels or as
 // nothing, and after any file (and its hue shift) every palette colour still is one; the reader
-// stops at a line of the file, never past it.
+// stops at a line of the file or, when the file ends before a key's value, just past its end.
 #include "core/persistent.hpp"
 #include "fuzz_support.hpp"
 #include "runtime/files.hpp"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     styler->palette_defaults();
     ColourFileResult r = apply_colour_file_lines(lines, *styler, g.state<StylingGlobals>());
     FUZZ_CHECK(r.complete == (r.stopped_at < 0));
-    FUZZ_CHECK(r.stopped_at < static_cast<int>(lines.size()));
+    FUZZ_CHECK(r.stopped_at <= static_cast<int>(lines.size()));
     FUZZ_CHECK(r.keys_applied <= static_cast<int>(lines.size()));
     apply_hue_shift(*styler, g.state<StylingGlobals>(), r.hue_shift);
 

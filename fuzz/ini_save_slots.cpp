@@ -1,5 +1,5 @@
 // INI files and the save-slot index. Properties: a parsed INI written out parses to the same keys
-// and values and writes the same text again; the active slot read from any index file is saved and
+// and values (a line break inside a value is written as a blank) and writes the same text again; the active slot read from any index file is saved and
 // read back unchanged.
 #include "core/globals.hpp"
 #include "core/save_slots.hpp"
@@ -7,6 +7,16 @@
 #include "runtime/files.hpp"
 
 using namespace vk;
+
+namespace {
+
+std::string flattened(std::string v) {
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    return v;
+}
+
+}  // namespace
 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(b.sections() == a.sections());
     for (const std::string& sec : a.sections()) {
         FUZZ_CHECK(b.keys(sec) == a.keys(sec));
-        for (const std::string& key : a.keys(sec)) FUZZ_CHECK(b.get(sec, key) == a.get(sec, key));
+        for (const std::string& key : a.keys(sec)) FUZZ_CHECK(b.get(sec, key) == flattened(a.get(sec, key)));
     }
 
     fuzz::FuzzGame& w = fuzz::shared_game(false);

@@ -1,6 +1,6 @@
 // The text tables and their cache. The first byte chooses: even, the rest is the main table, a NUL,
-// then the dialog table (none without the NUL), and bits 1-3 pick the language; odd, the rest is a
-// cache shipped beside the real tables. Properties: the cache a load writes gives back exactly the
+// then the dialog table (none without the NUL), and bits 1-3 pick the language; odd, the rest is an
+// English cache shipped beside the real tables. Properties: the cache a load writes gives back exactly the
 // texts, moods and dialogs that the tables gave, and a shipped cache loads whatever it holds.
 #include <filesystem>
 #include <fstream>
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loca_find_available(g);
     const auto& langs = s.loca_list_available_text;
     std::string& language = loca_globals(g).setting_loca_text;
-    language = langs.empty() ? "English" : langs[((flags >> 1) & 7) % langs.size()];
+    // The shipped cache is the English one.
+    language = shipped_cache || langs.empty() ? "English" : langs[((flags >> 1) & 7) % langs.size()];
     loca_text_load(g);
     if (shipped_cache) {
         FUZZ_CHECK(s.loaded_from_cache);

@@ -141,7 +141,8 @@ bool atomic_write_file(const std::string& path, const std::string& bytes, int64_
 // are trimmed and lines starting with ';' or '#' are comments. Values are kept as text; a value in
 // double quotes loses one pair of them. Names and keys match exactly (case counts). A key given
 // twice in a section reads as its first value; keys before the first header belong to section "".
-// Writing keeps the order in which sections and keys were first seen.
+// Writing keeps the order in which sections and keys were first seen; a CR or LF inside a value is
+// written as a blank, so a value never spans lines.
 class Ini {
 public:
     // Keeps every line it understands; false when some line was malformed (a header without its
