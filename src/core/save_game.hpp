@@ -49,7 +49,8 @@ inline SaveFileState& save_file_state(Game& g) { return g.state<SaveFileState>()
 bool save_game(Game& g);
 // Writes the active slot's next file with `room` stored as the room to resume in: the first save
 // of a run writes the primary file, later saves alternate; `save_id` goes up by 1 first (at
-// save_id_max it stays there and the alternate file is written). The other file is not touched. The write is atomic; false (and a line in game.log) when it failed, and the
+// save_id_max it stays there and the alternate file is written). The other file is not touched.
+// The write is atomic; false (and a line in game.log) when it failed, and the
 // file keeps its last good content.
 bool save_game_with_level(Game& g, RoomId room);
 // The whole text of a save of the current globals and level table with `room` and `id`.

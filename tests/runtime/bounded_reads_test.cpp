@@ -6,8 +6,12 @@
 #include <fstream>
 #include <functional>
 
+#include <algorithm>
+
 #include "core/globals.hpp"
+#include "core/save_game.hpp"
 #include "core/save_slots.hpp"
+#include "core/settings_file.hpp"
 #include "harness.hpp"
 #include "input/keybindings.hpp"
 #include "loca/loca.hpp"
@@ -76,7 +80,9 @@ TEST(BoundedRead, EveryReaderTakesAnOversizedUserFileAsDamaged) {
         std::function<void(test::Harness&)> before;
         // Runs the reader over the oversized file and checks its defaults.
         std::function<void(test::Harness&)> read;
+        // The line game.log holds once for each reading of the file ("": the reader says it elsewhere).
         const char* message;
+        int readings = 1;
     };
     const Case cases[] = {
         {"key bindings", keybindings_file, {},
@@ -102,7 +108,24 @@ TEST(BoundedRead, EveryReaderTakesAnOversizedUserFileAsDamaged) {
              load_save_slot_data(h.g());
              EXPECT_EQ(gl.active_save_slot, 2);
          },
-         "AllSaveSlots.ini is too large"},
+         "AllSaveSlots.ini is too large", 2},
+        {"save file", save_file_name, {},
+         [](test::Harness& h) {
+             Globals& gl = h.g().state<Globals>();
+             gl.save_deaths = 9;
+             load_game(h.g());
+             EXPECT_EQ(gl.save_deaths, 0);
+             EXPECT_EQ(gl.save_id, 0);
+         },
+         "the save file DudezGame23-2.sav is too large"},
+        {"settings file", settings_file_name, {},
+         [](test::Harness& h) {
+             Globals& gl = h.g().state<Globals>();
+             gl.setting_volume_master = 0.7;
+             load_settings(h.g());
+             EXPECT_EQ(gl.setting_volume_master, 0.7);  // as it was: nothing was read
+         },
+         "the settings file SettoIngs23-2.set is too large"},
         {"text table", std::string(loca_folder) + "/" + loca_main_table, {},
          [](test::Harness& h) {
              loca_text_load(h.g());
@@ -150,8 +173,16 @@ TEST(BoundedRead, EveryReaderTakesAnOversizedUserFileAsDamaged) {
         size_t logged = h.g().log_lines().size();
         c.read(h);
         if (*c.message) {
-            std::vector<std::string> fresh(h.g().log_lines().begin() + static_cast<long>(logged), h.g().log_lines().end());
-            EXPECT_TRUE(said(fresh, c.message));
+            // One line for each reading, and none other about the file.
+            const std::vector<std::string> fresh(h.g().log_lines().begin() + static_cast<long>(logged),
+                                                 h.g().log_lines().end());
+            const std::string base = fs::path(c.file).filename().string();
+            auto about = [&](const std::string& part) {
+                return std::count_if(fresh.begin(), fresh.end(),
+                                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+            };
+            EXPECT_EQ(about(c.message), c.readings);
+            EXPECT_EQ(about(base), c.readings);
         }
     }
 }
