@@ -472,6 +472,8 @@ std::string Ini::serialise() const {
         out += "[" + name + "]\n";
         for (const auto& [k, v] : kv) out += k + "=" + value_text(v) + "\n";
     }
+    // A first key that starts like a byte order mark would lose those bytes when read back.
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\n");
     return out;
 }
 
