@@ -69,8 +69,9 @@ ReadResult read_capped(const std::string& path, size_t max_bytes) {
     char buf[1 << 16];
     r.status = ReadStatus::ok;
     for (;;) {
-        size_t room = max_bytes - std::min(max_bytes, r.bytes.size()) + 1;
-        ssize_t n = ::read(fd, buf, std::min(sizeof buf, room));
+        // One byte past the limit is enough to know the file is over it.
+        size_t left = max_bytes - std::min(max_bytes, r.bytes.size());
+        ssize_t n = ::read(fd, buf, left >= sizeof buf ? sizeof buf : left + 1);
         if (n < 0) {
             if (errno == EINTR) continue;
             r.status = ReadStatus::failed;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/globals.hpp"
 #include "core/save_game.hpp"
@@ -49,7 +50,8 @@ TEST(BoundedRead, TheLimitHoldsToTheByteAndAHugeFileIsRefusedUnread) {
         ReadStatus want;
     };
     for (Case c : {Case{10, ReadStatus::ok}, Case{11, ReadStatus::ok}, Case{9, ReadStatus::too_large},
-                   Case{0, ReadStatus::too_large}}) {
+                   Case{0, ReadStatus::too_large},
+                   Case{SIZE_MAX, ReadStatus::ok}}) {
         SCOPED_TRACE(c.limit);
         ReadResult r = files.read_bounded("ten.txt", c.limit);
         EXPECT_EQ(r.status, c.want);
