@@ -100,5 +100,18 @@ void BM_BusiestTestRoomFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_BusiestTestRoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A whole frame of the demo room, the busiest room of all (the snail, Squid, the gadgets and the
+// overlay of texts wrapped in the text language), with and without drawing.
+void BM_DemoRoomFrame(benchmark::State& st) {
+    auto g = std::make_unique<Game>(make_headless_backends());
+    g->backend.input = std::make_shared<CyclingInput>();
+    setup_game(*g);
+    g->start(g->room_id("demo_room"));
+    const bool draw = st.range(0) != 0;
+    for (auto _ : st) g->frame(draw);
+    st.counters["instances"] = static_cast<double>(g->instances().size());
+}
+BENCHMARK(BM_DemoRoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace vk

@@ -86,6 +86,7 @@ bool Font::load(const std::string& path, int size_px, int face_index, std::strin
     metrics_ = raster_.metrics(face);
     size_px_ = size_px;
     path_ = path;
+    ++revision_;
     return true;
 }
 
@@ -97,22 +98,27 @@ bool Font::add_fallback(const std::string& path, int face_index, std::string& er
     }
     faces_.push_back(face);
     // Glyphs already made from the main face's missing-glyph box may now be found.
-    std::fill(std::begin(ascii_ready_), std::end(ascii_ready_), false);
-    glyphs_.clear();
+    blocks_.clear();
+    beyond_.clear();
+    ++revision_;
     return true;
 }
 
 const Glyph& Font::glyph(char32_t cp) {
-    if (cp < 128) {
-        if (!ascii_ready_[cp]) {
-            ascii_[cp] = make_glyph(cp);
-            ascii_ready_[cp] = true;
-        }
-        return ascii_[cp];
+    if (cp > max_code_point) [[unlikely]] {
+        auto it = beyond_.find(cp);
+        if (it != beyond_.end()) return it->second;
+        return beyond_.emplace(cp, make_glyph(cp)).first->second;
     }
-    auto it = glyphs_.find(cp);
-    if (it != glyphs_.end()) return it->second;
-    return glyphs_.emplace(cp, make_glyph(cp)).first->second;
+    const size_t b = cp >> 8, k = cp & 0xFF;
+    if (b >= blocks_.size()) [[unlikely]] blocks_.resize(b + 1);
+    std::unique_ptr<GlyphBlock>& block = blocks_[b];
+    if (!block) [[unlikely]] block = std::make_unique<GlyphBlock>();
+    if (!block->ready[k]) [[unlikely]] {
+        block->glyph[k] = make_glyph(cp);
+        block->ready[k] = true;
+    }
+    return block->glyph[k];
 }
 
 Glyph Font::make_glyph(char32_t cp) {

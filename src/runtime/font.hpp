@@ -52,9 +52,20 @@ public:
     const std::string& path() const { return path_; }
     bool white_uv(TextureId t, float& u, float& v) const;
     size_t pages() const;
+    // Counts the changes that may change a glyph's measure (the faces loaded), so that whoever
+    // keeps measured text knows when it is stale.
+    int revision() const { return revision_; }
 
 private:
     Glyph make_glyph(char32_t cp);
+
+    // Glyphs by code point in blocks of 256, made when a block is first asked for, so that a
+    // lookup is two indexings in every script.
+    struct GlyphBlock {
+        Glyph glyph[256];
+        bool ready[256] = {};
+    };
+    static constexpr char32_t max_code_point = 0x10FFFF;
 
     FontRasterizer& raster_;
     Renderer& renderer_;
@@ -63,9 +74,9 @@ private:
     FaceMetrics metrics_;
     int size_px_ = 0;
     std::string path_;
-    Glyph ascii_[128];
-    bool ascii_ready_[128] = {};
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    int revision_ = 0;
+    std::vector<std::unique_ptr<GlyphBlock>> blocks_;  // by code point / 256
+    std::unordered_map<char32_t, Glyph> beyond_;       // values past the last code point
 };
 
 // One line of laid-out text: code points and their width in pixels.
