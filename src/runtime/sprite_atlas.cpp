@@ -1,7 +1,10 @@
 #include "runtime/sprite_atlas.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace vk {
 
@@ -115,7 +118,7 @@ SpriteAtlas::~SpriteAtlas() {
     for (TextureId t : own_) r_.destroy_texture(t);
 }
 
-void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
+Canvas SpriteAtlas::painted(const SpriteDef& s, int frame) {
     int w = std::max(1, s.width), h = std::max(1, s.height);
     int pad = s.own_texture ? 0 : frame_padding;
     Canvas c(w + 2 * pad, h + 2 * pad);
@@ -131,6 +134,17 @@ void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
                         inner.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
     }
     bleed_edges(c.data(), c.width(), c.height());
+    return c;
+}
+
+void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
+    Canvas c = painted(s, frame);
+    store(s, c, out);
+}
+
+void SpriteAtlas::store(SpriteDef& s, const Canvas& c, SpriteDef::Region& out) {
+    int w = std::max(1, s.width), h = std::max(1, s.height);
+    int pad = s.own_texture ? 0 : frame_padding;
     ++frames_painted_;
     if (s.own_texture) {
         TextureId t = r_.create_texture(w, h, c.data());
@@ -165,7 +179,43 @@ void SpriteAtlas::build(Sprites& sprites) {
         if (s.regions.empty() && s.paint && s.frames > 0) todo.push_back(&s);
     }
     std::stable_sort(todo.begin(), todo.end(), [](const SpriteDef* a, const SpriteDef* b) { return a->height > b->height; });
-    for (SpriteDef* s : todo) ensure(*s);
+    // Painters draw from their own data only, so the frames are painted on worker threads, a few
+    // megabytes of canvases at a time; they are then packed and uploaded here, in the same order
+    // as one by one, so the pages come out the same.
+    struct Job {
+        SpriteDef* s;
+        int frame;
+        std::optional<Canvas> canvas;
+    };
+    std::vector<Job> jobs;
+    for (SpriteDef* s : todo) {
+        s->regions.resize(static_cast<size_t>(s->frames));
+        for (int f = 0; f < s->frames; ++f) jobs.push_back({s, f, std::nullopt});
+    }
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    constexpr size_t chunk_bytes = size_t{16} << 20;
+    for (size_t begin = 0; begin < jobs.size();) {
+        size_t end = begin, bytes = 0;
+        while (end < jobs.size() && (end == begin || bytes < chunk_bytes)) {
+            const SpriteDef& d = *jobs[end].s;
+            bytes += static_cast<size_t>(std::max(1, d.width) + 2 * frame_padding) *
+                     static_cast<size_t>(std::max(1, d.height) + 2 * frame_padding) * 4;
+            ++end;
+        }
+        std::atomic<size_t> next{begin};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < end;) jobs[k].canvas.emplace(painted(*jobs[k].s, jobs[k].frame));
+        };
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < std::min(workers, end - begin); ++t) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+        for (size_t k = begin; k < end; ++k) {
+            store(*jobs[k].s, *jobs[k].canvas, jobs[k].s->regions[static_cast<size_t>(jobs[k].frame)]);
+            jobs[k].canvas.reset();
+        }
+        begin = end;
+    }
 }
 
 void SpriteAtlas::add_image(SpriteDef& s, const uint8_t* rgba, int w, int h) {

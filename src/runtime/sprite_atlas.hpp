@@ -66,6 +66,10 @@ public:
 
 private:
     void paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out);
+    // A frame painted and framed for its page (touches nothing but the canvas it returns).
+    static Canvas painted(const SpriteDef& s, int frame);
+    // Packs and uploads a painted frame.
+    void store(SpriteDef& s, const Canvas& c, SpriteDef::Region& out);
 
     Renderer& r_;
     PagePacker packer_;
