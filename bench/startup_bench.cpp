@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/headless.hpp"
 #include "runtime/draw.hpp"
@@ -17,6 +18,7 @@ void BM_StartupToFirstFrameHeadless(benchmark::State& st) {
     for (auto _ : st) {
         auto g = std::make_unique<Game>(make_headless_backends());
         setup_game(*g);
+        make_start_music_ahead(*g);  // as the game does
         g->draw().build_atlas();
         g->start(g->room_id(start_room_name()));
         g->frame(true);

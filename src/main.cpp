@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
@@ -71,6 +72,8 @@ int run() {
 
     vk::Game game(b);
     vk::setup_game(game);
+    // Made while the sprites are painted.
+    vk::make_start_music_ahead(game);
     game.draw().build_atlas();
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +57,11 @@ public:
     // opened, after which it never plays.
     bool load(SoundAsset a);
     bool loaded(SoundAsset a) const;
+    // Starts making a generated asset's PCM on a worker thread now, so that its first play (or
+    // load) finds it made, or waits only for what is left. The generator must use nothing but its
+    // own captured values (the catalogue's do). Nothing for a file, a loaded asset or one already
+    // being made.
+    void make_ahead(SoundAsset a);
     // Stops its voices and frees what it loaded; the next play loads it again.
     void unload(SoundAsset a);
 
@@ -83,6 +90,7 @@ private:
         SoundAssetDef def;
         SoundId sound = -1;
         bool failed = false;
+        std::shared_ptr<std::future<Pcm>> ahead;  // being made by make_ahead
     };
     void fail(Entry& e, const std::string& why);
 

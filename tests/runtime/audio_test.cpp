@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -309,6 +310,39 @@ TEST(Sounds, AssetsByNameAreMadeOnFirstPlay) {
 
     EXPECT_EQ(snd.play("nothing", 0.5, false), -1);
     EXPECT_EQ(g.log_lines().back(), "unknown sound: nothing");
+}
+
+// Made ahead on a worker thread, an asset plays exactly as one made on first play, and its
+// generator runs once; a file, an unknown asset or a second call start nothing.
+TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
+    test::Harness h;
+    Sounds& snd = h.g().sounds();
+    auto made = std::make_shared<std::atomic<int>>(0);
+    auto generator = [made] {
+        ++*made;
+        return synth_music(MusicMood::story, 3);
+    };
+    SoundAsset ahead = snd.add_generated("ahead", generator, SoundGroup::music);
+    SoundAsset later = snd.add_generated("later", generator, SoundGroup::music);
+    SoundAsset file = snd.add_file("file", "sounds/none.ogg");
+    snd.make_ahead(ahead);
+    snd.make_ahead(ahead);
+    snd.make_ahead(file);
+    snd.make_ahead(no_sound_asset);
+    ASSERT_GE(snd.play(ahead, 0.5, true), 0);
+    EXPECT_EQ(made->load(), 1);
+    ASSERT_GE(snd.play(later, 0.5, true), 0);
+    EXPECT_EQ(made->load(), 2);
+    EXPECT_DOUBLE_EQ(snd.length_seconds(ahead), snd.length_seconds(later));
+    EXPECT_GT(snd.length_seconds(ahead), 1);
+    // A loaded asset is not made again.
+    snd.make_ahead(ahead);
+    EXPECT_EQ(made->load(), 2);
+    // Replacing an asset that is still being made waits for it and makes the new one on first play.
+    SoundAsset swapped = snd.add_generated("swapped", generator, SoundGroup::music);
+    snd.make_ahead(swapped);
+    snd.add_generated("swapped", [] { return synth_effect(SfxKind::click, 1); });
+    EXPECT_LT(snd.length_seconds(swapped), 1);
 }
 
 TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
