@@ -23,18 +23,58 @@ void PagePacker::clear() {
     by_texture_.clear();
 }
 
-PagePacker::Page& PagePacker::new_page(int w, int h) {
+PagePacker::Page& PagePacker::new_page(int w, int h, bool growing) {
     Page p;
     p.w = w;
     p.h = h;
     p.tex = r_.create_texture(w, h, nullptr);
-    std::vector<uint8_t> white(static_cast<size_t>(white_block) * white_block * 4, 255);
-    r_.update_texture(p.tex, 0, 0, white_block, white_block, white.data());
+    if (growing) p.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     p.shelf_x = white_block;
     p.shelf_h = white_block;
     by_texture_[p.tex] = pages_.size();
-    pages_.push_back(p);
+    pages_.push_back(std::move(p));
+    std::vector<uint8_t> white(static_cast<size_t>(white_block) * white_block * 4, 255);
+    upload(pages_.back().tex, 0, 0, white_block, white_block, white.data());
     return pages_.back();
+}
+
+void PagePacker::upload(TextureId t, int x, int y, int w, int h, const uint8_t* rgba) {
+    r_.update_texture(t, x, y, w, h, rgba);
+    auto it = by_texture_.find(t);
+    if (it == by_texture_.end()) return;
+    Page& p = pages_[it->second];
+    if (p.pixels.empty()) return;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(p.pixels.data() + (static_cast<size_t>(y + row) * p.w + x) * 4,
+                    rgba + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+}
+
+bool PagePacker::fits(const Page& p, int w, int h) const {
+    if (p.shelf_x + w <= p.w) return p.shelf_y + std::max(p.shelf_h, h) <= p.h;
+    return p.shelf_y + p.shelf_h + h <= p.h;
+}
+
+void PagePacker::grow(Page& p) {
+    Growth g;
+    g.from = p.tex;
+    g.from_w = p.w;
+    g.from_h = p.h;
+    g.to_w = std::min(p.w * 2, page_size_);
+    g.to_h = std::min(p.h * 2, page_size_);
+    std::vector<uint8_t> px(static_cast<size_t>(g.to_w) * g.to_h * 4, 0);
+    for (int row = 0; row < p.h; ++row)
+        std::memcpy(px.data() + static_cast<size_t>(row) * g.to_w * 4, p.pixels.data() + static_cast<size_t>(row) * p.w * 4,
+                    static_cast<size_t>(p.w) * 4);
+    g.to = r_.create_texture(g.to_w, g.to_h, px.data());
+    p.pixels = std::move(px);
+    p.w = g.to_w;
+    p.h = g.to_h;
+    p.tex = g.to;
+    const size_t index = by_texture_[g.from];
+    by_texture_.erase(g.from);
+    by_texture_[g.to] = index;
+    if (grown_) grown_(g);
+    r_.destroy_texture(g.from);
 }
 
 TextureId PagePacker::place(int w, int h, int& x, int& y) {
@@ -48,30 +88,33 @@ TextureId PagePacker::place(int w, int h, int& x, int& y) {
         y = white_block;
         return p.tex;
     }
-    // Shared pages are filled in order; only the newest one takes new rectangles.
-    for (size_t k = pages_.size(); k-- > 0;) {
-        Page& p = pages_[k];
-        if (p.w != page_size_ || p.h != page_size_) continue;
-        if (p.shelf_x + w > p.w) {
-            p.shelf_y += p.shelf_h;
-            p.shelf_x = 0;
-            p.shelf_h = 0;
+    // Shared pages are filled in order; only the newest one takes new rectangles. A growing page
+    // grows until the rectangle fits or it has its full size.
+    Page* p = nullptr;
+    for (size_t k = pages_.size(); k-- > 0;)
+        if (pages_[k].shared && (!pages_[k].pixels.empty() || (pages_[k].w == page_size_ && pages_[k].h == page_size_))) {
+            p = &pages_[k];
+            break;
         }
-        if (p.shelf_y + h <= p.h) {
-            x = p.shelf_x;
-            y = p.shelf_y;
-            p.shelf_x += w;
-            p.shelf_h = std::max(p.shelf_h, h);
-            return p.tex;
-        }
-        break;
+    if (p && !p->pixels.empty())
+        while (!fits(*p, w, h) && (p->w < page_size_ || p->h < page_size_)) grow(*p);
+    if (!p || !fits(*p, w, h)) {
+        const bool growing = first_page_ > 0 && first_page_ < page_size_;
+        const int side = growing ? first_page_ : page_size_;
+        p = &new_page(side, side, growing);
+        p->shared = true;
+        while (growing && !fits(*p, w, h) && p->w < page_size_) grow(*p);
     }
-    Page& p = new_page(page_size_, page_size_);
-    x = p.shelf_x;
-    y = p.shelf_y;
-    p.shelf_x += w;
-    p.shelf_h = std::max(p.shelf_h, h);
-    return p.tex;
+    if (p->shelf_x + w > p->w) {
+        p->shelf_y += p->shelf_h;
+        p->shelf_x = 0;
+        p->shelf_h = 0;
+    }
+    x = p->shelf_x;
+    y = p->shelf_y;
+    p->shelf_x += w;
+    p->shelf_h = std::max(p->shelf_h, h);
+    return p->tex;
 }
 
 void PagePacker::texture_size(TextureId t, int& w, int& h) const {
