@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "core/music.hpp"
@@ -50,6 +52,7 @@ private:
 struct ChildFigures {
     double first_frame_ms = -1;
     double worst_change_ms = -1;
+    double median_frame_ms = -1;  // of the frames after the room changes, for scale
     double peak_mb = -1;
 };
 
@@ -126,15 +129,19 @@ ChildFigures game(Clock::time_point t0, const char* language) {
         const char* rooms[] = {"test_squid", "test_water", "test_blocks", "test_conveyor", "test_pads",
                                "test_big",   "test_walls", "test_mover",  "test_shaft",    "demo_room"};
         f.worst_change_ms = 0;
+        std::vector<double> times;
         for (const char* r : rooms) {
             g.goto_room(r);
             for (int k = 0; k < 10; ++k) {
                 const Clock::time_point s = Clock::now();
                 g.frame(true);
                 window->present();
-                f.worst_change_ms = std::max(f.worst_change_ms, ms_since(s));
+                times.push_back(ms_since(s));
+                f.worst_change_ms = std::max(f.worst_change_ms, times.back());
             }
         }
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+        f.median_frame_ms = times[times.size() / 2];
         f.peak_mb = peak_mb();
     }
     const std::string user_dir = b.user_dir;
@@ -176,7 +183,7 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
     }
     const int which = static_cast<int>(st.range(0));
     const char* language = which == 2 ? "zh-CN" : "en-US";
-    double first_frame = 0, peak = 0, worst_change = 0;
+    double first_frame = 0, peak = 0, worst_change = 0, median = 0;
     int runs = 0;
     for (auto _ : st) {
         ChildFigures f;
@@ -187,11 +194,15 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
         first_frame += f.first_frame_ms;
         peak += f.peak_mb;
         worst_change = std::max(worst_change, f.worst_change_ms);
+        median += f.median_frame_ms;
         ++runs;
     }
     st.counters["first_frame_ms"] = first_frame / runs;
     st.counters["peak_MB"] = peak / runs;
-    if (which != 0) st.counters["worst_room_change_frame_ms"] = worst_change;
+    if (which != 0) {
+        st.counters["worst_room_change_frame_ms"] = worst_change;
+        st.counters["median_frame_ms"] = median / runs;
+    }
 }
 BENCHMARK(BM_WindowStartupAndPeak)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
