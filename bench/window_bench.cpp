@@ -1,7 +1,9 @@
 // The game in a real window (an X display is needed; Xvfb serves): start-up to the first drawn
 // frame, the worst frame over ten room changes and the peak memory, each in a fresh process, beside
 // a minimal OpenGL program (a window, its context, a cleared frame) in a fresh process of its own.
-// Every figure is in milliseconds or megabytes of real time and resident memory.
+// Every figure is in milliseconds or megabytes of real time and resident memory. The children are
+// forked, so they count the pages the benchmark process holds: run these alone
+// (--benchmark_filter=Window) for true peaks.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
