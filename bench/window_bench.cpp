@@ -35,6 +35,7 @@
 #include "platform/zip_archiver.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/sounds.hpp"
 
 namespace vk {
 namespace {
@@ -119,6 +120,7 @@ ChildFigures game(Clock::time_point t0, const char* language) {
         Game g(b);
         setup_game(g);
         make_start_music_ahead(g);
+        g.sounds().set_wait_for_made_ahead(false);
         g.draw().build_atlas();
         g.start(g.room_id(start_room_name()));
         g.frame(true);

@@ -1,5 +1,6 @@
 #include "runtime/sounds.hpp"
 
+#include <chrono>
 #include <filesystem>
 
 #include "runtime/game.hpp"
@@ -91,6 +92,8 @@ bool Sounds::load(SoundAsset a) {
     AudioDevice* dev = device();
     if (!dev || e.failed) return false;
     if (e.def.generate) {
+        if (e.ahead && !wait_for_ahead_ && e.ahead->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
         Pcm pcm;
         if (e.ahead) {
             pcm = e.ahead->get();

@@ -62,6 +62,11 @@ public:
     // own captured values (the catalogue's do). Nothing for a file, a loaded asset or one already
     // being made.
     void make_ahead(SoundAsset a);
+    // Off: an asset still being made ahead does not hold up the frame that plays it; until it is
+    // made it plays as nothing (-1), and whoever keeps it playing starts it on a later frame. On
+    // (the default, as in headless runs, whose frames must not depend on a worker's speed): the
+    // play waits for it.
+    void set_wait_for_made_ahead(bool on) { wait_for_ahead_ = on; }
     // Stops its voices and frees what it loaded; the next play loads it again.
     void unload(SoundAsset a);
 
@@ -95,6 +100,7 @@ private:
     void fail(Entry& e, const std::string& why);
 
     Game& game_;
+    bool wait_for_ahead_ = true;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, SoundAsset> by_name_;
     std::unordered_map<SoundId, SoundAsset> by_sound_;

@@ -236,7 +236,7 @@ void SpriteAtlas::build(Sprites& sprites) {
         for (int f = 0; f < s->frames; ++f) jobs.push_back({s, f, std::nullopt});
     }
     const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    constexpr size_t chunk_bytes = size_t{16} << 20;
+    constexpr size_t chunk_bytes = size_t{4} << 20;
     for (size_t begin = 0; begin < jobs.size();) {
         size_t end = begin, bytes = 0;
         while (end < jobs.size() && (end == begin || bytes < chunk_bytes)) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "harness.hpp"
@@ -343,6 +344,43 @@ TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
     snd.make_ahead(swapped);
     snd.add_generated("swapped", [] { return synth_effect(SfxKind::click, 1); });
     EXPECT_LT(snd.length_seconds(swapped), 1);
+}
+
+// Told not to wait, a play of an asset still being made plays nothing and fails nothing; once made
+// it plays. Told to wait (the default), the play waits.
+TEST(Sounds, PlaysOfAnAssetStillBeingMadeWaitOnlyWhenTold) {
+    for (bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        test::Harness h;
+        Sounds& snd = h.g().sounds();
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        SoundAsset a = snd.add_generated("slow", [released] {
+            released.wait();
+            return synth_effect(SfxKind::click, 1);
+        });
+        snd.set_wait_for_made_ahead(wait);
+        snd.make_ahead(a);
+        if (!wait) {
+            EXPECT_EQ(snd.play(a, 0.5, false), -1);
+            EXPECT_FALSE(snd.loaded(a));
+            release->set_value();
+        } else {
+            std::thread later([release] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                release->set_value();
+            });
+            EXPECT_GE(snd.play(a, 0.5, false), 0);
+            later.join();
+        }
+        // Made by now (or soon): it plays, and it never counted as failed.
+        VoiceId v = -1;
+        for (int tries = 0; tries < 500 && v < 0; ++tries) {
+            v = snd.play(a, 0.5, false);
+            if (v < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GE(v, 0);
+    }
 }
 
 TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
