@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
@@ -22,6 +23,7 @@
 #include "platform/system_desktop.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/sounds.hpp"
 
 namespace {
 
@@ -71,6 +73,9 @@ int run() {
 
     vk::Game game(b);
     vk::setup_game(game);
+    // Made while the sprites are painted; the first frames do not wait for them.
+    vk::make_start_music_ahead(game);
+    game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
