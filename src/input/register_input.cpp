@@ -2,6 +2,7 @@
 
 #include "input/touch_controls.hpp"
 #include "input/touch_sprites.hpp"
+#include "input/touch_test_page.hpp"
 
 namespace vk {
 
@@ -10,6 +11,7 @@ void register_input(Game& g) {
     g.kinds.add<KeyMap>("KeyMap");
     g.kinds.add<Joystick>("Joystick");
     g.kinds.add<UIMenuTouchCotrol>("UIMenuTouchCotrol");
+    g.kinds.add<TouchTestPage>("TouchTestPage");
 }
 
 }  // namespace vk

@@ -35,15 +35,8 @@ void paint_round(Canvas& c, int frame, bool big) {
 // A rounded key with an arrow pointing left (dir -1) or right (+1).
 void paint_arrow_key(Canvas& c, int frame, int dir) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
-    c.round_rect(2, 2, w - 2, h - 2, 26, frame ? rgba(90, 110, 220, 210) : ink(170));
-    c.round_rect(2, 2, w - 2, h - 2, 26, white(0));
-    for (int k = 0; k < 5; ++k) {
-        const float i = 4.f + static_cast<float>(k);
-        c.line(i + 20, i, w - i - 20, i, 1.2f, white(220));
-        c.line(i + 20, h - i, w - i - 20, h - i, 1.2f, white(220));
-        c.line(i, i + 20, i, h - i - 20, 1.2f, white(220));
-        c.line(w - i, i + 20, w - i, h - i - 20, 1.2f, white(220));
-    }
+    c.round_rect(2, 2, w - 2, h - 2, 28, white(frame ? 255 : 220));
+    c.round_rect(8, 8, w - 8, h - 8, 22, frame ? rgba(90, 110, 220, 230) : ink(200));
     const float cx = w / 2, cy = h / 2, s = w * 0.26f;
     c.triangle(cx + dir * s, cy, cx - dir * s * 0.7f, cy - s, cx - dir * s * 0.7f, cy + s, white(240));
 }
