@@ -178,7 +178,13 @@ void KeyMap::draw_gui() {
 
 void KeyMap::step() {
     Game& g = game();
-    if (bForceNotDraw || pause_menu_open(g)) return;
+    if (bForceNotDraw || pause_menu_open(g)) {
+        // The menu key is a press edge: a press must not stay standing while the buttons sleep (the
+        // pause menu it opened would see the pause action held throughout).
+        isMenuPressed = false;
+        keyMenuStatus = 0;
+        return;
+    }
     place_jump_buttons();
     const auto& touch = g.input().touch;
 

@@ -188,6 +188,14 @@ TEST_F(Touch, TheLeftAndRightKeysSteerInSchemeTwoOnly) {
     lift(0);
 }
 
+TEST_F(Touch, AMenuPressDoesNotStayWhileTheButtonsAreHidden) {
+    touch(0, keys->menuKeyPosX, keys->menuKeyPosY);
+    ASSERT_TRUE(keys->isMenuPressed);
+    mobile_key_draw_off(r.g, true);
+    r.frames();
+    EXPECT_FALSE(keys->isBtnPressed("Menu"));
+}
+
 TEST_F(Touch, MenuModeLeavesOnlyTheMenuKey) {
     gui_pass();
     mobile_key_menu_mode(r.g, true);
