@@ -20,6 +20,7 @@
 #include "ai/ai_laser.hpp"
 #include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
+#include "frontend/frontend_setup.hpp"
 #include "elements/squid_traps.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
@@ -48,6 +49,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_squid_face(g);
     register_spikes(g);
     register_squid_traps(g);
+    register_frontend(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
@@ -74,6 +76,6 @@ void setup_game(Game& g, const SetupOptions& o) {
     load_rooms(g, g.files());
 }
 
-std::string start_room_name() { return "demo_room"; }
+std::string start_room_name() { return "empty_start_room"; }
 
 }  // namespace vk
