@@ -152,6 +152,8 @@ void loginControl::tap_login() {
 void loginControl::step() {
     Game& g = game();
     PlatformServices& ps = platform_services(g);
+    // An overlay that closes in this frame still takes this frame's press.
+    const bool overlay_was_open = ps.overlay_open(g);
     ps.poll(g);
 
     alpha_calc_param += 1;
@@ -164,11 +166,14 @@ void loginControl::step() {
         c->user(1);
         const Globals& gl = g.state<Globals>();
         confirm = gl.input_confirm_pressed;
-        cancel = gl.input_cancel_pressed;
+        // The cancel action has no key of its own; the pause keys (which do nothing here) refuse.
+        const InputState& in = g.input();
+        cancel = gl.input_cancel_pressed || in.key_pressed(vkey::escape) || in.key_pressed(vkey::backspace) ||
+                 in.pads[0].buttons[gp::start - gp::face1].pressed || in.pads[0].buttons[gp::select - gp::face1].pressed;
         flip = gl.input_jump_pressed || gl.input_down_pressed;
     }
     // The platform's own overlays take the input while they are open.
-    if (ps.overlay_open(g)) p = Press{}, confirm = cancel = flip = false;
+    if (overlay_was_open || ps.overlay_open(g)) p = Press{}, confirm = cancel = flip = false;
     const GuiRate r = g.state<Globals>().ScreenAndGuiRate;
     const LoginLayout lay(r.X, r.Y);
 

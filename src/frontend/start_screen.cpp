@@ -51,6 +51,7 @@ bool card_holds(const start_screen_save_slot& c, double px, double py) {
 
 void start_screen::create() {
     Game& g = game();
+    ensure_controller(g);
     Globals& gl = g.state<Globals>();
     game_starting = false;
     time = 0;
