@@ -113,6 +113,8 @@ LoginLayout::LoginLayout(double rx, double ry) {
 
 void loginControl::create() {
     Game& g = game();
+    // Entered straight (a test, a development run), the screen still has the controller's sampling.
+    ensure_controller(g);
     bCheckFlg = check_user_info_save(g);
     text_protocol_checkbox_index = bCheckFlg ? 1 : 0;
     const bool consent = user_info_save_dialog(g);
