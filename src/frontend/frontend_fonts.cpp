@@ -1,5 +1,6 @@
 #include "frontend/frontend_fonts.hpp"
 
+#include "core/services.hpp"
 #include "loca/font_locator.hpp"
 
 namespace vk {
@@ -22,6 +23,13 @@ FontId frontend_cjk_font(Game& g) {
         if (f.cjk == no_font) g.log("frontend: no CJK font found; the start-up text uses the default font");
     }
     return f.cjk != no_font ? f.cjk : g.draw().default_font();
+}
+
+std::string frontend_text(Game& g, const std::string& key, const char* fallback) {
+    const CoreServices& s = services(g);
+    std::string text = s.loca_text ? s.loca_text(g, key) : std::string();
+    if (text.empty() || text.rfind("!!! ", 0) == 0) return fallback;
+    return text;
 }
 
 }  // namespace vk

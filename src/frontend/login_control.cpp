@@ -384,16 +384,15 @@ void loginControl::draw_gui() {
             d.line_width(lay.tick_box.x1 + 6, lay.tick_box.cy(), lay.tick_box.cx(), lay.tick_box.y2 - 6, 4);
             d.line_width(lay.tick_box.cx(), lay.tick_box.y2 - 6, lay.tick_box.x2 - 4, lay.tick_box.y1 + 4, 4);
         }
-        d.set_halign(HAlign::left);
-        d.set_colour(0xffffff);
         const double ly = lay.line.cy() + 10;
-        d.text(lay.tick_box.x2 + 14, ly, "I have read and agree to the");
-        d.set_colour(hex(0x90c8ff));
-        d.text(lay.line_privacy.x1, ly, "Privacy Policy");
         d.set_colour(0xffffff);
-        d.text(lay.line_privacy.x2 - 40, ly, "and");
+        d.set_halign(HAlign::right);
+        d.text(lay.line_privacy.x1 - 8, ly, "I have read and agree to the");
+        d.set_halign(HAlign::center);
+        d.text((lay.line_privacy.x2 + lay.line_user.x1) / 2, ly, "and");
         d.set_colour(hex(0x90c8ff));
-        d.text(lay.line_user.x1 - 10, ly, "Terms");
+        d.text(lay.line_privacy.cx(), ly, "Privacy Policy");
+        d.text(lay.line_user.cx(), ly, "Terms");
         // The age-rating badge and the reservation button.
         d.set_colour(hex(0x3a8a4a));
         d.rectangle(lay.badge.x1, lay.badge.y1, lay.badge.x2, lay.badge.y2, false);

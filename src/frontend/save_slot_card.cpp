@@ -9,6 +9,7 @@
 #include "core/save_slots.hpp"
 #include "core/services.hpp"
 #include "core/speedrun.hpp"
+#include "frontend/frontend_fonts.hpp"
 #include "frontend/frontend_palette.hpp"
 #include "frontend/start_screen.hpp"
 #include "player/player_fx.hpp"
@@ -247,7 +248,7 @@ void start_screen_save_slot::draw_card() {
             d.set_font(f == no_font ? d.default_font() : f);
             d.set_alpha(garbage_can_alpha);
             d.set_colour(0xffffff);
-            const std::string text = services(g).loca_text ? services(g).loca_text(g, "menu_new-game") : "menu_new-game";
+            const std::string text = frontend_text(g, "menu_new-game", "New game");
             d.text(x + 250, y + 790, text);
             d.set_alpha(1);
             d.set_font(d.default_font());

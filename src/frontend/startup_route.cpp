@@ -10,6 +10,7 @@
 #include "core/settings_file.hpp"
 #include "core/services.hpp"
 #include "frontend/frontend_palette.hpp"
+#include "frontend/frontend_fonts.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/files.hpp"
 
@@ -151,15 +152,15 @@ void performance_optimizer::draw() {
     d.set_font(d.default_font());
     d.set_halign(HAlign::center);
     d.set_valign(VAlign::middle);
-    auto shadowed = [&](double y, const std::string& key, double scale) {
-        const std::string text = services(g).loca_text ? services(g).loca_text(g, key) : key;
+    auto shadowed = [&](double y, const std::string& key, const char* fallback, double scale) {
+        const std::string text = frontend_text(g, key, fallback);
         d.set_colour(0x000000);
         d.text_transformed(960 - 4, y - 4, text, scale, scale, 0);
         d.set_colour(0xffffff);
         d.text_transformed(960, y, text, scale, scale, 0);
     };
-    shadowed(504, "gamestart_optimizing_graphics_A", 1.2);
-    shadowed(564, "gamestart_optimizing_graphics_B", 0.8);
+    shadowed(504, "gamestart_optimizing_graphics_A", "Tuning the graphics for this device", 1.2);
+    shadowed(564, "gamestart_optimizing_graphics_B", "This happens once, on the first start.", 0.8);
     d.set_colour(0xffffff);
     d.rectangle(458, 608, 1462, 632, false);
     d.set_colour(0x000000);
