@@ -387,7 +387,7 @@ void loginControl::draw_gui() {
         const double ly = lay.line.cy() + 10;
         d.set_colour(0xffffff);
         d.set_halign(HAlign::right);
-        d.text(lay.line_privacy.x1 - 8, ly, "I have read and agree to the");
+        d.text(lay.line_privacy.x1 - 8, ly, "I agree to the");
         d.set_halign(HAlign::center);
         d.text((lay.line_privacy.x2 + lay.line_user.x1) / 2, ly, "and");
         d.set_colour(hex(0x90c8ff));

@@ -7,6 +7,7 @@
 #include "core/services.hpp"
 #include "frontend/frontend_palette.hpp"
 #include "runtime/draw.hpp"
+#include "runtime/files.hpp"
 
 namespace vk {
 
@@ -58,6 +59,8 @@ void DesktopPlatformServices::auxSdkInit(Game& g) {
     started = true;
     init_countdown = init_frames;
     account = local_account_name();
+    // A sign-in of an earlier run holds, as a platform keeps its session.
+    if (auto ini = g.files().read_ini(session_file)) logged_in = ini->get_real("session", "signed_in", 0) != 0;
     g.log("platform: started");
 }
 void DesktopPlatformServices::umengSdkInit(Game&) {}
@@ -108,6 +111,9 @@ void DesktopPlatformServices::poll(Game& g) {
         if (enter || pressed_in(in, ok_x1, btn_y1, ok_x2, btn_y2)) {
             login_open = false;
             logged_in = true;
+            Ini ini;
+            ini.set_real("session", "signed_in", 1);
+            g.files().write_ini(session_file, ini);
             g.log("platform: signed in as the local account");
         } else if (escape || pressed_in(in, cancel_x1, btn_y1, cancel_x2, btn_y2)) {
             login_open = false;

@@ -51,11 +51,13 @@ public:
 // through an OK/Cancel overlay whether to sign in to the local account (the system's user name);
 // the age check passes; the board is a local notice that any press or confirm dismisses; the policy
 // tips are a toast; pages, the chat group and the comment dialog are written to game.log; full
-// screen is the window's.
+// screen is the window's. The sign-in is remembered in the user folder, as a session.
 class DesktopPlatformServices : public PlatformServices {
 public:
     static constexpr int init_frames = 5;      // frames from auxSdkInit to ready
     static constexpr int toast_frames = 150;   // how long the policy toast stays
+    // The local session in the user folder: a sign-in holds across runs.
+    static constexpr const char* session_file = "platform_session.ini";
 
     void auxSdkInit(Game& g) override;
     void umengSdkInit(Game& g) override;
