@@ -5,6 +5,7 @@
 
 #include "core/globals.hpp"
 #include "core/persistent.hpp"
+#include "core/room_transition.hpp"
 #include "frontend/login_control.hpp"
 #include "frontend/platform_services.hpp"
 #include "runtime/files.hpp"
@@ -202,6 +203,21 @@ TEST(Login, TheDesktopStandInSignsInThroughItsOverlay) {
     h.frames(60);
     EXPECT_TRUE(ps.logged_in);
     EXPECT_EQ(g.room_name(), "disclaimer_photoepilepsy");
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(PlatformWiring, TheFadeIntoTheFirstLightsRoomOpensTheCommentDialog) {
+    LoginWorld w(false);
+    w.g.start(w.g.room_id("qelt_room"));
+    ensure_controller(w.g);
+    fade_to_room(w.g, w.g.room_id("S_01_lights"));
+    w.h.frames(60);
+    EXPECT_NE(std::find(w.ps->calls.begin(), w.ps->calls.end(), "openCommentDialog"), w.ps->calls.end());
 }
 
 }  // namespace

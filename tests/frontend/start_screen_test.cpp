@@ -6,6 +6,7 @@
 #include "core/persistent.hpp"
 #include "core/save_game.hpp"
 #include "core/save_slots.hpp"
+#include "core/services.hpp"
 #include "frontend/save_slot_card.hpp"
 #include "frontend/start_screen.hpp"
 #include "runtime/files.hpp"
@@ -196,6 +197,45 @@ TEST(StartScreen, ThePauseKeySkipsTheStart) {
             EXPECT_EQ(w.g.room_name(), "D_02_jumpyjumpy");
         }
     }
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(StartScreen, KeyboardMouseTouchAndGamepadEachStartTheActiveSlot) {
+    using E = ScriptedInput::Event;
+    struct Case {
+        const char* what;
+        std::vector<E> events;  // frames relative to the first one run
+    } cases[] = {
+        {"enter", {{0, E::key_down, vkey::enter}, {2, E::key_up, vkey::enter}}},
+        {"jump key", {{0, E::key_down, 'W'}, {2, E::key_up, 'W'}}},
+        {"touch tap", {{0, E::touch_down, 0, 350, 455}, {3, E::touch_up, 0, 350, 455}}},
+        {"mouse click", {{0, E::mouse_move, 0, 350, 455}, {0, E::mouse_down, 1}, {3, E::mouse_up, 1}}},
+        {"gamepad", {{0, E::pad_connect, 1}, {1, E::pad_down, gp::face1}, {3, E::pad_up, gp::face1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWorld w;
+        const int f0 = w.h.next_frame();
+        for (E e : c.events) {
+            e.frame += f0;
+            w.h.input->add(e);
+        }
+        w.h.frames(6);
+        EXPECT_TRUE(w.screen().game_starting);
+    }
+}
+
+TEST(StartScreen, TheGameSetupAnswersTheControllersStartingQuestion) {
+    StartWorld w;
+    CoreServices& s = services(w.g);
+    EXPECT_FALSE(s.start_screen_game_starting(w.g));
+    w.key(vkey::enter);
+    EXPECT_TRUE(s.start_screen_game_starting(w.g));
 }
 
 }  // namespace
