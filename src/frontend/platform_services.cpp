@@ -43,6 +43,16 @@ void panel(Draw& d, double x1, double y1, double x2, double y2) {
     d.roundrect_ext(x1, y1, x2, y2, 18, 18, true);
 }
 
+// A centred panel from y1 to y2 with its title 70 units below its top; leaves white, centred text set.
+void titled_panel(Draw& d, double y1, double y2, const char* title) {
+    panel(d, 560, y1, 1360, y2);
+    d.set_colour(hex(0xffe0a0));
+    d.set_halign(HAlign::center);
+    d.set_valign(VAlign::middle);
+    d.text_transformed(960, y1 + 75, title, 1.6, 1.6, 0);
+    d.set_colour(0xffffff);
+}
+
 void button(Draw& d, double x1, double y1, double x2, double y2, const std::string& label, uint32_t fill) {
     d.set_colour(fill);
     d.roundrect_ext(x1, y1, x2, y2, 12, 12, false);
@@ -134,22 +144,12 @@ void DesktopPlatformServices::draw_gui(Game& g) {
         d.set_alpha(1);
     }
     if (board_open) {
-        panel(d, 560, 300, 1360, 760);
-        d.set_colour(hex(0xffe0a0));
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
-        d.text_transformed(960, 380, "Notices", 1.6, 1.6, 0);
-        d.set_colour(0xffffff);
+        titled_panel(d, 300, 760, "Notices");
         d.text_ext_transformed(960, 520, "Welcome to Varnok. There are no new notices on this machine.", -1, 560, 1, 1, 0);
         button(d, 840, 640, 1080, 720, "Close", hex(0x6a4a2a));
     }
     if (login_open) {
-        panel(d, 560, 360, 1360, 720);
-        d.set_colour(hex(0xffe0a0));
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
-        d.text_transformed(960, 430, "Sign in", 1.6, 1.6, 0);
-        d.set_colour(0xffffff);
+        titled_panel(d, 360, 720, "Sign in");
         d.text_transformed(960, 520, "Use the local account \"" + account + "\"?", 1, 1, 0);
         button(d, ok_x1, btn_y1, ok_x2, btn_y2, "OK", hex(0x3a7a3a));
         button(d, cancel_x1, btn_y1, cancel_x2, btn_y2, "Cancel", hex(0x7a3a3a));
