@@ -25,6 +25,7 @@
 #include "ai/ai_laser.hpp"
 #include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
+#include "frontend/frontend_setup.hpp"
 #include "elements/squid_traps.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
@@ -65,6 +66,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_enemies(g);
     // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
     if (o.player) register_voice(g);
+    register_frontend(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.
@@ -93,6 +95,6 @@ void setup_game(Game& g, const SetupOptions& o) {
     load_rooms(g, g.files());
 }
 
-std::string start_room_name() { return "demo_room"; }
+std::string start_room_name() { return "empty_start_room"; }
 
 }  // namespace vk

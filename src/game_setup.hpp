@@ -14,7 +14,7 @@ struct SetupOptions {
 // per Game before its first room.
 void setup_game(Game& g, const SetupOptions& o = {});
 
-// The room the game opens in.
+// The room the game opens in: the start-up route begins there.
 std::string start_room_name();
 
 }  // namespace vk

@@ -150,7 +150,8 @@ struct PauseWorld : ControllerWorld {
     bool game_starting = false;
 
     PauseWorld() {
-        g.kinds.add<performance_optimizer>("performance_optimizer");
+        // The game's own optimiser when the setup registered it (it leaves rooms off the route a frame later).
+        if (g.kinds.find("performance_optimizer") == no_kind) g.kinds.add<performance_optimizer>("performance_optimizer");
         g.kinds.add<lvledit_save_loader>("lvledit_save_loader");
         g.kinds.add<dialog_drawer>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
@@ -195,7 +196,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
         {"not during a transition", "T_01_first_contact",
          [](PauseWorld& w) { w.g.create<level_transition>(0, 0, "Instances"); }, {}},
         {"not while the start-up router runs", "T_01_first_contact",
-         [](PauseWorld& w) { w.g.create<performance_optimizer>(0, 0, "Instances"); }, {}},
+         [](PauseWorld& w) { w.g.create_by_name("performance_optimizer", 0, 0, "Instances"); }, {}},
         {"not while a level is saved or loaded", "level_editor",
          [](PauseWorld& w) { w.g.create<lvledit_save_loader>(0, 0, "Instances"); }, {}},
         {"not while the on-screen keyboard is open", "level_editor",

@@ -406,8 +406,9 @@ class start_screen : public Instance {};
 
 TEST(SaveGame, WithAStartScreenTheStoredRoomWaitsForTheStart) {
     SaveWorld w;
-    w.g.kinds.add<start_screen>("start_screen");
-    w.g.create<start_screen>(0, 0, "Instances");
+    // The game's own start screen when the setup registered it.
+    if (w.g.kinds.find("start_screen") == no_kind) w.g.kinds.add<start_screen>("start_screen");
+    w.g.create_by_name("start_screen", 0, 0, "Instances");
     load_game(w.g);
     // A new game starts in the disclaimer.
     EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.id("disclaimer_playtest"));
