@@ -23,6 +23,7 @@
 #include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
 #include "elements/squid_traps.hpp"
+#include "editor_catalogue/database.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
@@ -53,6 +54,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_squid_face(g);
     register_spikes(g);
     register_squid_traps(g);
+    // The level editor's catalogue: its images, chime and the relocalisation of its properties.
+    register_editor_catalogue(g);
     // Enemies and standing hazards join the player's lethal table and the reset.
     if (o.player) register_enemies(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
