@@ -54,10 +54,11 @@ void setup_game(Game& g, const SetupOptions& o) {
     register_squid_face(g);
     register_spikes(g);
     register_squid_traps(g);
-    // The level editor's catalogue: its images, chime and the relocalisation of its properties.
-    register_editor_catalogue(g);
     // Enemies and standing hazards join the player's lethal table and the reset.
     if (o.player) register_enemies(g);
+    // The level editor's catalogue: its images, chime, showcase and the relocalisation of
+    // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
+    register_editor_catalogue(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.

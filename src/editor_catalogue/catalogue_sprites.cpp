@@ -210,7 +210,6 @@ std::map<std::string, Paint> previews() {
     m["jellyfish"] = [](Canvas& c, int) {
         c.ellipse(30, 22, 22, 16, INK);
         c.ellipse(30, 22, 19, 13, W);
-        c.rect(10, 22, 50, 38, rgba(0, 0, 0, 0));
         for (int i = 0; i < 4; ++i) c.line(15 + i * 10, 32, 13 + i * 10, 56, 3, LG);
     };
     m["piranha"] = [](Canvas& c, int) {
@@ -567,7 +566,7 @@ void register_catalogue_sprites(Game& g) {
         [](Canvas& c, int) { c.line(10, 32, 24, 46, 8, W); c.line(24, 46, 50, 14, 8, W); },
         [](Canvas& c, int) { c.line(12, 12, 48, 48, 8, W); c.line(48, 12, 12, 48, 8, W); },
         [](Canvas& c, int) { c.circle(30, 34, 18, W); c.triangle(13, 26, 16, 6, 28, 18, W); c.triangle(47, 26, 44, 6, 32, 18, W); },
-        [](Canvas& c, int) { for (int i = 0; i < 8; ++i) { double a = i * pi / 4; c.line(30, 30, 30 + 24 * std::cos(a), 30 + 24 * std::sin(a), 8, W); } c.circle(30, 30, 16, W); c.circle(30, 30, 6, rgba(0, 0, 0, 0)); },
+        [](Canvas& c, int) { for (int i = 0; i < 8; ++i) { double a = i * pi / 4; c.line(30, 30, 30 + 24 * std::cos(a), 30 + 24 * std::sin(a), 8, W); } c.circle(30, 30, 16, W); c.circle(30, 30, 6, DG); },
         [](Canvas& c, int) { c.rect(8, 26, 52, 34, W); },
         [](Canvas& c, int) { c.ring(30, 22, 11, 5, W); c.rect(12, 28, 48, 54, W); },
         [](Canvas& c, int) { c.ring(18, 30, 10, 5, W); c.rect(26, 27, 54, 33, W); c.rect(44, 33, 48, 42, W); c.rect(50, 33, 54, 40, W); },
@@ -587,10 +586,20 @@ void register_catalogue_sprites(Game& g) {
         },
         13);
     // Property icons: instance, tool, level, help.
-    add(g, "spr_lvled_prop_instance", 60, 60, [](Canvas& c, int) { c.rect(14, 14, 46, 46, W); c.rect(20, 20, 40, 40, DG); });
+    add(g, "spr_lvled_prop_instance", 60, 60, [](Canvas& c, int) {
+        c.rect(10, 10, 50, 50, W);
+        c.rect(15, 15, 45, 45, DG);
+        c.circle(30, 30, 9, W);
+    });
     add(g, "spr_lvled_prop_tool", 60, 60, [](Canvas& c, int) { c.line(12, 48, 40, 20, 9, W); c.ring(42, 18, 10, 5, W); });
     add(g, "spr_lvled_prop_level", 60, 60, [](Canvas& c, int) { c.rect(6, 14, 54, 46, W); c.rect(10, 18, 50, 42, DG); c.rect(14, 34, 46, 38, W); });
-    add(g, "spr_lvled_prop_help", 60, 60, [](Canvas& c, int) { c.ring(30, 22, 11, 6, W); c.rect(27, 30, 33, 42, W); c.circle(30, 50, 4, W); c.rect(14, 10, 30, 22, rgba(0, 0, 0, 0)); });
+    add(g, "spr_lvled_prop_help", 60, 60, [](Canvas& c, int) {
+        c.line(19, 20, 30, 10, 6, W);
+        c.line(30, 10, 41, 20, 6, W);
+        c.line(41, 20, 30, 32, 6, W);
+        c.line(30, 32, 30, 41, 6, W);
+        c.circle(30, 51, 4, W);
+    });
     // Icon marks drawn on tool buttons.
     add(g, "spr_lvled_mark_wireable", 14, 14, [](Canvas& c, int) { c.line(2, 12, 7, 3, 2, W); c.line(7, 3, 12, 12, 2, W); });
     add(g, "spr_lvled_mark_pathable", 14, 14, [](Canvas& c, int) { c.circle(3, 11, 2.5f, W); c.circle(11, 3, 2.5f, W); c.line(3, 11, 11, 3, 1.5f, W); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor_catalogue/catalogue_showcase.hpp"
 #include "editor_catalogue/catalogue_sprites.hpp"
 #include "loca/loca.hpp"
 #include "runtime/random.hpp"
@@ -197,6 +198,7 @@ void modhelper_mark_object_as_modded(Game& g, leveleditor_database_element& r) {
 
 void register_editor_catalogue(Game& g) {
     register_catalogue_sprites(g);
+    register_catalogue_showcase(g);
     EditorCatalogue& cat = editor_catalogue(g);
     const char* icons[4] = {"spr_lvled_prop_instance", "spr_lvled_prop_tool", "spr_lvled_prop_level", "spr_lvled_prop_help"};
     for (int i = 0; i < 4; ++i) cat.property_icons[i] = g.sprites.find(icons[i]);
