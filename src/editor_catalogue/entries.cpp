@@ -527,8 +527,8 @@ void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<level
                 {TP_int("s_cooldown", yes, 0, 20, "editor_prop_cooldown", I, 10, "editor_prop_cooldown_tip"), xoff(),
                  yoff()});
     {
-        // The counter's output is inverted in play (the power source while fewer smileys than the goal
-        // are collected), so the setting stays in the window.
+        // "invert" stays in the window, so the counter's game object honours it: while it is 1 the
+        // counter is a power source until the goal is reached, and stops being one then.
         auto& r = e.block("smiley_counter", "smiley_counter", "lvlobj_smiley_counter", field("col_snail"), "MiniGames",
                           "toolrotate_impossible", "prepforplay_automatic",
                           {hlp("editor_info_smile_counter"),
@@ -539,7 +539,8 @@ void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<level
         r.icons = std::vector<std::string>{"wireable"};
     }
     {
-        // The victory item's fanfare switch silences its victory music in play.
+        // "do_fanfare" stays in the window, so the victory item's game object honours it: at 0 the item
+        // wins the level without its victory music.
         auto& r = e.block("victory_item", "chip_editor", "lvlobj_wireable_parent_invisible_visible", field("col_snail"),
                           "MiniGames", "toolrotate_impossible", "prepforplay_automatic",
                           {hlp("editor_info_chip"), visible(),
