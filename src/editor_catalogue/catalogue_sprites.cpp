@@ -93,6 +93,17 @@ void trigger(Canvas& c, Paint mark) {
     }
     mark(c, 0);
 }
+// A two-tone kite whose widest point lies at height mid: the protector's shield, the core's gem.
+void kite(Canvas& c, float mid) {
+    c.triangle(30, 2, 56, mid, 30, 58, INK);
+    c.triangle(30, 2, 4, mid, 30, 58, INK);
+    c.triangle(30, 7, 51, mid + 2 * (mid < 30), 30, 52 + (mid >= 30), W);
+    c.triangle(30, 7, 9, mid + 2 * (mid < 30), 30, 52 + (mid >= 30), LG);
+}
+void turret_base(Canvas& c) {
+    c.rect(14, 40, 46, 58, INK);
+    c.rect(17, 43, 43, 55, LG);
+}
 void digit_bars(Canvas& c, int n) {
     for (int i = 0; i < n; ++i) c.rect(14 + i * 9, 40 - i * 6, 20 + i * 9, 48, W);
 }
@@ -195,12 +206,7 @@ std::map<std::string, Paint> previews() {
         c.triangle(14, 22, 24, 28, 14, 28, INK);
         c.triangle(40, 22, 30, 28, 40, 28, INK);
     };
-    m["protector"] = [](Canvas& c, int) {
-        c.triangle(30, 2, 56, 16, 30, 58, INK);
-        c.triangle(30, 2, 4, 16, 30, 58, INK);
-        c.triangle(30, 7, 51, 18, 30, 52, W);
-        c.triangle(30, 7, 9, 18, 30, 52, LG);
-    };
+    m["protector"] = [](Canvas& c, int) { kite(c, 16); };
     m["fish"] = [](Canvas& c, int) {
         c.ellipse(34, 30, 20, 13, INK);
         c.ellipse(34, 30, 17, 10, W);
@@ -311,12 +317,7 @@ std::map<std::string, Paint> previews() {
     m["tiny_spike"] = [](Canvas& c, int) {
         for (int i = 0; i < 4; ++i) spike_shape(c, 4 + i * 13, 16 + i * 13, 56, 38);
     };
-    m["td_core"] = [](Canvas& c, int) {
-        c.triangle(30, 2, 56, 30, 30, 58, INK);
-        c.triangle(30, 2, 4, 30, 30, 58, INK);
-        c.triangle(30, 7, 51, 30, 30, 53, W);
-        c.triangle(30, 7, 9, 30, 30, 53, LG);
-    };
+    m["td_core"] = [](Canvas& c, int) { kite(c, 30); };
     m["td_enemy_spwaner"] = [](Canvas& c, int) {
         c.ring(30, 30, 22, 5, W);
         c.ring(30, 30, 12, 4, LG);
@@ -540,20 +541,17 @@ void register_catalogue_sprites(Game& g) {
         c.line(26, 36, 34, 20, 2, W);
     });
     add(g, "spr_lvled_td_turret", 60, 60, [](Canvas& c, int) {
-        c.rect(14, 40, 46, 58, INK);
-        c.rect(17, 43, 43, 55, LG);
+        turret_base(c);
         circle_outlined(c, 30, 30, 12);
         c.rect(30, 26, 56, 34, W);
     });
     add(g, "spr_lvled_turret_splash", 60, 60, [](Canvas& c, int) {
-        c.rect(14, 40, 46, 58, INK);
-        c.rect(17, 43, 43, 55, LG);
+        turret_base(c);
         circle_outlined(c, 30, 30, 12);
         c.triangle(36, 30, 56, 18, 56, 42, W);
     });
     add(g, "spr_lvled_turret_sniper", 60, 60, [](Canvas& c, int) {
-        c.rect(14, 40, 46, 58, INK);
-        c.rect(17, 43, 43, 55, LG);
+        turret_base(c);
         circle_outlined(c, 30, 30, 10);
         c.rect(30, 28, 58, 32, W);
         c.ring(52, 30, 4, 2, W);
