@@ -196,6 +196,37 @@ void modhelper_mark_object_as_modded(Game& g, leveleditor_database_element& r) {
     r.modded = true;
 }
 
+std::unique_ptr<leveleditor_database_element> modhelper_create_struct() {
+    return std::make_unique<leveleditor_database_element>();
+}
+Property modhelper_createprop_xflip() {
+    return TP_xscale("xsc", -1, 1, 2, "editor_prop_xflip", PropIcon::instance, "editor_prop_xflip_tip");
+}
+Property modhelper_createprop_yflip() {
+    return TP_yscale("ysc", -1, 1, 2, "editor_prop_yflip", PropIcon::instance, "editor_prop_yflip_tip");
+}
+Property modhelper_createprop_xscale(double min, double max, double step) {
+    return TP_xscale("xsc", min, max, step, "editor_prop_xscale", PropIcon::instance, "editor_prop_xscale_tip");
+}
+Property modhelper_createprop_yscale(double min, double max, double step) {
+    return TP_yscale("ysc", min, max, step, "editor_prop_yscale", PropIcon::instance, "editor_prop_yscale_tip");
+}
+Property modhelper_createprop_scale(double min, double max, double step) {
+    return TP_scale("xsc", min, max, step, "editor_prop_scale", PropIcon::instance, "editor_prop_scale_tip");
+}
+Property modhelper_createprop_rotation() {
+    return TP_rotation("rot", false, 1, "editor_prop_rotation", PropIcon::instance, "editor_prop_rotation_any_tip");
+}
+Property modhelper_createprop_rotation_90() {
+    return TP_rotation("rot", false, 90, "editor_prop_rotation", PropIcon::instance, "editor_prop_rotation_90_tip");
+}
+Property modhelper_createprop_xoff() {
+    return TP_int("xoff", false, -30, 30, "editor_prop_xoff", PropIcon::tool, 0, "editor_prop_xoff_tip");
+}
+Property modhelper_createprop_yoff() {
+    return TP_int("yoff", false, -30, 30, "editor_prop_yoff", PropIcon::tool, 0, "editor_prop_yoff_tip");
+}
+
 void register_editor_catalogue(Game& g) {
     register_catalogue_sprites(g);
     register_catalogue_showcase(g);

@@ -121,8 +121,19 @@ void draw_tool_with_size(Game& g, const leveleditor_database_element& r, double 
 void draw_sprite_with_size(Game& g, SpriteId s, uint32_t colour, double x, double y, double size);
 void draw_tool_button(Game& g, const leveleditor_database_element& r, double x, double y, int frame);
 
-// The modding interface's hooks (empty in this game) and the marker of a modded record.
+// The modding interface: constructors for modifications that add entries (nothing in the game calls
+// them) and the marker of a modded record.
 void modhelper_mark_object_as_modded(Game& g, leveleditor_database_element& r);
+std::unique_ptr<leveleditor_database_element> modhelper_create_struct();
+Property modhelper_createprop_xflip();
+Property modhelper_createprop_yflip();
+Property modhelper_createprop_xscale(double min, double max, double step);
+Property modhelper_createprop_yscale(double min, double max, double step);
+Property modhelper_createprop_scale(double min, double max, double step);
+Property modhelper_createprop_rotation();
+Property modhelper_createprop_rotation_90();
+Property modhelper_createprop_xoff();
+Property modhelper_createprop_yoff();
 
 // Fills the catalogue list with the 72 records in catalogue order (entries.cpp).
 void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<leveleditor_database_element>>& out);

@@ -34,15 +34,19 @@ Opts music_options(bool with_no_change) {
     return o;
 }
 
-Property xoff(double def = 0) { return TP_int("xoff", no, -30, 30, "editor_prop_xoff", T, def, "editor_prop_xoff_tip"); }
-Property yoff(double def = 0) { return TP_int("yoff", no, -30, 30, "editor_prop_yoff", T, def, "editor_prop_yoff_tip"); }
+Property with_default(Property p, double def) {
+    p.value = p.def_value = p.value_at_start_of_frame = def;
+    return p;
+}
+Property xoff(double def = 0) { return with_default(modhelper_createprop_xoff(), def); }
+Property yoff(double def = 0) { return with_default(modhelper_createprop_yoff(), def); }
 Property hlp(const std::string& info) { return TP_help("hlp", "editor_prop_info", H, info); }
-Property rot90() { return TP_rotation("rot", no, 90, "editor_prop_rotation", I, "editor_prop_rotation_90_tip"); }
+Property rot90() { return modhelper_createprop_rotation_90(); }
 Property rot1(const std::string& tip = "editor_prop_rotation_any_tip", PropIcon icon = I) {
     return TP_rotation("rot", no, 1, "editor_prop_rotation", icon, tip);
 }
-Property xflip() { return TP_xscale("xsc", -1, 1, 2, "editor_prop_xflip", I, "editor_prop_xflip_tip"); }
-Property yflip() { return TP_yscale("ysc", -1, 1, 2, "editor_prop_yflip", I, "editor_prop_yflip_tip"); }
+Property xflip() { return modhelper_createprop_xflip(); }
+Property yflip() { return modhelper_createprop_yflip(); }
 Property blsi(double def) {
     return TP_int("blsi", no, 0, 6, "editor_prop_max_block_size", T, def, "editor_prop_max_block_size_tip");
 }

@@ -309,3 +309,25 @@ TEST(PropertyTexts, EveryPropertyHasItsTextsInEveryLanguage) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The game's setup installs the relocalisation that a change of text language runs.
+TEST(PropertyTexts, TheLanguageChangeHookOfTheSetupRelabels) {
+    test::Harness h(true);
+    Game& g = h.g();
+    loca_find_available(g);
+    loca_text_load(g);
+    leveleditor_database_ini(g);
+    const Property* speed = get_leveleditor_database_element(g, "squasher")->property("mspeed");
+    EXPECT_EQ(speed->loca_string, "Speed");
+    g.state<Globals>().setting_loca_text = "French";
+    loca_text_load(g);
+    ASSERT_TRUE(loca(g).hooks.relocalize_properties);
+    loca(g).hooks.relocalize_properties(g);
+    EXPECT_EQ(speed->loca_string, "Vitesse");
+}
+
+}  // namespace
+}  // namespace vk
