@@ -3,6 +3,7 @@
 // a double build and the preparation of colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -369,6 +370,55 @@ TEST(Catalogue, ColourPreparationMessages) {
         unsupported += h.system->messages[i].rfind("Unsupported color variable type:", 0) == 0;
     // Every record and icon record but the bubble, whose name still stands unresolved.
     EXPECT_EQ(unsupported, 72u + 3u - 1u);
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+// A tool button: the button frame, the preview fitted into 60 px in the record's colour, then the
+// icon marks from the top; a turned entry is drawn smaller by |cos a| + |sin a|.
+TEST(Catalogue, ToolButtonsDrawPreviewAndMarks) {
+    test::Harness h(true);
+    Game& g = h.g();
+    auto* styler = g.create<levelstyler>(0, 0, "");
+    styler->col_traps = 0x2040F0;
+    styler->col_snail = 0x00FF00;
+    styler->col_wall_B = 0xFF0000;
+    leveleditor_database_ini(g);
+    leveleditor_database_prepare(g);
+    Draw& d = g.draw();
+    d.record(true);
+    auto* squid = get_leveleditor_database_element(g, "baby_squid");
+    draw_tool_button(g, *squid, 500.5, 300.5, 2);
+    const auto& rec = d.records();
+    ASSERT_EQ(rec.size(), 4u);
+    EXPECT_EQ(rec[0].name, "spr_lvled_tool_button");
+    EXPECT_EQ(rec[0].frame, 2);
+    EXPECT_EQ(rec[1].name, "spr_lvled_baby_squid");
+    EXPECT_EQ(rec[1].colour, 0x2040F0u);
+    EXPECT_NEAR(rec[1].xscale, 1, 1e-6);  // a 60 px image fills the 60 px button
+    EXPECT_EQ(rec[2].name, "spr_lvled_mark_wireable");
+    EXPECT_EQ(rec[3].name, "spr_lvled_mark_pathable");
+    EXPECT_EQ(rec[2].x, 501 - 38);
+    EXPECT_EQ(rec[2].y, 300 - 25);
+    EXPECT_EQ(rec[3].y, 300 - 25 + 15);
+    EXPECT_EQ(rec[2].colour, 0x00FF00u);
+    EXPECT_EQ(rec[3].colour, 0xFF0000u);
+    EXPECT_NEAR(rec[2].alpha, 0.9, 1e-9);
+
+    d.clear_records();
+    auto* spike = get_leveleditor_database_element(g, "spike");
+    draw_tool_button(g, *spike, 500, 300, 0);
+    ASSERT_EQ(d.records().size(), 2u);  // no icons, no marks
+    const double flat = d.records()[1].xscale;
+    spike->image_angle = 45;
+    d.clear_records();
+    draw_tool_button(g, *spike, 500, 300, 0);
+    EXPECT_NEAR(flat / d.records()[1].xscale, std::cos(M_PI / 4) + std::sin(M_PI / 4), 1e-6);
+    EXPECT_EQ(d.records()[1].angle, 45);
 }
 
 }  // namespace
