@@ -187,11 +187,14 @@ PropertyRowInput property_row_input(Game& g) {
     PropertyRowInput in;
     in.cursor_x = gl.cursor_on_gui_x;
     in.cursor_y = gl.cursor_on_gui_y;
-    in.click_tick = gl.inputaction_virtualmouse_click.GetDown_WithAutoTicks(30, 3);
     in.lbutton = gl.input_virtualmouse_lbutton;
     in.lbutton_pressed = gl.input_virtualmouse_lbutton_pressed;
     in.select_x = gl.input_lvledit_select_x_pressed;
-    in.reset_pressed = gl.inputaction_lvled_reset.GetDown();
+    // Until the controller has built the key bindings (a room started without it) there is no
+    // click or reset to read.
+    if (gl.inputaction_virtualmouse_click.game())
+        in.click_tick = gl.inputaction_virtualmouse_click.GetDown_WithAutoTicks(30, 3);
+    if (gl.inputaction_lvled_reset.game()) in.reset_pressed = gl.inputaction_lvled_reset.GetDown();
     return in;
 }
 
