@@ -232,7 +232,8 @@ std::map<std::string, Paint> previews() {
     };
     m["finish_line"] = [](Canvas& c, int) {
         for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 2; ++x) c.rect(20 + x * 10, 2 + y * 9.5f, 30 + x * 10, 11 + y * 9.5f, (x + y) % 2 ? W : DG);
+            for (int x = 0; x < 2; ++x)
+                c.rect(20 + x * 10, 2 + y * 9.5f, 30 + x * 10, 11 + y * 9.5f, (x + y) % 2 ? W : DG);
     };
     m["drone"] = [](Canvas& c, int) {
         c.round_rect(16, 22, 44, 42, 6, INK);
@@ -440,12 +441,29 @@ std::map<std::string, Paint> previews() {
 // blocks 0..3 brain, brain top, black, brain bottom.
 void wall_style(Canvas& c, int style) {
     switch (style) {
-        case 0: block(c); c.rect(10, 10, 50, 14, LG); break;
-        case 1: c.rect(2, 2, 58, 22, INK); c.rect(4, 4, 56, 20, W); for (int i = 0; i < 4; ++i) c.rect(8 + i * 13, 20, 12 + i * 13, 34, LG); break;
-        case 2: block(c); for (int i = 0; i < 3; ++i) c.rect(14 + i * 13, 8, 18 + i * 13, 52, MG); break;
-        case 3: block(c); for (int i = 0; i < 3; ++i) c.rect(8, 14 + i * 13, 52, 18 + i * 13, MG); break;
-        case 4: block(c, W); break;
-        case 5: block(c, MG); break;
+        case 0:
+            block(c);
+            c.rect(10, 10, 50, 14, LG);
+            break;
+        case 1:
+            c.rect(2, 2, 58, 22, INK);
+            c.rect(4, 4, 56, 20, W);
+            for (int i = 0; i < 4; ++i) c.rect(8 + i * 13, 20, 12 + i * 13, 34, LG);
+            break;
+        case 2:
+            block(c);
+            for (int i = 0; i < 3; ++i) c.rect(14 + i * 13, 8, 18 + i * 13, 52, MG);
+            break;
+        case 3:
+            block(c);
+            for (int i = 0; i < 3; ++i) c.rect(8, 14 + i * 13, 52, 18 + i * 13, MG);
+            break;
+        case 4:
+            block(c, W);
+            break;
+        case 5:
+            block(c, MG);
+            break;
     }
 }
 void brain_style(Canvas& c, int style) {
@@ -458,7 +476,9 @@ void brain_style(Canvas& c, int style) {
 
 }  // namespace
 
-SpriteId catalogue_named_sprite(Game& g, const std::string& name) { return g.sprites.find(name); }
+SpriteId catalogue_named_sprite(Game& g, const std::string& name) {
+    return g.sprites.find(name);
+}
 
 SpriteId catalogue_preview_sprite(Game& g, const std::string& id) {
     SpriteId s = g.sprites.find("spr_lvled_" + id);
@@ -510,23 +530,30 @@ std::vector<SpritePicker> wallspr_collection_brain(Game& g) {
 
 void register_catalogue_sprites(Game& g) {
     for (auto& [id, paint] : previews()) add(g, "spr_lvled_" + id, 60, 60, paint);
-    for (int s = 0; s < 6; ++s) add(g, "spr_lvled_wall_style_" + std::to_string(s), 60, 60, [s](Canvas& c, int) { wall_style(c, s); });
-    for (int s = 0; s < 4; ++s) add(g, "spr_lvled_brain_style_" + std::to_string(s), 60, 60, [s](Canvas& c, int) { brain_style(c, s); });
+    for (int s = 0; s < 6; ++s)
+        add(g, "spr_lvled_wall_style_" + std::to_string(s), 60, 60, [s](Canvas& c, int) { wall_style(c, s); });
+    for (int s = 0; s < 4; ++s)
+        add(g, "spr_lvled_brain_style_" + std::to_string(s), 60, 60, [s](Canvas& c, int) { brain_style(c, s); });
     const int barrels[4] = {1, 2, 3, 5};
     const char* guns[4] = {"spr_lvled_gun1", "spr_lvled_gun2", "spr_lvled_gun3", "spr_lvled_gun5"};
     for (int i = 0; i < 4; ++i) add(g, guns[i], 60, 60, [n = barrels[i]](Canvas& c, int) { gun(c, n); });
     // The current: frame 0 a plain arrow, frame 1 (the one the entry shows) the arrow over its field.
     for (const char* name : {"spr_lvled_current", "spr_lvled_current_placed"}) {
         const bool field = name[17] == '_';
-        add(g, name, 60, 60,
+        add(
+            g, name, 60, 60,
             [field](Canvas& c, int f) {
                 if (field) c.rect(2, 2, 58, 58, rgba(255, 255, 255, 70));
-                if (f == 1) for (int i = 0; i < 3; ++i) c.line(6, 12 + i * 18, 20, 12 + i * 18, 3, LG);
+                if (f == 1)
+                    for (int i = 0; i < 3; ++i) c.line(6, 12 + i * 18, 20, 12 + i * 18, 3, LG);
                 arrow_right(c, 30);
             },
             2);
     }
-    add(g, "spr_lvled_playergun_placed", 60, 60, [](Canvas& c, int) { snail(c); c.rect(40, 24, 58, 30, DG); });
+    add(g, "spr_lvled_playergun_placed", 60, 60, [](Canvas& c, int) {
+        snail(c);
+        c.rect(40, 24, 58, 30, DG);
+    });
     add(g, "spr_lvled_playergun_none_placed", 60, 60, [](Canvas& c, int) { snail(c); });
     add(g, "spr_lvled_door", 60, 60, [](Canvas& c, int) {
         c.rect(20, 2, 40, 58, INK);
@@ -560,19 +587,49 @@ void register_catalogue_sprites(Game& g) {
     const std::vector<Paint> decals = {
         [](Canvas& c, int) { arrow_right(c, 30); },
         [](Canvas& c, int) { digit_bars(c, 4); },
-        [](Canvas& c, int) { c.circle(21, 24, 11, W); c.circle(39, 24, 11, W); c.triangle(11, 29, 49, 29, 30, 52, W); },
-        [](Canvas& c, int) { c.line(10, 32, 24, 46, 8, W); c.line(24, 46, 50, 14, 8, W); },
-        [](Canvas& c, int) { c.line(12, 12, 48, 48, 8, W); c.line(48, 12, 12, 48, 8, W); },
-        [](Canvas& c, int) { c.circle(30, 34, 18, W); c.triangle(13, 26, 16, 6, 28, 18, W); c.triangle(47, 26, 44, 6, 32, 18, W); },
-        [](Canvas& c, int) { for (int i = 0; i < 8; ++i) { double a = i * pi / 4; c.line(30, 30, 30 + 24 * std::cos(a), 30 + 24 * std::sin(a), 8, W); } c.circle(30, 30, 16, W); c.circle(30, 30, 6, DG); },
+        [](Canvas& c, int) {
+            c.circle(21, 24, 11, W);
+            c.circle(39, 24, 11, W);
+            c.triangle(11, 29, 49, 29, 30, 52, W);
+        },
+        [](Canvas& c, int) {
+            c.line(10, 32, 24, 46, 8, W);
+            c.line(24, 46, 50, 14, 8, W);
+        },
+        [](Canvas& c, int) {
+            c.line(12, 12, 48, 48, 8, W);
+            c.line(48, 12, 12, 48, 8, W);
+        },
+        [](Canvas& c, int) {
+            c.circle(30, 34, 18, W);
+            c.triangle(13, 26, 16, 6, 28, 18, W);
+            c.triangle(47, 26, 44, 6, 32, 18, W);
+        },
+        [](Canvas& c, int) {
+            for (int i = 0; i < 8; ++i) {
+                double a = i * pi / 4;
+                c.line(30, 30, 30 + 24 * std::cos(a), 30 + 24 * std::sin(a), 8, W);
+            }
+            c.circle(30, 30, 16, W);
+            c.circle(30, 30, 6, DG);
+        },
         [](Canvas& c, int) { c.rect(8, 26, 52, 34, W); },
-        [](Canvas& c, int) { c.ring(30, 22, 11, 5, W); c.rect(12, 28, 48, 54, W); },
-        [](Canvas& c, int) { c.ring(18, 30, 10, 5, W); c.rect(26, 27, 54, 33, W); c.rect(44, 33, 48, 42, W); c.rect(50, 33, 54, 40, W); },
+        [](Canvas& c, int) {
+            c.ring(30, 22, 11, 5, W);
+            c.rect(12, 28, 48, 54, W);
+        },
+        [](Canvas& c, int) {
+            c.ring(18, 30, 10, 5, W);
+            c.rect(26, 27, 54, 33, W);
+            c.rect(44, 33, 48, 42, W);
+            c.rect(50, 33, 54, 40, W);
+        },
     };
     for (size_t i = 0; i < decals.size(); ++i) add(g, "spr_lvled_decal_" + std::to_string(i), 60, 60, decals[i]);
     add(g, "spr_lvled_race_arrow_placed", 60, 60, decals[0]);
     // The move tool: frame n shows a grid snap of n / 2 (0 a free hand, then ever finer dots).
-    add(g, "spr_lvled_move_tool", 60, 60,
+    add(
+        g, "spr_lvled_move_tool", 60, 60,
         [](Canvas& c, int f) {
             c.line(30, 6, 30, 54, 4, W);
             c.line(6, 30, 54, 30, 4, W);
@@ -589,8 +646,15 @@ void register_catalogue_sprites(Game& g) {
         c.rect(15, 15, 45, 45, DG);
         c.circle(30, 30, 9, W);
     });
-    add(g, "spr_lvled_prop_tool", 60, 60, [](Canvas& c, int) { c.line(12, 48, 40, 20, 9, W); c.ring(42, 18, 10, 5, W); });
-    add(g, "spr_lvled_prop_level", 60, 60, [](Canvas& c, int) { c.rect(6, 14, 54, 46, W); c.rect(10, 18, 50, 42, DG); c.rect(14, 34, 46, 38, W); });
+    add(g, "spr_lvled_prop_tool", 60, 60, [](Canvas& c, int) {
+        c.line(12, 48, 40, 20, 9, W);
+        c.ring(42, 18, 10, 5, W);
+    });
+    add(g, "spr_lvled_prop_level", 60, 60, [](Canvas& c, int) {
+        c.rect(6, 14, 54, 46, W);
+        c.rect(10, 18, 50, 42, DG);
+        c.rect(14, 34, 46, 38, W);
+    });
     add(g, "spr_lvled_prop_help", 60, 60, [](Canvas& c, int) {
         c.line(19, 20, 30, 10, 6, W);
         c.line(30, 10, 41, 20, 6, W);
@@ -599,11 +663,22 @@ void register_catalogue_sprites(Game& g) {
         c.circle(30, 51, 4, W);
     });
     // Icon marks drawn on tool buttons.
-    add(g, "spr_lvled_mark_wireable", 14, 14, [](Canvas& c, int) { c.line(2, 12, 7, 3, 2, W); c.line(7, 3, 12, 12, 2, W); });
-    add(g, "spr_lvled_mark_pathable", 14, 14, [](Canvas& c, int) { c.circle(3, 11, 2.5f, W); c.circle(11, 3, 2.5f, W); c.line(3, 11, 11, 3, 1.5f, W); });
-    add(g, "spr_lvled_mark_modded", 14, 14, [](Canvas& c, int) { c.circle(7, 7, 6, W); c.circle(7, 7, 2.5f, DG); });
+    add(g, "spr_lvled_mark_wireable", 14, 14, [](Canvas& c, int) {
+        c.line(2, 12, 7, 3, 2, W);
+        c.line(7, 3, 12, 12, 2, W);
+    });
+    add(g, "spr_lvled_mark_pathable", 14, 14, [](Canvas& c, int) {
+        c.circle(3, 11, 2.5f, W);
+        c.circle(11, 3, 2.5f, W);
+        c.line(3, 11, 11, 3, 1.5f, W);
+    });
+    add(g, "spr_lvled_mark_modded", 14, 14, [](Canvas& c, int) {
+        c.circle(7, 7, 6, W);
+        c.circle(7, 7, 2.5f, DG);
+    });
     // The tool button: 0 a quick slot, 1 the selected entry, 2 a tools-window entry.
-    add(g, "spr_lvled_tool_button", 80, 80,
+    add(
+        g, "spr_lvled_tool_button", 80, 80,
         [](Canvas& c, int f) {
             const uint32_t fill = f == 1 ? rgba(90, 90, 90, 230) : rgba(40, 40, 40, 210);
             c.round_rect(2, 2, 78, 78, 10, f == 1 ? W : MG);
