@@ -640,6 +640,18 @@ void register_catalogue_sprites(Game& g) {
             for (int i = 0; i < f; ++i) c.circle(8 + (i % 4) * 14.0f, 8 + (i / 4) * 14.0f, 2.5f, LG);
         },
         13);
+    // The antennas' wire ring (drawn at half size) and the corruption over a corrupted one.
+    add(g, "spr_lvled_wire_ring", 200, 200, [](Canvas& c, int) { c.ring(100, 100, 94, 6, W); });
+    add(
+        g, "spr_lvled_corruption", 60, 60,
+        [](Canvas& c, int f) {
+            for (int i = 0; i < 6; ++i) {
+                const double a = (i * 60 + f * 15) * pi / 180;
+                c.line(30, 30, 30 + 24 * std::cos(a), 30 + 24 * std::sin(a), 3, i % 2 ? LG : W);
+            }
+            c.circle(30, 30, 7, W);
+        },
+        8);
     // Property icons: instance, tool, level, help.
     add(g, "spr_lvled_prop_instance", 60, 60, [](Canvas& c, int) {
         c.rect(10, 10, 50, 50, W);

@@ -189,6 +189,29 @@ void draw_tool_button(Game& g, const leveleditor_database_element& r, double x, 
     }
 }
 
+void leveleditor_database_antenna_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc) {
+    Draw& d = g.draw();
+    const SpriteId s = get_tool_sprite(g, r);
+    const double frame = get_tool_image_index(r);
+    uint32_t colour = record_colour(r);
+    d.sprite_ext(s, frame, pc.x, pc.y, r.image_xscale, r.image_yscale, r.image_angle, colour, 0.25 * pc.alpha);
+    const double coru = r.value("coru");
+    const bool corrupted = std::isfinite(coru) && std::round(coru) != 0;
+    // The floating antenna's wire point is its origin; the others' stands 110 px above it.
+    const double yo = s == g.sprites.find("spr_lvled_fantenna") ? 0 : -110 * r.image_yscale;
+    if (corrupted)
+        colour = static_cast<uint32_t>(levelstyler_palette_value(g, "col_currupted_antenna").value_or(colour));
+    d.sprite_ext(s, frame, pc.x, pc.y, r.image_xscale, r.image_yscale, r.image_angle, colour, 0.25 * pc.alpha);
+    const SpriteId ring = g.sprites.find("spr_lvled_wire_ring");
+    d.sprite_ext(ring, 0, pc.x, pc.y + yo, 0.5, 0.5, 0, colour, 0.15 * pc.alpha);
+    if (corrupted) {
+        const SpriteId anim = g.sprites.find("spr_lvled_corruption");
+        const int frames = g.sprites.valid(anim) ? g.sprites.get(anim).frames : 1;
+        const double f = static_cast<double>((std::max<int64_t>(pc.run_time_ms, 0) / 100) % frames);
+        d.sprite_ext(anim, f, pc.x, pc.y + yo, 1, 1, 0, colour, pc.alpha);
+    }
+}
+
 void modhelper_mark_object_as_modded(Game& g, leveleditor_database_element& r) {
     editor_catalogue(g).isEditorModded = true;
     if (!r.icons) r.icons = std::vector<std::string>{};

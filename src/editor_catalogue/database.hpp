@@ -121,6 +121,16 @@ void draw_tool_with_size(Game& g, const leveleditor_database_element& r, double 
 void draw_sprite_with_size(Game& g, SpriteId s, uint32_t colour, double x, double y, double size);
 void draw_tool_button(Game& g, const leveleditor_database_element& r, double x, double y, int frame);
 
+// What a custom placement-preview drawer reads of the placement preview: where the preview stands,
+// its pulsing alpha and the run time in milliseconds (animations advance by it).
+struct PreviewContext {
+    double x = 0, y = 0, alpha = 1;
+    int64_t run_time_ms = 0;
+};
+// The antennas' and generators' preview: the image, then its wire ring (or, when the record's "coru"
+// is on, both in the corrupted colour under the corruption animation). Drawn in room units.
+void leveleditor_database_antenna_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+
 // The modding interface: constructors for modifications that add entries (nothing in the game calls
 // them) and the marker of a modded record.
 void modhelper_mark_object_as_modded(Game& g, leveleditor_database_element& r);

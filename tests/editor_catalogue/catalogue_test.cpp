@@ -423,3 +423,51 @@ TEST(Catalogue, ToolButtonsDrawPreviewAndMarks) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The antenna's preview: twice the image at a quarter of the pulse and the ring at 0.15, 110 px
+// above (none for the floating antenna); corrupted, all in the corrupted colour under the animation.
+TEST(Catalogue, AntennaPreviewShowsRingAndCorruption) {
+    test::Harness h(true);
+    Game& g = h.g();
+    auto* styler = g.create<levelstyler>(0, 0, "");
+    styler->col_snail = 0x00FF00;
+    styler->col_currupted_antenna = 0xFF00FF;
+    leveleditor_database_ini(g);
+    leveleditor_database_prepare(g);
+    Draw& d = g.draw();
+    d.record(true);
+    struct Case {
+        const char* id;
+        double coru;
+        double ring_dy;
+        size_t calls;
+        uint32_t colour;
+    };
+    const Case cases[] = {{"antenna", 0, -110, 3, 0x00FF00}, {"fantenna", 0, 0, 3, 0x00FF00},
+                          {"battery", 1, -110, 4, 0xFF00FF}, {"antenna", 7.5, -110, 4, 0xFF00FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.coru));
+        auto* r = get_leveleditor_database_element(g, c.id);
+        r->property("coru")->value = c.coru;
+        d.clear_records();
+        leveleditor_database_antenna_draw(g, *r, PreviewContext{300, 400, 0.8, 250});
+        const auto& rec = d.records();
+        ASSERT_EQ(rec.size(), c.calls);
+        EXPECT_NEAR(rec[0].alpha, 0.2, 1e-9);
+        EXPECT_EQ(rec[1].colour, c.colour);
+        EXPECT_EQ(rec[2].name, "spr_lvled_wire_ring");
+        EXPECT_EQ(rec[2].y, 400 + c.ring_dy);
+        EXPECT_NEAR(rec[2].alpha, 0.12, 1e-9);
+        if (c.calls == 4) {
+            EXPECT_EQ(rec[3].name, "spr_lvled_corruption");
+            EXPECT_EQ(rec[3].frame, 2);  // 250 ms: one frame every 100 ms
+            EXPECT_NEAR(rec[3].alpha, 0.8, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vk
