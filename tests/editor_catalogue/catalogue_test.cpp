@@ -372,16 +372,11 @@ TEST(Catalogue, ColourPreparationMessages) {
     EXPECT_EQ(unsupported, 72u + 3u - 1u);
 }
 
-}  // namespace
-}  // namespace vk
-
-namespace vk {
-namespace {
 
 // A tool button: the button frame, the preview fitted into 60 px in the record's colour, then the
 // icon marks from the top; a turned entry is drawn smaller by |cos a| + |sin a|.
 TEST(Catalogue, ToolButtonsDrawPreviewAndMarks) {
-    test::Harness h(true);
+    Harness h(true);
     Game& g = h.g();
     auto* styler = g.create<levelstyler>(0, 0, "");
     styler->col_traps = 0x2040F0;
@@ -421,16 +416,11 @@ TEST(Catalogue, ToolButtonsDrawPreviewAndMarks) {
     EXPECT_EQ(d.records()[1].angle, 45);
 }
 
-}  // namespace
-}  // namespace vk
-
-namespace vk {
-namespace {
 
 // The antenna's preview: twice the image at a quarter of the pulse and the ring at 0.15, 110 px
 // above (none for the floating antenna); corrupted, all in the corrupted colour under the animation.
 TEST(Catalogue, AntennaPreviewShowsRingAndCorruption) {
-    test::Harness h(true);
+    Harness h(true);
     Game& g = h.g();
     auto* styler = g.create<levelstyler>(0, 0, "");
     styler->col_snail = 0x00FF00;

@@ -307,15 +307,10 @@ TEST(PropertyTexts, EveryPropertyHasItsTextsInEveryLanguage) {
     }
 }
 
-}  // namespace
-}  // namespace vk
-
-namespace vk {
-namespace {
 
 // The game's setup installs the relocalisation that a change of text language runs.
 TEST(PropertyTexts, TheLanguageChangeHookOfTheSetupRelabels) {
-    test::Harness h(true);
+    Harness h(true);
     Game& g = h.g();
     loca_find_available(g);
     loca_text_load(g);
