@@ -7,6 +7,7 @@
 
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
 
 namespace vk {
 
@@ -455,8 +456,7 @@ std::string level_dat_get_icon(Game& g, RoomId room) {
 
 std::string level_dat_get_name(Game& g, RoomId room) {
     if (is_room_named(g, room, "level_editor_play_mode")) {
-        if (auto& f = progress_hooks(g).editor_level_name) return f();
-        return "level_editor_play_mode";
+        return editor_seam(g).editor_level_name(g);
     }
     const RoomDef* def = g.room_def(room);
     return with_row(g, room, def ? def->name : std::string(),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw_helpers.hpp"
+#include "core/seams.hpp"
 #include "core/register_progress.hpp"
 #include "core/services.hpp"
 #include "input/keybindings.hpp"
@@ -215,7 +216,7 @@ void persistent::create() {
     for (auto& m : gl.campaignSaveArray) m.clear();
     gl.campaignLevelIndex = 0;
     gl.currentCampaign.clear();
-    s.load_leveleditor_campaignlist(g);
+    editor_seam(g).load_leveleditor_campaignlist(g);
     if (!gl.campaignList.campaigns.empty()) gl.currentCampaign = gl.campaignList.campaigns.front();
     gl.currentlyDownloadingCampaigns = 0;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "loca/loca.hpp"
+#include "core/seams.hpp"
 
 namespace vk {
 
@@ -166,7 +167,7 @@ bool apply_text_language(Game& g, LanguagePage& page, LanguagePage* parent) {
     loca_text_load(g);
     if (s.hooks.save_settings) s.hooks.save_settings(g);
     (parent ? *parent : page).pending = gl.setting_loca_text;
-    if (s.hooks.relocalize_properties) s.hooks.relocalize_properties(g);
+    editor_seam(g).relocalize_properties(g);
     return true;
 }
 

@@ -56,12 +56,8 @@ struct LocaDrawCall {
 struct LocaHooks {
     // Writes the settings file after a language was applied (the core's settings writer).
     std::function<void(Game&)> save_settings;
-    // Reloads the editor catalogue's property texts after the text language changed.
-    std::function<void(Game&)> relocalize_properties;
     // Plays the start-up sound at gain 0.8 and pitch 2 when the hidden languages are unlocked.
     std::function<void(Game&)> unlock_sound;
-    // Whether the adversary's heart has been fixed (the save game's `save_heart_fixed`); default false.
-    std::function<bool(Game&)> heart_fixed;
     // The camera's centre (`camx`, `camy`); default the view's centre.
     std::function<std::pair<double, double>(Game&)> camera_centre;
     // The level styler's AI colour `col_ai`; default white.

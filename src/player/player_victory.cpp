@@ -6,6 +6,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
@@ -52,7 +53,7 @@ void player_victory(Game& g) {
     if (const RoomDef* next = g.room_def(target.room); next && next->name == "level_select_side")
         gl.inCustomCampaignPlayMode = false;
     // 4.
-    if (target.plain) player_hooks(g).aivl_event_win(g);
+    if (target.plain) voice_lines(g).aivl_event_win(g);
     // 5.
     const auto t = static_cast<int64_t>(p->active_time) + 50;
     level_dat_add_playtime(g, room, t);

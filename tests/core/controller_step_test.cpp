@@ -5,6 +5,7 @@
 #include "controller_world.hpp"
 #include "core/room_transition.hpp"
 #include "runtime/kind.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -155,13 +156,14 @@ struct PauseWorld : ControllerWorld {
         g.kinds.add<dialog_drawer>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
         CoreServices& s = services();
-        s.open_close_pause_menu = [this](Game&) { calls.push_back("pause menu"); };
-        s.quit_credits = [this](Game&) { calls.push_back("quit credits"); };
-        s.editor_pause_key = [this](Game&) {
+        test::FakeMenus& menus = test::install_fake<test::FakeMenus>(g);
+        menus.pause_menu = [this](Game&) { calls.push_back("pause menu"); };
+        menus.credits_quit = [this](Game&) { calls.push_back("quit credits"); };
+        test::install_fake<test::FakeEditor>(g).pause_key = [this](Game&) {
             calls.push_back("editor");
             return editor_consumes;
         };
-        s.start_screen_game_starting = [this](Game&) { return game_starting; };
+        menus.game_starting = [this](Game&) { return game_starting; };
         s.music_fade_out_all = [this](Game&) { calls.push_back("music fades"); };
         s.fade_to_room = [this](Game& game, RoomId r) { calls.push_back("fade to " + game.room_def(r)->name); };
     }

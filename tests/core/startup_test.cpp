@@ -3,6 +3,7 @@
 #include "controller_world.hpp"
 #include "core/auto_difficulty.hpp"
 #include "input/touch_controls.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -215,7 +216,7 @@ TEST(Startup, CallsOutInTheStartUpOrder) {
         s.loca_text_load = [&calls](Game& g) { calls.push_back("loca_text_load " + g.state<Globals>().setting_loca_text); };
         s.loca_load_all_audio_into_memory = note("loca_load_all_audio_into_memory");
         s.level_dat_ini = note("level_dat_ini");
-        s.load_leveleditor_campaignlist = [&calls](Game& g) {
+        test::install_fake<test::FakeEditor>(w.g).load_campaignlist = [&calls](Game& g) {
             calls.push_back("load_leveleditor_campaignlist");
             g.state<Globals>().campaignList.campaigns = {"c7", "c2"};
         };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "loca_support.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(LocaTextPage, ApplyingReloadsOnlyAChange) {
     Game& g = f.game();
     int saved = 0, relocalised = 0;
     f.s().hooks.save_settings = [&saved](Game&) { ++saved; };
-    f.s().hooks.relocalize_properties = [&relocalised](Game&) { ++relocalised; };
+    test::install_fake<test::FakeEditor>(g).relocalize = [&relocalised](Game&) { ++relocalised; };
     int loads = f.s().loads;
     EXPECT_FALSE(apply_text_language(g, page));
     EXPECT_EQ(f.s().loads, loads);

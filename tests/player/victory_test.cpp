@@ -7,6 +7,7 @@
 #include "core/room_transition.hpp"
 #include "player/named_fields.hpp"
 #include "player/player_victory.hpp"
+#include "seam_fakes.hpp"
 #include "snail_support.hpp"
 
 namespace vk {
@@ -19,7 +20,7 @@ struct WinRoom {
     int comments = 0;
 
     explicit WinRoom(const std::string& room, int difficulty = 0) {
-        player_hooks(g).aivl_event_win = [this](Game&) { ++comments; };
+        test::install_fake<test::FakeVoice>(g).event_win = [this](Game&) { ++comments; };
         g.start(g.room_id(room));
         // The persistent controller starts an empty game when it is created (the snail creates it
         // in a room without one), so it comes first and the save values are set after it.
