@@ -22,6 +22,7 @@
 #include "platform/system_desktop.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/room_loader.hpp"
 
 namespace {
 
@@ -72,6 +73,8 @@ int run() {
     vk::Game game(b);
     vk::setup_game(game);
     game.draw().build_atlas();
+    // Room files that could not be used are said at once; the game goes on without them.
+    for (const std::string& e : game.state<vk::RoomLoadReport>().errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {
@@ -81,7 +84,7 @@ int run() {
         std::fprintf(stderr, "varnok: no start room \"%s\"; starting in the first room\n", vk::start_room_name().c_str());
         first = 0;
     }
-    game.start(first);
+    vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
     for (;;) {

@@ -294,8 +294,13 @@ std::vector<std::string> level_table_room_order_problems(Game& g) {
     return out;
 }
 
+bool is_development_room(const Game& g, RoomId room) {
+    const RoomId last = g.room_id(last_play_room);
+    return last != no_room && room != no_room && room > last;
+}
+
 RoomId room_after_in_order(const Game& g, RoomId room) {
-    if (room == no_room || !g.room_def(room + 1)) return no_room;
+    if (room == no_room || !g.room_def(room + 1) || is_development_room(g, room)) return no_room;
     return room + 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw_helpers.hpp"
+#include "core/save_game.hpp"
 #include "core/seams.hpp"
 #include "core/register_progress.hpp"
 #include "core/services.hpp"
@@ -95,6 +96,8 @@ void persistent::create() {
     gl.language_testing_mode = false;
 
     s.load_empty_game(g);
+    // The slot's own save is loaded when a slot is chosen; nothing is saved before that.
+    save_file_state(g).slot_loaded = false;
 
     // After the empty game, which may have put slot values over them: the fuses are whole at
     // every start, whatever a save holds.

@@ -9,6 +9,7 @@
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/room_transition.hpp"
 #include "core/seams.hpp"
 #include "core/services.hpp"
 #include "player/named_fields.hpp"
@@ -48,9 +49,9 @@ void ensure_singleton(Game& g, const char* kind, double x, double y, const std::
 }
 
 // Asks for a room fade unless one was asked for already in this transition: the first request wins.
-void request_fade(Game& g, RoomId r) {
+void request_fade(Game& g, RoomId r, bool is_shortcut = false) {
     if (g.room_change_pending() || exists_named(g, "level_transition")) return;
-    services(g).fade_to_room(g, r);
+    fade_to_room_ext(g, r, is_shortcut);
 }
 
 }  // namespace
@@ -469,10 +470,11 @@ void player::step_victory_counter() {
     VictoryTarget target = victory_target(g, *this);
     if (g.state<Globals>().save_speedrun_training_mode) {
         KindId lvl = g.kinds.find("go_to_lvl_select");
-        if (target.marker && lvl != no_kind && target.marker->is(lvl)) request_fade(g, target.room);
+        if (target.marker && lvl != no_kind && target.marker->is(lvl))
+            request_fade(g, target.room, target.is_shortcut);
         request_fade(g, g.room());
     }
-    request_fade(g, target.room);
+    request_fade(g, target.room, target.is_shortcut);
 }
 
 void player::step_gun() {
