@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/draw_helpers.hpp"
+#include "core/play_state_hash.hpp"
 #include "core/save_game.hpp"
 #include "core/seams.hpp"
 #include "core/register_progress.hpp"
@@ -37,11 +38,11 @@ persistent* ensure_controller(Game& g, const std::string& layer) {
 
 // The community levels' icon keys and the level table's icon names they show.
 static std::map<std::string, std::string> community_level_icons() {
-    return {{"normal", "normal"},     {"bubble", "poison bubbles"}, {"spike", "spike"},
-            {"thin_spike", "sharp spike"}, {"bomb", "bombs"},      {"fish", "fish"},
-            {"winter", "snow"},       {"evil_snail", "evil snail"}, {"shooter", "shooter"},
+    return {{"normal", "normal"},     {"bubble", "poison_bubbles"}, {"spike", "spike"},
+            {"thin_spike", "sharp_spike"}, {"bomb", "bombs"},      {"fish", "fish"},
+            {"winter", "snow"},       {"evil_snail", "evil_snail"}, {"shooter", "shooter"},
             {"laser", "lasers"},      {"puzzle", "puzzle"},         {"baby_squid", "race"},
-            {"stars", "space"},       {"conveyor", "conveyor"},     {"tower_defense", "tower defence"},
+            {"stars", "space"},       {"conveyor", "conveyor"},     {"tower_defense", "tower_defence"},
             {"ball", "ball"},         {"protector", "protector"}};
 }
 
@@ -244,6 +245,7 @@ void register_core(Game& g) {
     g.kinds.add<persistent>("persistent");
     register_draw_helper_sprites(g);
     register_progress(g);
+    register_play_state_hash(g);
 }
 
 }  // namespace vk

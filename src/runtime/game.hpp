@@ -69,6 +69,12 @@ public:
     }
     template <class T>
     bool has_state() const { return states_.count(std::type_index(typeid(T))) > 0; }
+    // The state object of type T when one was made, else nullptr.
+    template <class T>
+    const T* find_state() const {
+        auto it = states_.find(std::type_index(typeid(T)));
+        return it == states_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
 
     // ---- instances ----
     // Creates an instance of K, runs its create operation, and returns it (removed() tells whether

@@ -2,6 +2,7 @@
 
 #include "controller_world.hpp"
 #include "core/auto_difficulty.hpp"
+#include "core/level_table.hpp"
 #include "input/touch_controls.hpp"
 #include "seam_fakes.hpp"
 
@@ -147,7 +148,13 @@ void expect_first_values(ControllerWorld& w) {
     EXPECT_EQ(gl.campaignList.version, 0);
     ASSERT_EQ(gl.communityLevelIcons.size(), 17u);
     EXPECT_EQ(gl.communityLevelIcons.at("baby_squid"), "race");
-    EXPECT_EQ(gl.communityLevelIcons.at("thin_spike"), "sharp spike");
+    // The four names that the level table spells with an underscore.
+    for (auto [key, icon] : {std::pair{"bubble", "poison_bubbles"}, std::pair{"thin_spike", "sharp_spike"},
+                             std::pair{"evil_snail", "evil_snail"}, std::pair{"tower_defense", "tower_defence"}}) {
+        EXPECT_EQ(gl.communityLevelIcons.at(key), icon) << key;
+        const auto& icons = level_table(w.g).li_lvldat_icons;
+        EXPECT_NE(std::find(icons.begin(), icons.end(), icon), icons.end()) << icon << " is a level icon";
+    }
     EXPECT_EQ(gl.all_input_actions.size(), 42u);
 
     persistent& c = w.ctl();
