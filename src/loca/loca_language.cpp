@@ -106,8 +106,16 @@ void preselect_correct_languages(Game& g) {
     Globals& gl = loca_globals(g);
     gl.setting_loca_voice = "English";
     gl.setting_loca_text = "English";
-    std::string os = g.backend.system ? g.backend.system->os_language() : std::string();
-    gl.setting_loca_text = preselect_text_language(os, loca(g).store_language);
+    System* sys = g.backend.system.get();
+    const std::string os = sys ? sys->os_language() : std::string();
+    const std::string store = sys ? sys->store_language() : std::string();
+    gl.setting_loca_text = preselect_text_language(os, store);
+    // A language the tables do not ship (the walk knows more than the tables hold) reads English.
+    LocaState& s = loca(g);
+    if (!s.listed) loca_find_available(g);
+    const auto& shipped = s.loca_list_available_text;
+    if (!shipped.empty() && std::find(shipped.begin(), shipped.end(), gl.setting_loca_text) == shipped.end())
+        gl.setting_loca_text = "English";
 }
 
 std::string loca_icon_file_name(const std::string& language) {

@@ -70,8 +70,6 @@ struct LocaHooks {
 // (`loca_map_all_audio_voice_lines`) are globals of the whole game: they live in Globals
 // (core/globals.hpp), which the settings file and the persistent controller write too.
 struct LocaState {
-    // The storefront's language code; "schinese" makes every unlisted system language Chinese.
-    std::string store_language = "schinese";
 
     // ---- language lists, built once by loca_find_available ----
     std::vector<std::string> loca_list_available_text;

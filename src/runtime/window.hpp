@@ -50,6 +50,9 @@ public:
     virtual ~System() = default;
     // Language code with region, such as "en-US", "pt-BR", "zh-Hans-CN".
     virtual std::string os_language() const = 0;
+    // The storefront's language code ("schinese", "russian"), which picks the text language for
+    // every system language it does not list; empty where the game is sold through no storefront.
+    virtual std::string store_language() const { return {}; }
     virtual DateTime local_time() const = 0;
     // Opens a web page in the user's browser; only http(s) addresses are passed on, never to a shell.
     virtual bool open_url(const std::string& url) = 0;

@@ -170,9 +170,9 @@ TEST(SettingsFile, DamagedOrHostileValuesKeepTheSettingOrAreKeptInRange) {
          [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_voice, "English"); }},
         {"a text language with inner blanks", "Text Language\nPortuguese (Brazil)\n",
          [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "Portuguese (Brazil)"); }},
-        // The language chosen at start-up from the system's (Simplified Chinese for "en-US") stays.
+        // The language chosen at start-up from the system's (English for "en-US") stays.
         {"a text language the tables do not list", "Text Language\nKlingon\n",
-         [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "Simplified Chinese"); }},
+         [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "English"); }},
         {"the automatic difficulty is the slot's", "Auto Difficulty\n0\nVolume Master\n0.5\n",
          [](SettingsWorld& w) {
              EXPECT_TRUE(w.gl().save_auto_difficulty);

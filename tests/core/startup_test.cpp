@@ -137,8 +137,8 @@ void expect_first_values(ControllerWorld& w) {
     for (const auto& e : first_bools) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     for (const auto& e : first_texts) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     // The text language starts as English, then follows the system's language: the headless
-    // system says "en-US", which has no row before the storefront's own, Simplified Chinese.
-    EXPECT_EQ(gl.setting_loca_text, "Simplified Chinese");
+    // system says "en-US" and, like the desktop, names no storefront.
+    EXPECT_EQ(gl.setting_loca_text, "English");
     // The huge first value holds until the room start, which recomputes the limit.
     EXPECT_DOUBLE_EQ(gl.reduce_difficulty_after, difficulty_reaction_time_calc(w.g));
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);

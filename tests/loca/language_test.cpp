@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "loca_support.hpp"
+#include "game_setup.hpp"
 #include "seam_fakes.hpp"
 
 namespace vk {
@@ -50,10 +51,28 @@ TEST(LocaPreselect, SetsBothLanguages) {
     preselect_correct_languages(h.g());
     EXPECT_EQ(s.setting_loca_text, "Russian");
     EXPECT_EQ(s.setting_loca_voice, "English");
+    // A storefront's code ends the walk at its own row; "de" comes after Chinese's.
+    h.system->store = "schinese";
     h.system->language = "de";
     preselect_correct_languages(h.g());
     EXPECT_EQ(s.setting_loca_text, "Simplified Chinese");
     EXPECT_EQ(s.setting_loca_voice, "English");
+}
+
+TEST(LocaPreselect, TheDesktopGameTakesTheSystemsLanguageOrEnglish) {
+    // The game's own start-up on a desktop (no storefront), with the shipped tables.
+    struct Case {
+        const char* system;
+        const char* text;
+    };
+    for (Case c : {Case{"en-US", "English"}, Case{"en_GB.UTF-8", "English"}, Case{"de-DE", "English"},
+                   Case{"ru_RU.UTF-8", "Russian"}, Case{"fr-CA", "French"}, Case{"", "English"}}) {
+        test::Harness h(true);
+        h.system->language = c.system;
+        start_run(h.g(), h.g().room_id("demo_room"));
+        EXPECT_EQ(loca_globals(h.g()).setting_loca_text, c.text) << c.system;
+        EXPECT_EQ(loca_text(h.g(), "language_code").find("!!!"), std::string::npos) << "its tables loaded";
+    }
 }
 
 TEST(LocaIcons, FileNamesAndMissingIcon) {
