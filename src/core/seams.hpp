@@ -95,6 +95,9 @@ public:
     virtual void spawn_correct_hat(Game& g);
     // The comment dialog, at the switch into `S_01_lights` or `B_12_after_boss`.
     virtual void openCommentDialog(Game& g);
+    // After a text language was applied: every page of the list menu measures itself again and
+    // the open pages line up, each beside its parent.
+    virtual void list_menu_relayout(Game& g);
 };
 
 // The text language's fonts.

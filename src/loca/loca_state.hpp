@@ -133,6 +133,10 @@ struct LanguagePage {
     int unlock_count = 0;
     int last_direction = 0;    // -1, 0 or +1
     bool unlocked = false;
+    // The pending language's icon (`setting_loca_sprite_text` or its voice twin): an image of the
+    // page's own, replaced by each reload; no_sprite with the missing-icon text when there is none.
+    SpriteId icon = no_sprite;
+    std::string icon_missing_text;
 };
 
 // A language's icon: the file to load as a one-frame image with its origin at (0, 29), or, when the
@@ -140,6 +144,7 @@ struct LanguagePage {
 struct LanguageIcon {
     bool found = false;
     std::string path;          // absolute path of the image
+    std::string file;          // its name relative to the game's folders, as images are loaded
     std::string missing_text;  // "<language>: Icon Missing!"
     int xorigin = 0, yorigin = 29;
 };

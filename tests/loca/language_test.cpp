@@ -59,6 +59,28 @@ TEST(LocaPreselect, SetsBothLanguages) {
     EXPECT_EQ(s.setting_loca_voice, "English");
 }
 
+TEST(LocaIcons, ApplyingALanguageShowsItsIconAsAnImage) {
+    test::Harness h(true);
+    Game& g = h.g();
+    start_run(g, g.room_id("demo_room"));
+    LanguagePage page;
+    page.pending = "Russian";
+    ASSERT_TRUE(apply_text_language(g, page));
+    ASSERT_NE(page.icon, no_sprite) << page.icon_missing_text;
+    const SpriteDef& d = g.sprites.get(page.icon);
+    EXPECT_EQ(d.xorigin, 0);
+    EXPECT_EQ(d.yorigin, 29);
+    EXPECT_EQ(d.frames, 1);
+    EXPECT_GT(d.width, 1);
+    // The list menu is not built yet: its relayout is asked for and logged once.
+    EXPECT_EQ(std::count(g.log_lines().begin(), g.log_lines().end(), "not built: menus: list_menu_relayout"), 1);
+    // A language without an icon shows the missing-icon text and no image.
+    page.pending = "Klingon";
+    return_language_image(g, page);
+    EXPECT_EQ(page.icon, no_sprite);
+    EXPECT_EQ(page.icon_missing_text, "Klingon: Icon Missing!");
+}
+
 TEST(LocaPreselect, TheDesktopGameTakesTheSystemsLanguageOrEnglish) {
     // The game's own start-up on a desktop (no storefront), with the shipped tables.
     struct Case {
