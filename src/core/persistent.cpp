@@ -8,6 +8,7 @@
 #include "core/seams.hpp"
 #include "core/register_progress.hpp"
 #include "core/services.hpp"
+#include "core/speedrun_startup_stats.hpp"
 #include "input/keybindings.hpp"
 #include "input/touch_controls.hpp"
 
@@ -246,6 +247,7 @@ void register_core(Game& g) {
     register_draw_helper_sprites(g);
     register_progress(g);
     register_play_state_hash(g);
+    register_speedrun_startup_stats(g);
 }
 
 }  // namespace vk
