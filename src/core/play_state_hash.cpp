@@ -26,7 +26,14 @@ void register_play_state_hash(Game& g) {
         whole(gl->last_changed_conveyor_belt_before);
         flag(gl->destroy_this_obj);
         w.real(gl->reduce_difficulty_after);
-        w.real(gl->last_death_by);
+        // The killer as a kind is named, so that the hash does not follow the order kinds were
+        // registered in; the codes below 0 (self-destruct and the like) stand as they are.
+        const double by = gl->last_death_by;
+        const KindId killer = static_cast<KindId>(by);
+        if (by >= 0 && by == killer && static_cast<size_t>(killer) < game.kinds.size())
+            w.text(game.kinds.info(killer).name);
+        else
+            w.real(by);
         w.real(gl->last_death_pos_x);
         w.real(gl->last_death_pos_y);
         w.real(gl->deaths_per_second);
