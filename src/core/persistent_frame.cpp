@@ -85,12 +85,14 @@ void persistent::step() {
     }
 
     // Debug keys: Ctrl+L restarts the room (with Shift it also toggles the automatic restart);
-    // F11 switches between full screen and a window.
+    // F11 or Alt+Enter switches between full screen and a window.
     if (ctrl_held(in) && in.key_pressed('L')) {
         if (shift_held(in)) gl.testing_restart_level_timer = gl.testing_restart_level_timer < 0 ? 60 : -1;
         g.restart_room();
     }
-    if (in.key_pressed(vkey::f11) && !in_room(g, "performance_check")) {
+    const bool alt = in.key(vkey::alt) || in.key(vkey::lalt) || in.key(vkey::ralt);
+    const bool toggle = in.key_pressed(vkey::f11) || (alt && in.key_pressed(vkey::enter));
+    if (toggle && !in_room(g, "performance_check")) {
         s.set_window_mode(g, gl.setting_window_mode == 0 ? 3 : 0);
         s.save_settings(g);
     }

@@ -21,6 +21,10 @@ public:
     virtual void set_fullscreen(bool on) = 0;
     virtual std::string caption() const = 0;
     virtual void set_caption(const std::string& c) = 0;
+    // The size of the frame buffer in pixels, which the frame is drawn at: the window's own size
+    // unless the display has a pixel density of its own.
+    virtual int frame_width() const { return width(); }
+    virtual int frame_height() const { return height(); }
     virtual int display_width() const = 0;
     virtual int display_height() const = 0;
     virtual void set_vsync(bool on) = 0;

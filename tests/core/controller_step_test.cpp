@@ -139,6 +139,32 @@ TEST(DebugKeys, F11SwitchesWindowModeAndWritesTheSettingsExceptInThePerformanceC
     EXPECT_EQ(saves, 2);
 }
 
+TEST(DebugKeys, AltEnterSwitchesTheWindowModeAsF11Does) {
+    ControllerWorld w;
+    w.window().set_display_size(2000, 1000);
+    w.start("T_01_first_contact");
+    w.services().save_settings = [](Game&) {};
+    // Enter alone is no switch.
+    w.key_down(vkey::enter);
+    w.frames(1);
+    EXPECT_EQ(w.gl().setting_window_mode, 0);
+    w.key_up(vkey::enter);
+    w.frames(1);
+    for (int alt : {vkey::lalt, vkey::ralt}) {
+        SCOPED_TRACE(alt);
+        const int before = w.gl().setting_window_mode;
+        w.key_down(alt);
+        w.frames(1);
+        w.key_down(vkey::enter);
+        w.frames(1);
+        EXPECT_EQ(w.gl().setting_window_mode, before == 0 ? 3 : 0);
+        EXPECT_EQ(w.window().fullscreen(), before != 0);
+        w.key_up(vkey::enter);
+        w.key_up(alt);
+        w.frames(1);
+    }
+}
+
 // Stand-ins of the kinds the pause key looks for (the fade is core's own).
 using performance_optimizer = stand_in<2>;
 using lvledit_save_loader = stand_in<3>;

@@ -155,7 +155,9 @@ TEST(SettingsFile, DamagedOrHostileValuesKeepTheSettingOrAreKeptInRange) {
              EXPECT_EQ(gl.CustomKey_Fixed_Joysick_Scale, 2);
              EXPECT_EQ(gl.CustomKey_Left_Btn_OffsetX, 4000);
              EXPECT_EQ(gl.CustomKey_Right_Btn_Trans, 0);
-             EXPECT_EQ(gl.setting_window_mode, 3);
+             // Kept as read; a mode other than 0, 1 or 3 leaves the window as it was.
+             EXPECT_EQ(gl.setting_window_mode, 12);
+             EXPECT_TRUE(w.window().fullscreen()) << "as the start-up left it";
          }},
         {"text where numbers belong", "Volume Master\nloud\nSleep Margin\nnan\nGamepad Rumble\n1e400\nV-Sync\nyes\n",
          [](SettingsWorld& w) {
