@@ -338,6 +338,7 @@ TEST(LocaHostile, FontPathsAreConfined) {
         EXPECT_EQ(!f.s().font_aiTalk.path.empty(), c.found) << c.cell << " -> " << f.s().font_aiTalk.path;
         EXPECT_EQ(f.s().font_aiTalk.size_px, 25);
     }
+    fs::remove(f.user.parent_path() / "outside.ttf");
 }
 
 }  // namespace
