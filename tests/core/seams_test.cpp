@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include "core/globals.hpp"
+#include "core/kind_lookup.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"
@@ -14,8 +15,11 @@
 #include "harness.hpp"
 #include "loca/loca.hpp"
 #include "loca/loca_objects.hpp"
+#include "player/player_death.hpp"
 #include "player/wall.hpp"
 #include "runtime/draw.hpp"
+#include "runtime/sounds.hpp"
+#include "styling/level_start_sound.hpp"
 #include "styling/levelstyler.hpp"
 
 namespace vk {
@@ -178,6 +182,45 @@ TEST(SeamsInTheGame, TheFadeBannerDrawsInTheLanguagesFont) {
     d.set_font(d.default_font());
     font_seam(s.g).use_text_font(s.g);
     EXPECT_EQ(d.font(), loca_font(s.g));
+}
+
+TEST(SeamsInTheGame, ARoomWithASnailAndAStylerSoundsItsStartOnceAtThreeQuarterGain) {
+    for (bool with_snail : {true, false}) {
+        SCOPED_TRACE(with_snail);
+        SetUpGame s;
+        s.start("T_02_first_jumpies", [with_snail](Game& g) {
+            g.create_by_name("levelstyler", 0, 0, "Instances");
+            if (with_snail) g.create_by_name("player", 300, 900, "Player");
+        });
+        const SoundAsset start = s.g.sounds().find(snd_level_start);
+        ASSERT_NE(start, no_sound_asset);
+        s.h.frames(3);
+        const std::vector<VoiceId> v = s.g.sounds().voices(start);
+        ASSERT_EQ(v.size(), with_snail ? 1u : 0u);
+        if (with_snail) EXPECT_DOUBLE_EQ(s.g.sounds().device()->gain(v[0]), 0.75);
+        s.h.frames(20);
+        EXPECT_LE(s.g.sounds().voices(start).size(), 1u) << "once";
+    }
+}
+
+TEST(SeamsInTheGame, ADeathInAGlitchyStyleJoltsTheCamera) {
+    for (bool glitchy : {false, true}) {
+        SCOPED_TRACE(glitchy);
+        SetUpGame s;
+        s.start("T_02_first_jumpies", [](Game& g) {
+            g.create_by_name("levelstyler", 0, 0, "Instances");
+            g.create_by_name("player", 300, 900, "Player");
+        });
+        s.h.frames(2);
+        Instance* st = first_named(s.g, "levelstyler");
+        ASSERT_NE(st, nullptr);
+        s.g.kinds.find_field(st->kind(), "glitchy")->set(*st, Value(glitchy));
+        Globals& gl = s.g.state<Globals>();
+        gl.glitchA = 0;
+        player_death(s.g, 90, 1);
+        // The jolt sets the glitch shader's strength; a plain death only shakes.
+        EXPECT_EQ(gl.glitchA != 0, glitchy);
+    }
 }
 
 }  // namespace

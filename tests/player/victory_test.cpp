@@ -155,3 +155,35 @@ TEST(PlayerVictory, LeavingTheRoomWinsButNotThroughTheHubsTop) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(PlayerVictory, AShortcutExitShowsItsBannerAlsoInSpeedrunTraining) {
+    struct Case {
+        const char* marker;
+        bool shortcut;
+        bool training;
+        const char* target;  // where the fade leads
+    };
+    const Case cases[] = {
+        {"go_to_room_marker", true, false, "A_12_puzzle_tutorial"},
+        {"go_to_room_marker", false, false, "A_12_puzzle_tutorial"},
+        {"go_to_lvl_select", true, true, "level_select"},  // training: the level-select marker's own fade
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + (c.shortcut ? " shortcut" : "") + (c.training ? " training" : ""));
+        WinRoom w("A_03_hello_spikes");
+        w.g.state<Globals>().save_speedrun_training_mode = c.training;
+        Instance* m = w.marker(c.marker, c.target);
+        set_field(*m, "is_shortcut", c.shortcut);
+        player_victory(w.g);
+        w.h.frames(15);
+        ASSERT_NE(w.fade(), nullptr);
+        EXPECT_EQ(w.fade_target(), w.g.room_id(c.target));
+        EXPECT_EQ(w.fade()->bUsingShortcut, c.shortcut);
+    }
+}
+
+}  // namespace
+}  // namespace vk

@@ -6,6 +6,7 @@
 #include "player/wall.hpp"
 #include "core/level_table.hpp"
 #include "player/wall_brain.hpp"
+#include "runtime/collision.hpp"
 #include "styling/colour.hpp"
 #include "../styling/styling_rooms.hpp"
 
@@ -109,6 +110,23 @@ TEST(Walls, TurnedBlocksTakeTheRotatableMask) {
         EXPECT_EQ(w->mask_index, no_sprite) << "not before its second frame";
         sg.h->frames(1);
         EXPECT_EQ(w->mask_index == sg.g().sprites.find("spr_wall_mask_rotatable"), rotatable) << angle;
+    }
+}
+
+TEST(Walls, ABlockTurnedByAHairCollidesAsThePlainSquare) {
+    // Just inside the plain square's bottom-left corner: a turn about the top-left corner moves
+    // that corner 60 x sin(angle) px to the right, so only an unturned square holds the point.
+    struct Case {
+        double angle;
+        bool holds_corner;
+    };
+    for (Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{10, false}, Case{45, false}}) {
+        SCOPED_TRACE(c.angle);
+        StylingGame sg;
+        wall* w = one<wall>(sg, "wall", 1, 1, c.angle);
+        sg.h->frames(2);  // the turned mask, when it comes, comes on the second frame
+        EXPECT_EQ(sg.g().collision().collision_point(60.5, 119.5, *w, true), c.holds_corner);
+        EXPECT_TRUE(sg.g().collision().collision_point(90, 90, *w, true)) << "the middle is always inside";
     }
 }
 
