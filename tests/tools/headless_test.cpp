@@ -270,3 +270,20 @@ TEST(HeadlessTool, ARoomWhoseFileCannotBeUsedIsReportedAndNotRun) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(HeadlessTool, TheBeltsOfAStyledRoomCarryTheSnailWithNoKeyPressed) {
+    // test_water places its styler before its snail; the run starts as the game does, with the
+    // controller first, so the styler's belt speed holds.
+    ToolRun r = run({"--room", "test_water", "--frames", "60", "--every", "30", "--watch", "player"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    const double x30 = r.lines[0]["instances"]["player"][0]["x"], x60 = r.lines[1]["instances"]["player"][0]["x"];
+    EXPECT_GT(x30, 200);
+    EXPECT_GT(x60, x30 + 30);
+}
+
+}  // namespace
+}  // namespace vk
