@@ -203,6 +203,24 @@ TEST(SeamsInTheGame, ARoomWithASnailAndAStylerSoundsItsStartOnceAtThreeQuarterGa
     }
 }
 
+TEST(SeamsInTheGame, TheStylersBeatFlipsTheBeltsAndTheyShowIt) {
+    SetUpGame s;
+    s.start("T_02_first_jumpies", [](Game& g) {
+        g.create_by_name("levelstyler", 0, 0, "Instances");
+        g.create_by_name("conveyor_belt", 300, 960, "Instances");
+    });
+    s.h.frames(2);
+    Instance* belt = first_named(s.g, "conveyor_belt");
+    levelstyler* st = find_levelstyler(s.g);
+    ASSERT_TRUE(belt && st);
+    ASSERT_EQ(belt->sprite_index, s.g.sprites.find("spr_conveyor_belt_r"));
+    // Every second beat flips the shared direction.
+    st->user(1);
+    st->user(1);
+    EXPECT_EQ(s.g.state<Globals>().conveyor_belt_direction, -1);
+    EXPECT_EQ(belt->sprite_index, s.g.sprites.find("spr_conveyor_belt_l"));
+}
+
 TEST(SeamsInTheGame, ADeathInAGlitchyStyleJoltsTheCamera) {
     for (bool glitchy : {false, true}) {
         SCOPED_TRACE(glitchy);
