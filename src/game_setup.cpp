@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/demo_room.hpp"
+#include "core/difficulty_objects.hpp"
 #include "core/music.hpp"
 #include "core/exit_markers.hpp"
 #include "core/services.hpp"
@@ -15,14 +16,23 @@
 #include "player/walls_setup.hpp"
 #include "styling/styling_setup.hpp"
 #include "player/camera.hpp"
+#include "player/colgrid.hpp"
+#include "styling/effects.hpp"
 #include "elements/dev_rooms.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/movement_gadgets.hpp"
+#include "elements/power_grid.hpp"
+#include "elements/power_targets.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "ai/squid_face.hpp"
 #include "elements/spikes.hpp"
+#include "frontend/frontend_setup.hpp"
+#include "elements/squid_traps.hpp"
+#include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
+#include "voice/voice_setup.hpp"
 
 namespace vk {
 
@@ -31,28 +41,45 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.sounds().add_catalogue();
     // In the order of building: core, then input, then the subsystems above them.
     register_core(g);
+    register_difficulty_objects(g);
     register_input(g);
     register_sound(g);
     register_demo(g);
     register_loca(g);
     register_styling(g);
     register_walls(g);
+    // The gibs and other effects bounce through the walls' collision grid.
+    g.state<EffectHooks>().point_move_contact = colgrid_point_move_contact;
+    g.state<EffectHooks>().wall_at = [](Game& game, double x, double y) { return colgrid_collision_box(game, x, y, x, y); };
     // The player before the camera: the zoom zones' contacts name the player's kind.
     if (o.player) register_player(g);
     register_camera(g);
     register_movement_gadgets(g);
     register_ai_lasers(g);
     register_destructibles(g);
+    // The story door is a wall kind and takes the doors' colour; the antennas' touch names the player.
+    register_power_grid(g);
     // Squid copies the snail, so it comes with the player; it reaches the traps it arms by name.
     if (o.player) register_ai(g);
+    register_squid_face(g);
     register_spikes(g);
+    register_squid_traps(g);
+    // Enemies and standing hazards join the player's lethal table and the reset.
+    if (o.player) register_enemies(g);
+    // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
+    if (o.player) register_voice(g);
+    register_frontend(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
+    // The targets' hits by the kinds registered after the grid.
+    bind_target_collisions(g);
     // The player's collision operations against the lethal kinds, pickups and bubbles registered
     // by now (after every subsystem).
+    bind_squid_trap_collisions(g);
     if (o.player) {
         bind_player_collisions(g);
         register_snail_dev_rooms(g);
+        register_squid_dev_rooms(g);
     }
     // The settings file takes only a voice language the localisation folder has.
     services(g).loca_voice_languages = [](Game& game) {
@@ -79,7 +106,7 @@ void setup_game(Game& g, const SetupOptions& o) {
         });
 }
 
-std::string start_room_name() { return "demo_room"; }
+std::string start_room_name() { return "empty_start_room"; }
 
 void start_run(Game& g, RoomId room) {
     const RoomId first = g.room_id(start_up_room);

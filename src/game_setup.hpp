@@ -15,7 +15,7 @@ struct SetupOptions {
 // per Game before its first room.
 void setup_game(Game& g, const SetupOptions& o = {});
 
-// The room the game opens in, once the start-up room has made the controller.
+// The room the game opens in: the start-up route begins there.
 std::string start_room_name();
 
 // The room every run starts in; its code brings the persistent controller into being before any

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
@@ -23,6 +24,7 @@
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
 #include "runtime/room_loader.hpp"
+#include "runtime/sounds.hpp"
 
 namespace {
 
@@ -72,6 +74,9 @@ int run() {
 
     vk::Game game(b);
     vk::setup_game(game);
+    // Made while the sprites are painted; the first frames do not wait for them.
+    vk::make_start_music_ahead(game);
+    game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
     // Room files that could not be used are said at once; the game goes on without them.
     for (const std::string& e : game.state<vk::RoomLoadReport>().errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());

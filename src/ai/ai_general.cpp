@@ -161,12 +161,8 @@ void ai_general::start_prediction() {
     pending_ = PlannedAction{};
     next_action = -1;
     next_action_timing = -1;
-    auto timing = [&] { return static_cast<int>(g.rng.irandom(std::max(f, 0))); };
-    if (g.rng.chance(setting_jump_probability)) {
-        const int presses = g.rng.irandom(1) == 0 ? 1 : 2;
-        for (int i = 0; i < presses; ++i) plan_.push({PlannedAction::jump_press, timing()});
-    }
-    for (int i = 0; i < setting_release_jumps; ++i) plan_.push({PlannedAction::jump_release, timing()});
+    auto timing = [&] { return plan_timing(f); };
+    plan_jumps(f);
     if (g.rng.chance(setting_stop_probability)) plan_.push({PlannedAction::stop, timing()});
     if (g.rng.chance(setting_start_probability)) {
         PlannedAction a{PlannedAction::start, timing()};
@@ -176,6 +172,19 @@ void ai_general::start_prediction() {
     if (g.rng.chance(setting_turnaround_probability)) plan_.push({PlannedAction::turn_around, timing()});
     simulation_time = 0;
 }
+
+int ai_general::plan_timing(int frames_ahead) { return static_cast<int>(game().rng.irandom(std::max(frames_ahead, 0))); }
+
+void ai_general::plan_jumps(int f) {
+    Game& g = game();
+    if (g.rng.chance(setting_jump_probability)) {
+        const int presses = g.rng.irandom(1) == 0 ? 1 : 2;
+        for (int i = 0; i < presses; ++i) plan_.push({PlannedAction::jump_press, plan_timing(f)});
+    }
+    for (int i = 0; i < setting_release_jumps; ++i) plan_.push({PlannedAction::jump_release, plan_timing(f)});
+}
+
+void ai_general::place_traps(double px, double py) { ai_place_traps(*this, px, py); }
 
 void ai_general::apply(const PlannedAction& a) {
     switch (a.kind) {
@@ -220,7 +229,8 @@ void ai_general::simulate_frame(SnailState& s, SnailWorld& w) {
     s.y += s.vspeed;
     ++simulation_time;
     virtual_key_jump_pressed = false;
-    if (bubble_kind_ != no_kind && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_)) enter_bubble(s);
+    if (bubble_kind_ != no_kind && g.exists(bubble_kind_) && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_))
+        enter_bubble(s);
 }
 
 void ai_general::end_step() {
@@ -253,7 +263,7 @@ void ai_general::end_step() {
     s.y = calc_y_remember;
     s.hspeed = calc_hspeed_remember;
     s.vspeed = calc_vspeed_remember;
-    InstanceSnailWorld world(*this);
+    HeldSnailWorld world(*this);
     world.rules = snail_rules(g);
     const PassSlice slice = ai_pass_slice(setting_calculate_frames_ahead, passes, calc_pass);
     for (int t = slice.first; t < slice.end; ++t) simulate_frame(s, world);
@@ -277,7 +287,7 @@ void ai_general::end_step() {
         calc_y_finished = s.y;
         x = calc_x_finished;
         y = calc_y_finished;
-        ai_place_traps(*this, calc_x_finished, calc_y_finished);
+        place_traps(calc_x_finished, calc_y_finished);
         if (removed()) return;
     }
     x = calc_x_finished;

@@ -70,6 +70,13 @@ public:
     double setting_laser_probability = 0;
     double difficulty_multi = 0.33;
 
+    // ---- the trap placement's variant (the laser-room adversary sets both at creation) ----
+    // Traps wherever the predicted spot lies, without the view test.
+    bool traps_ignore_view = false;
+    // An AI laser warning whenever the room holds neither a laser nor a warning (the roll is drawn
+    // anyway), so a laser is always going once the snail moves.
+    bool keep_laser_armed = false;
+
     // ---- prediction state ----
     bool enabled = false;
     int calc_pass = 0;
@@ -92,8 +99,8 @@ public:
     // `ai_set_difficulty_multi`: the table multiplier for the difficulty, unless a pass count is
     // forced.
     void ai_set_difficulty_multi();
-    // The pass count a prediction started now takes.
-    int pass_count_for_difficulty() const;
+    // The pass count a prediction started now takes (the editor-level AI has its own rule).
+    virtual int pass_count_for_difficulty() const;
     // The plan, for tests and the prediction display.
     const PlanQueue& plan() const { return plan_; }
     PlanQueue& plan() { return plan_; }
@@ -103,6 +110,14 @@ public:
     void start_prediction();
     // One simulated frame of `s`, the world `w` as the model sees it.
     void simulate_frame(SnailState& s, SnailWorld& w);
+
+protected:
+    // The jump presses and releases of a new plan (the first part of the plan's draws).
+    virtual void plan_jumps(int frames_ahead);
+    // One planned timing, 0 to F.
+    int plan_timing(int frames_ahead);
+    // The trap placement at the finished prediction.
+    virtual void place_traps(double px, double py);
 
 private:
     void apply(const PlannedAction& a);
@@ -125,7 +140,15 @@ PassSlice ai_pass_slice(int frames_ahead, int passes, int pass);
 // The room's adversary (any preset or variant), or nullptr.
 ai_general* find_ai(Game& g);
 
-// Registers `ai_general` with its named fields and the presets derived from it.
+// Registers `ai_general` with its named fields, the presets and the laser-room adversary derived
+// from it.
 void register_ai(Game& g);
+
+// The adversary of rooms built around AI lasers: `ai_general` in everything but its placement,
+// which ignores the view and keeps a laser warning armed at all times.
+class ai_laser_room : public ai_general {
+public:
+    void create() override;
+};
 
 }  // namespace vk

@@ -1,9 +1,17 @@
 #include "ai/ai_general.hpp"
+#include "ai/ai_level_editor.hpp"
 #include "ai/ai_presets.hpp"
+#include "ai/exit_distance.hpp"
 #include "player/room_reset.hpp"
 #include "runtime/sprites.hpp"
 
 namespace vk {
+
+void ai_laser_room::create() {
+    ai_general::create();
+    traps_ignore_view = true;
+    keep_laser_armed = true;
+}
 
 namespace {
 
@@ -81,6 +89,9 @@ void register_ai(Game& g) {
     k.field<ai_general, bool>("inbubble", &ai_general::inbubble);
     k.field<ai_general, int>("timesincelastjump", &ai_general::timesincelastjump);
     register_ai_presets(g);
+    k.add<ai_laser_room, ai_general>("ai_laser_room");
+    register_ai_level_editor(g);
+    register_exit_distance(g);
 
     // After a death every adversary waits for the snail's first move again (the player's table
     // puts it back at its start); the multiplier returns to the difficulty's value.

@@ -5,8 +5,11 @@
 
 #include "ai/ai_general.hpp"
 #include "ai/ai_laser.hpp"
+#include "elements/fireworks.hpp"
 #include "elements/spikes.hpp"
 #include "core/globals.hpp"
+#include "core/kind_lookup.hpp"
+#include "core/maths.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
@@ -26,7 +29,7 @@ double direction_to(double x1, double y1, double x2, double y2) {
     return d < 0 ? d + 360 : d;
 }
 
-void place_badball(ai_general& ai, double x, double y, const TrapLeads& leads) {
+void place_badball(ai_general& ai, double x, double y, const TrapLeads& leads, const TrapRules& rules) {
     Game& g = ai.game();
     KindId gun = g.kinds.find("gun");
     if (gun == no_kind) return;
@@ -48,7 +51,7 @@ void place_badball(ai_general& ai, double x, double y, const TrapLeads& leads) {
     Instance* ball = create_named(g, "badball", gx, gy, "Spikes");
     if (!ball) return;
     const Globals& gl = g.state<Globals>();
-    const double cap = 7 + 4 * gl.save_difficulty;
+    const double cap = rules.badball_cap >= 0 ? rules.badball_cap : 7 + 4 * gl.save_difficulty;
     ball->set_direction(dir);
     ball->set_speed(std::min(std::hypot(x - gx, y - gy) / std::max(leads.arrival, 1), cap));
     const bool wet = underwater_global(g);
@@ -56,7 +59,7 @@ void place_badball(ai_general& ai, double x, double y, const TrapLeads& leads) {
                (wet ? 0.8 : 1.8) + fx_random(g, 0.4));
 }
 
-void drop_ice_spikes(ai_general& ai, double x, double y, const TrapLeads& leads) {
+void drop_ice_spikes(ai_general& ai, double x, double y, const TrapLeads& leads, const TrapRules& rules) {
     Game& g = ai.game();
     KindId ice = g.kinds.find("ice_spike");
     if (ice == no_kind) return;
@@ -67,8 +70,13 @@ void drop_ice_spikes(ai_general& ai, double x, double y, const TrapLeads& leads)
         if (!(std::abs(i.x - x) < 17)) return;
         const double below = y - i.y;
         if (!(below > 150 && below < 500)) return;
-        if (wall != no_kind && g.collision().collision_line(i.x, y, i.x, i.y + 10, wall, false)) return;
+        if (rules.ice_needs_clear_line) {
+            if (!validate_line(g, i.x, y, i.x, i.y + 10, false, true, &i)) return;
+        } else if (wall != no_kind && g.collision().collision_line(i.x, y, i.x, i.y + 10, wall, false)) {
+            return;
+        }
         i.vspeed = below / std::max(leads.arrival, 1);
+        if (rules.ice_needs_clear_line) set_field(i, "has_fallen", true);
         static constexpr const char* falls[] = {"snd_icicle_fall_1", "snd_icicle_fall_2", "snd_icicle_fall_3"};
         play_fx_at(g, falls[static_cast<int>(fx_random(g, 3)) % 3], x, y, 500, 8000, 0.01, 0.4,
                    wet ? 0.5 + fx_random(g, 0.2) : 1 + fx_random(g, 0.4));
@@ -90,16 +98,16 @@ TrapLeads trap_leads(int frames_ahead, int passes) {
 
 double trap_roll_chance(double chance, double multiplier, int passes) { return chance * multiplier * passes; }
 
-void ai_place_traps(ai_general& ai, double x, double y) {
+void ai_place_traps(ai_general& ai, double x, double y, const TrapRules& rules) {
     Game& g = ai.game();
     Collision& col = g.collision();
     const View& v = g.view();
     const bool in_view = x >= v.x && x <= v.x + v.w && y >= v.y && y <= v.y + v.h;
-    if (!in_view && !ai.setting_traps_may_spawn_out_of_view) return;
+    if (!in_view && !ai.setting_traps_may_spawn_out_of_view && !ai.traps_ignore_view) return;
 
     const int passes = std::max(ai.calc_pass_count, 1);
     const TrapLeads leads = trap_leads(ai.setting_calculate_frames_ahead, passes);
-    const double multi = ai.difficulty_multi;
+    const double multi = rules.multiplier >= 0 ? rules.multiplier : ai.difficulty_multi;
     // Each kind is rolled only when its chance is above 0, so a room without a kind draws nothing
     // for it.
     auto roll = [&](double chance, double m) {
@@ -126,23 +134,27 @@ void ai_place_traps(ai_general& ai, double x, double y) {
         KindId fw = g.kinds.find("firework_explosion");
         Instance* near = fw == no_kind ? nullptr : col.instance_nearest(x, y, fw);
         if (fw != no_kind && (!near || std::hypot(near->x - x, near->y - y) > 50)) {
-            if (Instance* f = create_named(g, "firework_explosion", x, y, "Fx")) {
-                set_field(*f, "delay", static_cast<double>(leads.arrival));
-                set_field(*f, "delay_max", static_cast<double>(leads.arrival));
-            }
+            // Its removal comes 60 frames after the burst whatever the lead, so a long horizon
+            // never cuts the burst short.
+            plant_firework(g, x, y, leads.arrival);
         }
     }
     // A bad ball from the gun best placed for it.
     if (ai.setting_badball_probability > 0) {
         KindId gun = g.kinds.find("gun");
         if (gun != no_kind && g.exists(gun) && roll(ai.setting_badball_probability, multi))
-            place_badball(ai, x, y, leads);
+            place_badball(ai, x, y, leads, rules);
     }
     // Icicles above the spot fall to arrive with the snail (the chance takes no multiplier).
-    if (roll(ai.setting_ice_spike_down_probability, 1)) drop_ice_spikes(ai, x, y, leads);
+    if (roll(ai.setting_ice_spike_down_probability, 1)) drop_ice_spikes(ai, x, y, leads, rules);
     // A laser through the spot and the snail.
-    if (roll(ai.setting_laser_probability, multi)) {
-        if (player* p = find_player(g)) create_ai_laser_trap(g, x, y, direction_to(x, y, p->x, p->y), leads.laser, true);
+    if (ai.setting_laser_probability > 0) {
+        bool place = roll(ai.setting_laser_probability, multi);
+        if (ai.keep_laser_armed && !exists_named(g, "ai_laser") && !exists_named(g, "ai_laser_warning")) place = true;
+        if (place) {
+            if (player* p = find_player(g))
+                create_ai_laser_trap(g, x, y, direction_to(x, y, p->x, p->y), leads.laser, true);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/kind_lookup.hpp"
 #include "core/persistent.hpp"
 #include "core/services.hpp"
+#include "input/touch_controls.hpp"
 
 namespace vk {
 
@@ -46,6 +47,7 @@ void persistent::sample_gameplay() {
     gl.input_x_pressed = edge(gl.inputaction_move_right.GetDown(), gl.inputaction_move_left.GetDown());
     gl.input_jump = gl.inputaction_jump.GetPressed();
     gl.input_jump_pressed = gl.inputaction_jump.GetDownPlus();
+    if (gl.input_jump_pressed) keymap_jump_fired(game());
     gl.input_down = gl.inputaction_navigate_down.GetPressed();
     gl.input_down_pressed = gl.inputaction_navigate_down.GetDownPlus();
     gl.input_skipvoice_pressed = gl.inputaction_skip_voiceline.GetDownPlus();

@@ -39,6 +39,9 @@ public:
     double input_analysis_last_x_direction = 0;
     // The dead-zone setting saved while a sampling widens it.
     double save_dead_zones_temp = 1;
+    // Set by `queue_update_power_grid`; the end step runs the queued power-grid update and clears it.
+    // Not a named field, so the state hash of rooms without a grid stays as it was.
+    bool power_grid_queued = false;
 
     void create() override;
     void begin_step() override;

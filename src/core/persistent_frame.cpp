@@ -182,6 +182,7 @@ void persistent::end_step() {
         else gl.input_analysis_performing_fall_timer = 0;
     }
     input_analysis_last_x_direction = gl.input_x;
+    services(g).run_queued_power_grid_update(g);
 
     if (is_untimed_room(g)) return;
     // A sixtieth of a second per frame, whatever the game speed.

@@ -23,6 +23,11 @@ struct CoreServices {
     std::function<void(Game&)> colgrid_fill = [](Game&) {};
     std::function<void(Game&)> colgrid_destroy = [](Game&) {};
 
+    // ---- level elements: the power grid ----
+    // Runs the power-grid update queued through `power_grid_queued` and clears the flag; the
+    // controller's end step calls it.
+    std::function<void(Game&)> run_queued_power_grid_update = [](Game&) {};
+
     // ---- progress: save slots, the save-game and settings files, the level table ----
     std::function<void(Game&)> load_save_slot_data = [](Game&) {};
     std::function<void(Game&)> load_empty_game = [](Game&) {};

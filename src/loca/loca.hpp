@@ -178,5 +178,8 @@ void loca_use_font(Game& g);
 // (LocaState::measure set) that fixed measure instead; without any font, an estimate from the
 // font size.
 TextMeasure loca_text_measure(Game& g);
+// The font that measure reads (its id and revision); false when it reads none (the fixed test
+// measure or the estimate).
+bool loca_text_measure_font(Game& g, int& font, int& revision);
 
 }  // namespace vk

@@ -98,6 +98,9 @@ struct LocaState {
     // ---- right-to-left drawing ----
     bool arabLineBreakModeEnabled = false;
     LineBreakCache line_break_cache;
+    // The last texts laid out by the drawers and measurers.
+    TextLayoutCache<TextPlan> plan_cache;
+    TextLayoutCache<BoxFit> fit_cache;
 
     // ---- font ----
     LocaFont font_aiTalk;

@@ -228,12 +228,13 @@ std::string main_table_missing(Game& g, bool with_file) {
 
 // Reads a table, refusing one beyond the size limit.
 std::optional<std::string> read_table(Game& g, const std::string& file) {
-    auto bytes = g.files().read(folder_file(file));
-    if (bytes && bytes->size() > loca(g).max_table_bytes) {
+    ReadResult r = g.files().read_bounded(folder_file(file), loca(g).max_table_bytes);
+    if (r.status == ReadStatus::too_large) {
         g.message("Error! '" + file + "' is larger than " + std::to_string(loca(g).max_table_bytes) + " bytes and was not read.");
         return std::nullopt;
     }
-    return bytes;
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 }  // namespace
@@ -311,14 +312,16 @@ void loca_text_load(Game& g) {
         if (!path.empty()) {
             bool from_user = path.rfind(g.files().user_dir() + "/", 0) == 0;
             // Without a known build no cache of the save area can be told apart from another
-            // build's, so none is served there.
-            bool trusted = !from_user || (!preparation_build().empty() && g.files().read(stamp_file(language)) == stamp);
+            // build's, so none is served there. A stamp longer than the one expected cannot match,
+            // so no more of it is read.
+            bool trusted = !from_user ||
+                           (!preparation_build().empty() && g.files().read(stamp_file(language), stamp.size()) == stamp);
             if (trusted) {
-                auto cache = g.files().read(cache_name);
-                if (cache && cache->size() <= s.max_table_bytes) {
-                    read_cache(g, *cache);
+                ReadResult cache = g.files().read_bounded(cache_name, s.max_table_bytes);
+                if (cache.ok()) {
+                    read_cache(g, cache.bytes);
                     s.loaded_from_cache = true;
-                } else if (cache) {
+                } else if (cache.status == ReadStatus::too_large) {
                     g.log("loca: " + cache_name + " is too large; the tables serve");
                 }
             }

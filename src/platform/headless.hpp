@@ -88,7 +88,8 @@ public:
     void add(Event e) { events_.push_back(std::move(e)); }
     void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
     void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
-    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up"; returns false on a bad line.
+    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up", and touches "FRAME touch N down X Y"
+    // (again on a held point: it moves) / "FRAME touch N up" in GUI units; false on a bad line.
     bool load_script(const std::string& text, std::string& error);
     void poll(InputState& state, int frame) override;
     void set_vibration(int slot, double left, double right) override {

@@ -20,6 +20,7 @@
 #include "player/snail_palette.hpp"
 #include "player/snaili_eye.hpp"
 #include "runtime/draw.hpp"
+#include "styling/effects.hpp"
 
 namespace vk {
 
@@ -35,37 +36,12 @@ bool src_check_easter_eggs_draw(const std::string& rooms, const std::string& nam
     return true;
 }
 
-// The death fragments: `fx_death` pieces when that kind is registered (they bounce through the
-// collision grid), else falling squares and sparks of the snail's death colours.
+// The death fragments: `fx_death` gibs (styling's effect objects), which bounce through the
+// collision grid, pushed along the death's direction and power.
 void death_gibs(Game& g, player& p) {
     static constexpr int counts[4] = {0, 5, 25, 25};
     const int detail = std::clamp(g.state<Globals>().setting_visual_details, 0, 3);
-    const int n = counts[detail];
-    KindId fx_death = g.kinds.find("fx_death");
-    SnailParticles& sp = snail_particles(g);
-    Particles& parts = g.particles();
-    for (int k = 0; k < n; ++k) {
-        double r = fx_random(g, 1), a = fx_random(g, 360) * deg, push = fx_random(g, 1) * p.death_power;
-        double vx = std::cos(a) * r * r * 40 + std::cos(p.death_direction * deg) * push + p.hspeed;
-        double vy = -std::sin(a) * r * r * 40 - std::sin(p.death_direction * deg) * push;
-        if (fx_death != no_kind) {
-            if (Instance* gib = create_named(g, "fx_death", p.x, p.y, "Fx")) {
-                set_field(*gib, "xspeed", vx);
-                set_field(*gib, "yspeed", vy);
-                gib->hspeed = gib->vspeed = 0;
-            }
-            continue;
-        }
-        PartTypeDef d = *parts.type(sp.gib);
-        double s = std::hypot(vx, vy);
-        d.speed_min = d.speed_max = s * 0.6;
-        d.speed_incr = -0.05;
-        d.dir_min = d.dir_max = std::atan2(-vy, vx) / deg;
-        d.colours[0] = merge_colour(snail_palette(g).col_snail_death, 0xFFFFFF, fx_random(g, 0.5));
-        parts.type_set(sp.gib, d);
-        parts.particles_create(sp.part_sys_fx, p.x, p.y, sp.gib, 1);
-    }
-    if (fx_death == no_kind && n > 0) burst(g, sp.part_type_playerSparks, p.x, p.y, n * 2);
+    fx_death_burst(g, p.x, p.y, counts[detail], p.death_direction, p.death_power, p.hspeed);
 }
 
 }  // namespace

@@ -53,14 +53,6 @@ void vibrate_connected_pads(Game& g, double left, double right) {
         if (in.pads[static_cast<size_t>(slot)].connected) gamepad_set_vibration_ifusing(g, slot, left, right);
 }
 
-double particle_multiplyer(Game& g) {
-    switch (g.state<Globals>().setting_visual_details) {
-    case 0: return 0;
-    case 1: return 0.5;
-    default: return 1;
-    }
-}
-
 SnailParticles& snail_particles(Game& g) {
     SnailParticles& s = g.state<SnailParticles>();
     Particles& p = g.particles();
@@ -155,30 +147,6 @@ SnailParticles& snail_particles(Game& g) {
     pop.life_min = 15, pop.life_max = 30;
     s.part_type_bubblePop = make(pop);
 
-    PartTypeDef flare;
-    flare.shape = PartShape::flare;
-    flare.additive = true;
-    s.flare = make(flare);
-
-    // The death fragments: squares that fly off, spin, sink a little and fade before they would
-    // sink far into a floor they cannot meet.
-    PartTypeDef gib = bounce;
-    gib.size_min = 0.12, gib.size_max = 0.22, gib.size_incr = -0.003;
-    gib.xscale = gib.yscale = 1;
-    gib.dir_min = 0, gib.dir_max = 360;
-    gib.gravity = 0.15;
-    gib.life_min = 25, gib.life_max = 45;
-    s.gib = make(gib);
-
-    PartTypeDef spark;
-    spark.shape = PartShape::spark;
-    spark.size_min = 0.1, spark.size_max = 0.18, spark.size_incr = -0.003;
-    spark.speed_incr = -0.08;
-    spark.colours[0] = 0xFFFFFF;
-    spark.alpha_count = 2, spark.alphas[0] = 1, spark.alphas[1] = 0;
-    spark.additive = true;
-    spark.life_min = 25, spark.life_max = 40;
-    s.spark = make(spark);
     return s;
 }
 
@@ -189,36 +157,16 @@ void burst(Game& g, PartTypeId type, double x, double y, int count, bool player_
 }
 
 void spawn_flare(Game& g, const FlareDesc& f) {
-    if (Instance* fl = create_named(g, "fx_flare", f.x, f.y, "Fx")) {
-        fl->image_blend = f.colour;
-        fl->image_xscale = f.scale;
-        fl->image_yscale = f.scale;
-        fl->image_alpha = f.alpha;
-        fl->hspeed = f.hspeed;
-        fl->vspeed = f.vspeed;
-        set_field(*fl, "decay", f.decay);
-        if (f.follow) set_field(*fl, "follow", static_cast<double>(f.follow->id()));
-        return;
-    }
-    // The particle stand-in: full opacity while the alpha would stay above 1, then a fade over the
-    // frames the decay needs to reach 0.01.
-    SnailParticles& s = snail_particles(g);
-    Particles& p = g.particles();
-    double decay = std::clamp(f.decay, 0.01, 0.999);
-    int life = static_cast<int>(std::ceil(std::log(0.01 / std::max(f.alpha, 0.0101)) / std::log(decay)));
-    life = std::clamp(life, 1, 600);
-    PartTypeDef d = *p.type(s.flare);
-    d.size_min = d.size_max = f.scale;
-    d.life_min = d.life_max = life;
-    d.alpha_count = 2;
-    d.alphas[0] = std::min(1.0, f.alpha);
-    d.alphas[1] = 0;
-    double speed = std::hypot(f.hspeed, f.vspeed);
-    d.speed_min = d.speed_max = speed;
-    double dir = speed > 0 ? std::atan2(-f.vspeed, f.hspeed) * 180.0 / 3.14159265358979323846 : 0;
-    d.dir_min = d.dir_max = dir;
-    p.type_set(s.flare, d);
-    p.particles_create_colour(s.part_sys_fx, f.x, f.y, s.flare, f.colour & 0xFFFFFF, 1);
+    Instance* fl = create_named(g, "fx_flare", f.x, f.y, "Fx");
+    if (!fl) return;
+    fl->image_blend = f.colour;
+    fl->image_xscale = f.scale;
+    fl->image_yscale = f.scale;
+    fl->image_alpha = f.alpha;
+    fl->hspeed = f.hspeed;
+    fl->vspeed = f.vspeed;
+    set_field(*fl, "decay", f.decay);
+    if (f.follow) set_field(*fl, "follow", static_cast<double>(f.follow->id()));
 }
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 
 #include "runtime/audio.hpp"
 #include "runtime/game.hpp"
+#include "styling/quality.hpp"
 #include "runtime/particles.hpp"
 
 namespace vk {
@@ -31,8 +32,7 @@ void gamepad_set_vibration_ifusing(Game& g, int device, double left, double righ
 void vibrate_connected_pads(Game& g, double left, double right);
 
 // ---- particles ----
-// 0, 0.5, 1, 1 for `setting_visual_details` 0 to 3; callers multiply their counts by it.
-double particle_multiplyer(Game& g);
+// `particle_multiplyer` (styling/quality.hpp) scales the counts by the visual detail.
 
 // The shared particle systems and types the snail emits into. Made on first use and kept for the
 // whole run: `part_sys_fx` draws on the layer "Fx" of whatever room is current, `part_sys_fxPlayer`
@@ -47,18 +47,13 @@ struct SnailParticles {
     PartTypeId part_type_underwBubbles = -1;
     PartTypeId part_type_ceilingTouch = -1;
     PartTypeId part_type_bubblePop = -1;
-    // Stand-ins for the flare, death-fragment and spark effect objects while those kinds are not
-    // registered.
-    PartTypeId flare = -1;
-    PartTypeId gib = -1;
-    PartTypeId spark = -1;
 };
 SnailParticles& snail_particles(Game& g);
 
 // ---- flares ----
-// A fading flare (`fx_flare`): created on layer "Fx" with its fields set by name when that kind is
-// registered, else drawn as a flare particle that fades by `decay` per frame. Alpha above 1 holds
-// full opacity until it has decayed below 1.
+// A fading flare (`fx_flare`, styling's effect object): created on layer "Fx" with its fields set
+// by name; it fades by `decay` per frame. Alpha above 1 holds full opacity until it has decayed
+// below 1.
 struct FlareDesc {
     double x = 0, y = 0;
     uint32_t colour = 0xFFFFFF;

@@ -346,18 +346,11 @@ void register_room_reset_steps(Game& g) {
         b.alpha = 1;
         b.decay = 0.9;
         spawn_flare(game, b);
-        SnailParticles& sp = snail_particles(game);
-        Particles& parts = game.particles();
         for (int k = 0; k < 35; ++k) {
-            double dir = k * 10, speed = 1 + fx_random(game, 5);
             if (Instance* s = create_named(game, "fx_respawn_sparks", p->x, p->y, "Fx")) {
-                s->motion_set(dir, speed);
+                s->motion_set(k * 10, 1 + fx_random(game, 5));
                 s->image_blend = 0xFFFFFF;
-                continue;
             }
-            parts.type_direction(sp.spark, dir, dir, 0, 0);
-            parts.type_speed(sp.spark, speed, speed, -0.08, 0);
-            parts.particles_create(sp.part_sys_fx, p->x, p->y, sp.spark, 1);
         }
     });
     each_step(g, 57, "ai_representation", [](Instance& i, RoomResetContext&) {

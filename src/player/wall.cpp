@@ -1,4 +1,5 @@
 #include "player/wall.hpp"
+#include "player/difficulty_shower.hpp"
 
 #include <cmath>
 
@@ -165,6 +166,7 @@ void register_walls(Game& g) {
     g.kinds.add<wall_come_back_later, wall>("wall_come_back_later");
     g.kinds.add<testwall>("testwall");
     g.kinds.add<wall_brain, wall>("wall_brain");
+    register_difficulty_shower(g);
 }
 
 }  // namespace vk

@@ -50,6 +50,11 @@ Game::~Game() {
     states_.clear();
 }
 
+void Game::make_state(size_t slot, std::shared_ptr<void> made) {
+    if (states_.size() <= slot) states_.resize(slot + 1);
+    states_[slot] = std::move(made);
+}
+
 // ---------------------------------------------------------------- instances
 
 Instance* Game::create_by_name(const std::string& kind, double x, double y, const std::string& layer_name) {

@@ -27,7 +27,7 @@ TEST(GoldenReplay, RecordedRunsEndInTheirKeptState) {
     const Case cases[] = {
         // Squid arms spikes ahead of the snail; one kills it, the reset puts it back at the start and
         // it leaves through the gap on the right at frame 510.
-        {"test_squid", "test_squid_to_exit.txt", 540, "81f32f55242a6c32"},
+        {"test_squid", "test_squid_to_exit.txt", 540, "7592e38c173fd627"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);

@@ -177,7 +177,8 @@ struct PauseWorld : ControllerWorld {
     bool game_starting = false;
 
     PauseWorld() {
-        g.kinds.add<performance_optimizer>("performance_optimizer");
+        // The game's own optimiser when the setup registered it (it leaves rooms off the route a frame later).
+        if (g.kinds.find("performance_optimizer") == no_kind) g.kinds.add<performance_optimizer>("performance_optimizer");
         g.kinds.add<lvledit_save_loader>("lvledit_save_loader");
         g.kinds.add<dialog_drawer>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
@@ -223,7 +224,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
         {"not during a transition", "T_01_first_contact",
          [](PauseWorld& w) { w.g.create<level_transition>(0, 0, "Instances"); }, {}},
         {"not while the start-up router runs", "T_01_first_contact",
-         [](PauseWorld& w) { w.g.create<performance_optimizer>(0, 0, "Instances"); }, {}},
+         [](PauseWorld& w) { w.g.create_by_name("performance_optimizer", 0, 0, "Instances"); }, {}},
         {"not while a level is saved or loaded", "level_editor",
          [](PauseWorld& w) { w.g.create<lvledit_save_loader>(0, 0, "Instances"); }, {}},
         {"not while the on-screen keyboard is open", "level_editor",
@@ -337,9 +338,12 @@ using dark_level = stand_in<6>;
 
 TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     ControllerWorld w;
-    w.g.kinds.add<alphablending>("alphablending");
-    w.g.kinds.field("alpha_blending", &alphablending::alpha_blending);
-    // The styling subsystem's own kind when it is registered, else a stand-in.
+    // The styling subsystem's own kinds when they are registered, else stand-ins.
+    KindId blending = w.g.kinds.find("alphablending");
+    if (blending == no_kind) {
+        blending = w.g.kinds.add<alphablending>("alphablending");
+        w.g.kinds.field("alpha_blending", &alphablending::alpha_blending);
+    }
     KindId dark = w.g.kinds.find("dark_level");
     if (dark == no_kind) dark = w.g.kinds.add<dark_level>("dark_level");
     w.start("T_01_first_contact");
@@ -359,12 +363,14 @@ TEST(RoomStart, CaptionVibrationTimingDarknessAndBlendingSwitches) {
     ASSERT_EQ(w.g.count(dark), 1);
     EXPECT_EQ(w.g.first(dark)->layer, w.g.find_layer("PostProcessing"));
     EXPECT_FALSE(w.g.layer("BackPatterns")->visible);
-    std::vector<alphablending*> switches = w.g.all<alphablending>();
+    std::vector<Instance*> switches = w.g.all(blending);
     ASSERT_EQ(switches.size(), 2u);
+    const FieldDesc* on = w.g.kinds.find_field(blending, "alpha_blending");
+    ASSERT_NE(on, nullptr);
     EXPECT_EQ(switches[0]->depth, 1250);
-    EXPECT_FALSE(switches[0]->alpha_blending);
+    EXPECT_FALSE(on->get(*switches[0]).truthy());
     EXPECT_EQ(switches[1]->depth, 1050);
-    EXPECT_TRUE(switches[1]->alpha_blending);
+    EXPECT_TRUE(on->get(*switches[1]).truthy());
 }
 
 TEST(RoomStart, ARoomSetAsideIsOrdinaryAgainOnceEntered) {

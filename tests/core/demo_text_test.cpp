@@ -27,6 +27,8 @@ TEST(DemoRoomText, LStepsThroughEveryLanguageAndItsLinesFitTheColumn) {
     Game& g = h.g();
     h.system->language = "en-US";  // presets English
     g.start(g.room_id("demo_room"));
+    // Squid's greeting speaks with a subtitle, which is not one of the room's own texts.
+    g.state<Globals>().setting_subtitles = 0;
     Draw& d = g.draw();
     d.record(true);
     CoreServices& cs = services(g);

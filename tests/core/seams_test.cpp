@@ -19,6 +19,7 @@
 #include "player/wall.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
+#include "styling/effects.hpp"
 #include "styling/level_start_sound.hpp"
 #include "styling/levelstyler.hpp"
 
@@ -44,6 +45,13 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
     const Row rows[] = {
         // Providers that are built.
         {"fonts", true, [](Game& g) { return font_seam(g).built(); }},
+        {"voice lines", true, [](Game& g) { return voice_lines(g).built(); }},
+        {"menus", true, [](Game& g) { return menu_seam(g).built(); }},
+        {"core: LaunchFullScreen", true, [](Game& g) { return replaced(g, &CoreServices::LaunchFullScreen); }},
+        {"core: run_queued_power_grid_update", true,
+         [](Game& g) { return replaced(g, &CoreServices::run_queued_power_grid_update); }},
+        {"effects: point_move_contact", true, [](Game& g) { return replaced(g, &EffectHooks::point_move_contact); }},
+        {"effects: wall_at", true, [](Game& g) { return replaced(g, &EffectHooks::wall_at); }},
         {"core: colgrid_ini", true, [](Game& g) { return replaced(g, &CoreServices::colgrid_ini); }},
         {"core: colgrid_fill", true, [](Game& g) { return replaced(g, &CoreServices::colgrid_fill); }},
         {"core: colgrid_destroy", true, [](Game& g) { return replaced(g, &CoreServices::colgrid_destroy); }},
@@ -91,12 +99,9 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"loca: camera_centre", true, [](Game& g) { return bool(loca(g).hooks.camera_centre); }},
         {"loca: col_ai", true, [](Game& g) { return bool(loca(g).hooks.col_ai); }},
         // Subsystems that are not built yet: their null implementations answer.
-        {"voice lines", false, [](Game& g) { return voice_lines(g).built(); }},
         {"level editor", false, [](Game& g) { return editor_seam(g).built(); }},
-        {"menus", false, [](Game& g) { return menu_seam(g).built(); }},
         {"styling: aprilfools_randomizer", false,
          [](Game& g) { return replaced(g, &StylingHooks::aprilfools_randomizer); }},
-        {"core: LaunchFullScreen", false, [](Game& g) { return replaced(g, &CoreServices::LaunchFullScreen); }},
     };
     for (const Row& r : rows) EXPECT_EQ(r.installed(g), r.provider_registered) << r.seam;
 }
@@ -107,12 +112,14 @@ TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
     auto count = [&g](const std::string& line) {
         return std::count(g.log_lines().begin(), g.log_lines().end(), line);
     };
+    // The voice is built in the game; its null implementation still answers where none is installed.
+    VoiceLines null_voice;
     for (int k = 0; k < 3; ++k) {
-        EXPECT_FALSE(voice_lines(g).aivl_play(g, "idle", 2));
+        EXPECT_FALSE(null_voice.aivl_play(g, "idle", 2));
         menu_seam(g).open_close_pause_menu(g);
         EXPECT_EQ(editor_seam(g).determine_next_level_index(g, 4), -1);
     }
-    voice_lines(g).aivl_event_win(g);
+    null_voice.aivl_event_win(g);
     EXPECT_EQ(count("not built: voice lines: aivl_play"), 1);
     EXPECT_EQ(count("not built: voice lines: aivl_event_win"), 1);
     EXPECT_EQ(count("not built: menus: open_close_pause_menu"), 1);

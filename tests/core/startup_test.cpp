@@ -331,7 +331,7 @@ TEST(SecondController, APlayerInARoomWithoutOneCreatesIt) {
 TEST(DemoRoom, TheSnailStartsTheControllerAndMovesBySampledInput) {
     test::Harness h(true);
     Game& g = h.g();
-    g.start(g.room_id(start_room_name()));
+    g.start(g.room_id("demo_room"));
     ASSERT_EQ(g.count<persistent>(), 1);
     Instance* snail = g.first(g.kinds.find("player"));
     ASSERT_NE(snail, nullptr);

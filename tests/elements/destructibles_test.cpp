@@ -23,13 +23,6 @@ class explosion_standin : public Instance {
 public:
     double dir = 0;
 };
-class enemy_standin : public Instance {
-public:
-    double hp = 20, flash = 0;
-    int deaths_checked = 0;
-    void create() override { mask_index = game().sprites.find("spr_test_box"); }
-    void user(int n) override { deaths_checked += n == 0; }
-};
 class bomb_standin : public Instance {
 public:
     void create() override { mask_index = game().sprites.find("spr_test_box"); }
@@ -314,22 +307,26 @@ TEST(FallingBlocks, BlocksBreakEnemiesAndSetOffBombsOnceThoseKindsAreBound) {
     BlockRoom r("test_flat", 3);
     test::ensure_box_sprite(r.g);
     const KindId explosion = r.explosions();
-    KindId enemy = r.g.kinds.add<enemy_standin>("enemy");
-    r.g.kinds.field("hp", &enemy_standin::hp);
-    r.g.kinds.field("flash", &enemy_standin::flash);
-    KindId bomb = r.g.kinds.add<bomb_standin>("bomb");
+    // The game's own jumping enemy, asleep: the snail is far beyond its range.
+    const KindId enemy = r.g.kinds.find("enemy");
+    ASSERT_NE(enemy, no_kind);
+    KindId bomb = r.g.kinds.find("bomb");
+    if (bomb == no_kind) bomb = r.g.kinds.add<bomb_standin>("bomb");
     bind_destructable_block_drop_collisions(r.g);
     bind_destructable_block_drop_collisions(r.g);  // binding again adds nothing
 
-    auto* e = static_cast<enemy_standin*>(r.g.create_kind(enemy, 930, 760, r.g.find_layer("Traps"), 0, true));
+    Instance* e = r.g.create_kind(enemy, 930, 760, r.g.find_layer("Traps"), 0, true);
+    const Handle eh = e->handle();
     destructable_wall* over_enemy = r.wall_at(900, 300);
     damage_destructable_wall_by_explosion(*over_enemy, 270);
     ASSERT_TRUE(r.until([&] { return r.blocks().empty(); }, 120));
-    EXPECT_DOUBLE_EQ(e->hp, 12) << "8 for an enemy awake";
-    EXPECT_DOUBLE_EQ(e->flash, 0.33);
-    EXPECT_EQ(e->deaths_checked, 1) << "one touch: the block is gone after it";
+    ASSERT_NE(r.g.get(eh), nullptr);
+    EXPECT_DOUBLE_EQ(field_real(*e, "hp"), 31) << "5 for an enemy in standby, once: the block is gone after it";
+    EXPECT_DOUBLE_EQ(field_real(*e, "flash"), 0.2);
+    EXPECT_FALSE(field_bool(*e, "dead"));
 
     Instance* bm = r.g.create_kind(bomb, 1530, 760, r.g.find_layer("Traps"), 0, true);
+    set_field(*bm, "setting_gravity", 0.0);  // a real bomb hangs where the block will meet it
     const Handle bh = bm->handle();
     destructable_wall* over_bomb = r.wall_at(1500, 300);
     damage_destructable_wall_by_explosion(*over_bomb, 270);

@@ -259,10 +259,11 @@ TEST_F(ActionFixture, OnScreenTriggersAskTheTouchControlsWhenTheyExist) {
     EXPECT_FALSE(gl.inputsystem_is_player_using_gamepad);
     keys->isJumpPressed = false;
     stick_ctl->bCheckTapPos = true;
-    stick_ctl->stickPosY = -60;  // knob 60 above the base
+    stick_ctl->stickPosX = stick_ctl->joystickPosX;
+    stick_ctl->stickPosY = stick_ctl->joystickPosY - 60;  // knob 60 above the base
     next();
     EXPECT_DOUBLE_EQ(a.GetValue(), 1);
-    stick_ctl->stickPosX = 50;  // leaning sideways as much: left or right, no longer up
+    stick_ctl->stickPosX = stick_ctl->joystickPosX + 50;  // leaning sideways as much: no longer up
     next();
     EXPECT_DOUBLE_EQ(a.GetValue(), 0);
 }

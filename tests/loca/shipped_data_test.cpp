@@ -55,7 +55,11 @@ TEST_F(LocaShipped, ListsEveryLanguageAndTheEnglishVoice) {
     ASSERT_EQ(s.loca_list_available_text_states.size(), languages.size());
     for (const auto& st : s.loca_list_available_text_states)
         EXPECT_TRUE(st == "OFFICIAL_TRANSLATION" || st == "COMMUNITY_TRANSLATION") << st;
-    EXPECT_EQ(s.loca_list_available_audio, (std::vector<std::string>{"English"}));
+    // English ships; the build adds the Chinese voice where the speech synthesiser is installed.
+    ASSERT_FALSE(s.loca_list_available_audio.empty());
+    EXPECT_EQ(s.loca_list_available_audio.front(), "English");
+    for (const std::string& v : s.loca_list_available_audio)
+        EXPECT_TRUE(v == "English" || v == "Simplified Chinese") << v;
     EXPECT_TRUE(g().messages().empty());
 }
 

@@ -454,6 +454,31 @@ TEST_F(TextFixture, GlyphPagesFollowTheSetPageSize) {
     EXPECT_EQ(d().font_ptr(big_pages)->pages(), 1u);
 }
 
+// A glyph page starts small and grows as glyphs arrive: every glyph made before a growth is moved to
+// the grown page, its texture coordinates taken anew, and text measures as it did.
+TEST_F(TextFixture, AGrowingGlyphPageKeepsEveryGlyphOnIt) {
+    if (!have_file(noto_cjk)) GTEST_SKIP() << "Noto Sans CJK is not installed (fonts-noto-cjk)";
+    d().set_font_texture_page_size(4096);
+    Font* font = d().font_ptr(d().font_add(noto_cjk, 40, 2));
+    ASSERT_NE(font, nullptr);
+    std::vector<float> advances;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) advances.push_back(font->glyph(c).advance);
+    EXPECT_EQ(font->pages(), 1u);
+    const Glyph& first = font->glyph(0x4E00);
+    const double page_w = (first.page_x + 1) / first.u0, page_h = (first.page_y + 1) / first.v0;
+    EXPECT_GT(page_w, 256);
+    EXPECT_LT(page_w, 4096) << "grown only as far as the glyphs need";
+    float u = 0, v = 0;
+    EXPECT_TRUE(font->white_uv(first.texture, u, v));
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) {
+        const Glyph& g = font->glyph(c);
+        ASSERT_EQ(g.texture, first.texture) << static_cast<int>(c - 0x4E00);
+        EXPECT_FLOAT_EQ(g.u0, static_cast<float>((g.page_x + 1) / page_w)) << static_cast<int>(c - 0x4E00);
+        EXPECT_FLOAT_EQ(g.v1, static_cast<float>((g.page_y + 1 + (g.y1 - g.y0)) / page_h)) << static_cast<int>(c - 0x4E00);
+        EXPECT_EQ(g.advance, advances[static_cast<size_t>(c - 0x4E00)]);
+    }
+}
+
 TEST_F(TextFixture, MalformedUtf8AndMissingFontsNeverStopDrawing) {
     EXPECT_EQ(decode_utf8("a\xC3\xA9z"), std::u32string(U"a\u00E9z"));
     EXPECT_EQ(decode_utf8("\xFF\xC0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));

@@ -43,10 +43,14 @@ struct BeatRoom {
     // Runs frames 1..n with the track at position(frame) and answers the frames on which a beat
     // reached the receivers.
     // The beat receivers and the community marker are still stand-ins (their counters can be read);
-    // the conveyors may be the real ones, which are read by name.
+    // the conveyors may be the real ones, which are read by name. The disco lights are real (their
+    // own tests cover their beat); a stand-in's count is checked when there is one.
     bool fake_receivers() {
-        return g().first<test::fake_disco_light>() && g().first<test::fake_disco_laser>() &&
-               g().first<test::fake_dance_driver>() && g().first<test::fake_danceboss_head>();
+        return g().first<test::fake_disco_laser>() && g().first<test::fake_dance_driver>() &&
+               g().first<test::fake_danceboss_head>();
+    }
+    void expect_disco_light_beats(int n) {
+        if (auto* light = g().first<test::fake_disco_light>()) EXPECT_EQ(light->beats, n);
     }
     Instance* conveyor() { return first_named(g(), "conveyor_belt"); }
     Instance* conveyor_end() { return first_named(g(), "conveyor_belt_ending"); }
@@ -142,7 +146,7 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     conveyor->image_blend = conveyor_end->image_blend = 0x123456;  // Squid's warning flash
     track = -1;
     sg.h->frames(1);
-    EXPECT_EQ(g().first<test::fake_disco_light>()->beats, 1);
+    expect_disco_light_beats(1);
     EXPECT_EQ(g().first<test::fake_disco_laser>()->beats, 1);
     EXPECT_EQ(g().first<test::fake_dance_driver>()->beats, 1);
     EXPECT_EQ(g().first<test::fake_danceboss_head>()->beats, 1);
@@ -158,7 +162,7 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
         EXPECT_EQ(sg.globals().conveyor_belt_direction, expected_direction[beat - 2]) << "beat " << beat;
     }
     EXPECT_EQ(conveyor_refreshes, 2);
-    EXPECT_EQ(g().first<test::fake_disco_light>()->beats, 5);
+    expect_disco_light_beats(5);
 }
 
 TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
@@ -172,7 +176,7 @@ TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
     EXPECT_EQ(sg.globals().conveyor_belt_direction, direction);
     EXPECT_EQ(styler().gameplay_beat_nr, 0);
     EXPECT_EQ(conveyor_refreshes, 0);
-    EXPECT_EQ(g().first<test::fake_disco_light>()->beats, 4);
+    expect_disco_light_beats(4);
     EXPECT_EQ(conveyor()->image_blend, styler().col_conveyor_belts);
 }
 

@@ -121,6 +121,9 @@ struct StylingRender : ::testing::Test {
     }
     // Runs the room until the lines are coloured and draws one frame.
     void run(RoomDef r, bool dark) {
+        // The pattern background stays out, so that open space shows the plain background colour.
+        for (LayerDef& l : r.layers)
+            if (l.name == "BackPatterns") l.visible = false;
         test::place(r, "player", 9, 14);
         r.instances.back().x = 9 * 60 + 30;
         r.instances.back().y = 14 * 60 + 36;

@@ -22,6 +22,9 @@ class fake_snail : public Instance {};
 
 RoomDef floor_room(bool styler = true) {
     RoomDef r = test::styled_room("r", 6, 4);
+    // No pattern background, whose own shader would stand among the recorded shader switches.
+    for (LayerDef& l : r.layers)
+        if (l.name == "BackPatterns") l.visible = false;
     test::place(r, "wall", 0, 3, 6, 1);
     if (styler) test::place(r, "levelstyler", 0, 0);
     return r;

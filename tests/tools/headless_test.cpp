@@ -213,6 +213,14 @@ TEST(HeadlessTool, TheInputIsReadStrictly) {
         {"1 39\n", "line 1: expected"},
         {"1 39 held\n", "line 1: expected"},
         {"1x 39 down\n", "the frame '1x'"},
+        {"1 touch 0 down 960 540.5\n5 touch 0 down 970 540\n9 touch 0 up\n3 touch 1 down -4 1e3\n", nullptr},
+        {"1 touch 2 down 960 540\n", "line 1: expected FRAME touch 0|1 down X Y"},
+        {"1 touch 0 down 960\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down 960 540 7\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 up 960\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down nan 540\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down 960 5x\n", "line 1: expected FRAME touch"},
+        {"40 touch 0 up\n", "line 1: the frame '40' is not one of 1 to 32"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

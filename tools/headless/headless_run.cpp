@@ -1,6 +1,7 @@
 #include "headless/headless_run.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,13 @@ bool parse_number(const std::string& s, T lo, T& out) {
     return true;
 }
 
+// A whole word that is a finite number (a touch point's GUI position).
+bool finite_number(const std::string& s) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(v);
+}
+
 std::string hex64(uint64_t v) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -43,7 +51,8 @@ const char* headless_usage() {
            "  --frames N       frames to run (0 and up)\n"
            "  --seed S         seed of the play generator (default 1)\n"
            "  --input FILE     scripted input: lines 'FRAME KEYCODE down' / 'FRAME KEYCODE up',\n"
-           "                   virtual-key codes, FRAME 1 being the first frame run\n"
+           "                   virtual-key codes, FRAME 1 being the first frame run; touches\n"
+           "                   'FRAME touch N down X Y' / 'FRAME touch N up', N 0 or 1, GUI units\n"
            "  --user-dir DIR   the user folder (made when missing; default a fresh temporary one)\n"
            "  --every K        also print a line after every K-th frame\n"
            "  --watch KIND     list the instances of KIND and its descendants (repeatable)\n"
@@ -64,7 +73,15 @@ bool check_input_script(const std::string& text, int64_t frames, std::string& er
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string where = "line " + std::to_string(n) + ": ";
-        if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
+        const bool touch = w.size() >= 2 && w[1] == "touch";
+        if (touch) {
+            const bool shape = (w.size() == 4 && w[3] == "up") || (w.size() == 6 && w[3] == "down");
+            if (!shape || (w[2] != "0" && w[2] != "1") ||
+                (w.size() == 6 && (!finite_number(w[4]) || !finite_number(w[5])))) {
+                error = where + "expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up and nothing more";
+                return false;
+            }
+        } else if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
             error = where + "expected FRAME KEYCODE down|up and nothing more";
             return false;
         }
@@ -73,6 +90,7 @@ bool check_input_script(const std::string& text, int64_t frames, std::string& er
             error = where + "the frame '" + w[0] + "' is not one of 1 to " + std::to_string(frames);
             return false;
         }
+        if (touch) continue;
         const bool key = parse_number<int64_t>(w[1], 1, code) && code < key_count;
         const bool pad = code >= gamepad_code_base && code < gamepad_code_base + gamepad_button_count;
         if (!key && !pad) {

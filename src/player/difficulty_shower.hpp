@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "player/wall.hpp"
+
+namespace vk {
+
+// A wall block, 120 x 240 px per unit of scale, whose picture shows the difficulty (frames 0-3)
+// and, under automatic difficulty, frames 4-7. Its tint becomes `base_col` one frame after
+// creation; the frame follows the settings every step. In the minimalist colour mode a cyan
+// overlay picture is drawn over it.
+class difficulty_shower : public wall {
+public:
+    uint32_t base_col = 0x0000FF;  // RGB 255, 0, 0
+
+    void create() override;
+    void on_alarm(int n) override;
+    void step() override;
+    void draw() override;
+};
+
+// The frame the difficulty display shows: 4 x auto + difficulty.
+int difficulty_shower_frame(bool automatic, int difficulty);
+
+// Its pictures and its kind, a child of `wall`; after the walls are registered.
+void register_difficulty_shower(Game& g);
+
+}  // namespace vk

@@ -1,0 +1,55 @@
+#include "voice/voice_keys.hpp"
+
+#include <algorithm>
+
+#include "voice/death_comments.hpp"
+#include "voice/voice_player.hpp"
+#include "voice/win_start_comments.hpp"
+
+namespace vk {
+
+std::vector<VoiceKeyEntry> voice_key_catalogue() {
+    std::vector<VoiceKeyEntry> out;
+    for (const DeathRule& r : death_rules())
+        for (const DeathAttempt& a : r.attempts) {
+            if (a.op == VlOp::gate) continue;
+            const bool short_form = a.op == VlOp::random_short || a.op == VlOp::automanage_short;
+            out.push_back({a.key, a.count, short_form ? 2 : 3});
+        }
+    for (const char* k : {"squid_when_skipped", "first_try_impossible_jump", "level_on_first_try_001",
+                          "level_on_first_try_002", "brokenlvl_win_01", "brokenlvl_win_02", "got_rit_of_heart",
+                          "change_heart_for_heart_missing", "change_heart_for_hat", "visit_anylvl_after_finalboss",
+                          "visit_anylvl_with_heart", "welcome_back_001", "welcome_back_generic", "squid_yo",
+                          "flooded_01", "flooded_02", "dried_out_01", "dried_out_02", "hat_seen_all",
+                          "any_level_returning_01", "any_level_returning_02", "any_level_returning_03",
+                          demo_room_intro_key, playground_intro_key})
+        out.push_back({k, 0, 3});
+    // What the snail's own moments ask for through the player's hooks: idling, standing on a
+    // corner, long silences and the glitch move.
+    for (const char* k : {"idle_in_very_first_room", "filler_intro_after_silence", "using_glitch_first_time",
+                          "using_glitch_2nd_time", "using_glitch_3rd_time", "using_glitch_4th_time"})
+        out.push_back({k, 0, 3});
+    out.push_back({"idle", 3, 3});
+    out.push_back({"safe_on_block_corner", 2, 3});
+    out.push_back({"standing_on_block_corner", 2, 3});
+    out.push_back({"filler_when_no_talky", 6, 3});
+    out.push_back({"filler_no_talky_crazy", 2, 3});
+    out.push_back({"beating_level_finally", 2, 3});
+    out.push_back({"beating_any_level", 3, 3});
+    for (const HatComment& h : hat_comments) out.push_back({h.key, 0, 3});
+    return out;
+}
+
+std::vector<std::string> voice_line_keys() {
+    std::vector<std::string> keys;
+    auto add = [&keys](const std::string& k) {
+        if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    };
+    for (const VoiceKeyEntry& e : voice_key_catalogue()) {
+        if (e.count <= 0) add(e.key);
+        for (int n = 1; n <= e.count; ++n) add(voice_variant_key(e.key, n, e.digits));
+    }
+    return keys;
+}
+
+}  // namespace vk
