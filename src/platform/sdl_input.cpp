@@ -192,6 +192,7 @@ void SdlEventTranslator::begin_frame(InputState& s) {
     s.wheel_up = s.wheel_down = 0;
     s.typed.clear();
     s.any_key_pressed = false;
+    s.focus_lost = false;
     s.real_touch = finger_down_[0] || finger_down_[1];
 }
 
@@ -282,7 +283,10 @@ void SdlEventTranslator::handle(const SDL_Event& e, InputState& s) {
             set_window_size(e.window.data1, e.window.data2);
             mouse_touch_follow(s);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: release_all(s); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            release_all(s);
+            s.focus_lost = true;
+            break;
         default: break;
         }
         break;

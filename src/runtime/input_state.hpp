@@ -68,6 +68,8 @@ struct InputState {
     bool real_touch = false;  // touch came from a touch screen this frame (not the mouse)
 
     bool quit_requested = false;
+    // The window lost the keyboard focus in this frame (another window took it).
+    bool focus_lost = false;
 
     bool key(int code) const { return code >= 0 && code < key_count && keys[code].down; }
     bool key_pressed(int code) const { return code >= 0 && code < key_count && keys[code].pressed; }
