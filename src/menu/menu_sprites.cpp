@@ -260,7 +260,8 @@ void register_pause_menu_sprites(Game& g) {
     add(g, menu_sprite::switch_, 120, 56, 2, paint_switch);
     add(g, menu_sprite::radio, 48, 48, 2, paint_radio);
     add(g, menu_sprite::arrow, 80, 80, 2, paint_arrow);
-    add(g, menu_button_sprite, 300, 90, 1, [](Canvas& c, int) { paint_button(c); }, false);
+    // Centred, as the layout editor of the on-screen controls draws it.
+    add(g, menu_button_sprite, 300, 90, 1, [](Canvas& c, int) { paint_button(c); });
     add(g, menu_sprite::schemes, 200, 170, 6, paint_scheme, false);
     add(g, menu_sprite::logo, 320, 320, 1, [](Canvas& c, int) { paint_logo(c); });
     add(g, menu_sprite::icons, 64, 64, 5, paint_icon);

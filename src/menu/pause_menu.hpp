@@ -130,6 +130,8 @@ public:
         std::string label;
         double x = 0, y = 0;
         MenuRect box;
+        // Below 1 when the label is narrowed to fit beside its neighbour.
+        double label_fit = 1;
     };
 
     // ---- game tab ----

@@ -158,8 +158,13 @@ void newMenu_Main::layout_pages() {
     const std::string jump_label = text("menu_fixed_jump_height");
     const double left_col = pRcx - (80 * R.X + switch_w + on_text_w);
     // The right column keeps its switch and its state text inside the panel.
+    const double state_w = std::max(tw(switch_text_on), tw(switch_text_off)) * small_x;
     const double right_col = std::min(pRcx + tw(jump_label) * small_x,
-                                      panelR.x + panelR.w - switch_w - 25 * R.X - 2 * on_text_w - 30 * R.X);
+                                      panelR.x + panelR.w - switch_w - 25 * R.X - state_w - 20 * R.X);
+    // Room for the labels: left of the left column up to the schemes' band, and between the left
+    // column's state texts and the right column.
+    const double left_room = left_col - 10 * R.X - (sysGame_band.x + sysGame_band.w + 15 * R.X);
+    const double right_room = right_col - 10 * R.X - (left_col + switch_w + 25 * R.X + state_w + 20 * R.X);
     static constexpr const char* switch_keys[6] = {"menu_auto-difficulty", "menu_speedrun_fps_counter",
                                                    "menu_speedrun_game_timer", "menu_speedrun_tm",
                                                    "menu_ai_predictions", "menu_fixed_jump_height"};
@@ -168,6 +173,8 @@ void newMenu_Main::layout_pages() {
         const bool right = k % 2 == 1;
         const double row = static_cast<double>(k / 2);
         s.label = text(switch_keys[k]);
+        const double label_w = tw(s.label) * small_x, room = right ? right_room : left_room;
+        if (label_w > room && room > 0) s.label_fit = room / label_w;
         s.x = right ? right_col : left_col;
         s.y = sysGame_title_y + 80 * R.Y + row * (row_h + 80 * R.Y);
         if (right) {
@@ -334,9 +341,13 @@ void newMenu_Main::draw_default() {
     Draw& d = g.draw();
     const GuiRate& R = g.state<Globals>().ScreenAndGuiRate;
     const SpriteId logo = g.sprites.find(menu_sprite::logo), icons = g.sprites.find(menu_sprite::icons);
+    // The emblem is painted at 0.4 of its size on a phone's screen, so it is drawn at 2.5 times that.
+    const double logo_y = mainT + mainH * 0.75 / 2 - 40 * R.Y;
     if (logo != no_sprite)
-        d.sprite_ext(logo, 0, mainL + mainW / 2, mainT + mainH * 0.75 / 2, def_draw_iconScale * 2.5 * R.X,
-                     def_draw_iconScale * 2.5 * R.Y, 0, 0xFFFFFF, 1);
+        d.sprite_ext(logo, 0, mainL + mainW / 2, logo_y, def_draw_iconScale * 2.5 * R.X, def_draw_iconScale * 2.5 * R.Y,
+                     0, 0xFFFFFF, 1);
+    outlined_at(g, mainL + mainW / 2, logo_y + 200 * R.Y, "VARNOK", fontScaleX * 1.2, fontScaleY * 1.2, HAlign::center,
+                VAlign::middle, outlineColorSelected, fontColor);
     const bool unread = platform_services(g).isBBUnread(g);
     const Size icon = sprite_size(g, menu_sprite::icons);
     for (size_t k = 0; k < def_buttons.size(); ++k) {
@@ -402,11 +413,11 @@ void newMenu_Main::draw_diffcult_change() {
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
     d.set_colour(0xFFFFFF);
-    const double scale = 0.5 * fontScaleX;
+    const double scale = 0.7 * fontScaleX;
     const double width = (mainL + mainW - 40 * R.X - difChange_draw_text_des_X) / scale;
     arab_draw_text_ext_transformed(g, difChange_draw_text_des_X, difChange_draw_text_des_Y,
                                    difChange_draw_array[static_cast<size_t>(selected)].description, -1, width, scale,
-                                   0.5 * fontScaleY, 0);
+                                   0.7 * fontScaleY, 0);
 }
 
 // ---------------------------------------------------------------- settings widgets
@@ -431,7 +442,8 @@ void newMenu_Main::draw_switch(const Switch& s, bool on) {
     if (spr != no_sprite)
         d.sprite_ext(spr, on ? 1 : 0, s.x + sz.w * 0.8 * R.X / 2, s.y, 0.8 * R.X, 0.8 * R.Y, 0, 0xFFFFFF, 1);
     const double xs = fontScaleX * 0.5, ys = fontScaleY * 0.5;
-    text_at(g, s.x - 10 * R.X, s.y, s.label, xs, ys, HAlign::right, VAlign::middle, 0xFFFFFF);
+    text_at(g, s.x - 10 * R.X, s.y, s.label, xs * s.label_fit, ys * s.label_fit, HAlign::right, VAlign::middle,
+            0xFFFFFF);
     const std::string& state = on ? switch_text_on : switch_text_off;
     const double state_right = s.x + switch_w + 25 * R.X + d.string_width(state) * xs;
     // The dark "off" colour gets a pale rim so that it reads on the dark panel.

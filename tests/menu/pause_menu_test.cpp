@@ -575,9 +575,9 @@ TEST(PauseMenuText, EveryTextOfTheMenuIsInEveryLanguage) {
     for (const char* language : {"English", "Simplified Chinese", "Russian", "French", "Portuguese (Brazil)",
                                  "Spanish (Spain)", "Arabic", "Persian"}) {
         SCOPED_TRACE(language);
+        start_run(g, g.room_id("demo_room"));
         g.state<Globals>().setting_loca_text = language;
         services(g).loca_text_load(g);
-        start_run(g, g.room_id("demo_room"));
         menu_seam(g).open_close_pause_menu(g);
         h.frames(2);
         newMenu_Main* mm = g.first<newMenu_Main>();
@@ -592,6 +592,8 @@ TEST(PauseMenuText, EveryTextOfTheMenuIsInEveryLanguage) {
         texts.push_back(mm->sysOther_size_label);
         texts.push_back(mm->lvSelect_note);
         for (const std::string& s : texts) EXPECT_EQ(s.find("!!!"), std::string::npos) << s;
+        if (std::string(language) != "English")
+            EXPECT_NE(mm->itemList[0].name, "Continue") << "the menu speaks the language";
         menu_seam(g).open_close_pause_menu(g);
         h.frames(1);
     }
