@@ -103,6 +103,14 @@ void open_close_pause_menu(Game& g) {
     persistent* c = controller(g);
     if (!c) return;
     AudioDevice* audio = g.sounds().device();
+    // A room restart asked for in the frame the menu opened wins over the change to the menu: the
+    // flag then names a menu that never came. It is cleared, so the menu opens again.
+    if (c->inMainMenu && !in_room(g, "menu") && !g.room_change_pending()) {
+        c->inMainMenu = false;
+        c->roomBeforeMenu = no_room;
+        mobile_key_menu_mode(g, false);
+        if (audio) audio->resume_all();
+    }
     if (!c->inMainMenu) {
         const RoomId menu = g.room_id("menu");
         if (!g.room_def(menu) || g.room() == menu) {

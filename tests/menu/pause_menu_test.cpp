@@ -189,6 +189,34 @@ TEST(PauseMenu, ClosingWritesTheSettingsFileWithWhatTheMenuChanged) {
     EXPECT_NE(text->find("Color Scheme\n3\n"), std::string::npos);
 }
 
+TEST(PauseMenu, ARestartInTheFrameTheMenuOpensLeavesThePauseKeyWorking) {
+    Menu m;
+    menu_seam(m.g).open_close_pause_menu(m.g);
+    m.g.restart_room();  // asked later in the same frame: the restart wins
+    m.g.apply_room_change();
+    ASSERT_TRUE(in_room(m.g, "demo_room"));
+    m.press_key(key_escape);
+    EXPECT_TRUE(in_room(m.g, "menu")) << "the next pause opens the menu";
+    m.press_key(key_escape);
+    EXPECT_TRUE(in_room(m.g, "demo_room"));
+}
+
+TEST(PauseMenu, TheFrustrationRoomButtonLeavesForTheAngerRoomTenFramesLater) {
+    Menu m;
+    m.gl.EasterEggsLevelEnable = true;
+    m.open();
+    m.entry(1);
+    EXPECT_TRUE(in_room(m.g, "menu")) << "with the offer taken, the entry only shows its two buttons";
+    const MenuText b = m.main()->lvSelect_easter;
+    m.tap(b.x, b.y);
+    EXPECT_TRUE(m.main()->lvSelect_draw_EasterEggsSelected);
+    m.h.frames(9);
+    EXPECT_FALSE(m.ctl().inMainMenu);
+    EXPECT_TRUE(m.gl.deathCountDisable);
+    EXPECT_TRUE(m.gl.go_to_room_after_menu == m.g.room_id("AngerManagementRoom") ||
+                in_room(m.g, "AngerManagementRoom") || exists_named(m.g, "level_transition"));
+}
+
 TEST(PauseMenu, OnlyARootThatAllowsItCloses) {
     Menu m;
     m.open();
