@@ -295,9 +295,10 @@ TEST(PauseMenu, LevelSelectLeavesForTheLevelSelectTenFramesLater) {
     EXPECT_TRUE(in_room(m.g, "menu"));
     m.h.frames(10);
     EXPECT_FALSE(m.ctl().inMainMenu);
-    EXPECT_EQ(m.gl.go_to_room_after_menu == m.g.room_id("level_select") || in_room(m.g, "level_select") ||
-                  exists_named(m.g, "level_transition"),
-              true);
+    // Back in the paused room, whose styler fades on to the level select.
+    EXPECT_TRUE(in_room(m.g, "demo_room") || in_room(m.g, "level_select"));
+    EXPECT_TRUE(m.gl.go_to_room_after_menu == m.g.room_id("level_select") || exists_named(m.g, "level_transition") ||
+                in_room(m.g, "level_select"));
 }
 
 // ---------------------------------------------------------------- difficulty page
