@@ -30,6 +30,7 @@
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
+#include "minigames/minigames.hpp"
 
 namespace vk {
 
@@ -65,6 +66,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_enemies(g);
     // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
     if (o.player) register_voice(g);
+    // The bosses, the gun and the one-room games; the targets and traps below bind their shots.
+    register_minigames(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.
