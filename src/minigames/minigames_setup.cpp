@@ -1,4 +1,5 @@
 #include "elements/enemy_common.hpp"
+#include "minigames/final_boss_p1.hpp"
 #include "minigames/minigames.hpp"
 
 namespace vk {
@@ -74,6 +75,8 @@ void register_minigames(Game& g) {
     register_minigame_sprites(g);
     register_minigame_sounds(g);
     bind_collisions(g);
+    register_final_boss_p1(g);
+    register_final_boss_sprites(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }
