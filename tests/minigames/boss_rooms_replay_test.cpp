@@ -17,12 +17,12 @@ struct BossReplay {
     const char* room;
     const char* input;       // a file of data/inputs
     int victory_frame;       // the first frame whose line shows the win under way
-    int sequence_end_frame;  // the first frame without the defeat sequence
+    int sequence_end_frame;  // the first frame without the defeat sequence (held while Squid speaks)
     const char* state_hash;  // at the sequence's end
 };
 
 const BossReplay replays[] = {
-    {"A_10_boss_fight", "data/inputs/A_10_boss_fight.txt", 1927, 2377, "a63cb0cb91f8ca5a"},
+    {"A_10_boss_fight", "data/inputs/A_10_boss_fight.txt", 1927, 2551, "894284e2317384c8"},
 };
 
 TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomEndsInItsRecordedState) {
