@@ -1,5 +1,6 @@
 #include "elements/enemy_common.hpp"
 #include "minigames/final_boss_p1.hpp"
+#include "minigames/final_boss_p2.hpp"
 #include "minigames/minigames.hpp"
 
 namespace vk {
@@ -77,6 +78,7 @@ void register_minigames(Game& g) {
     bind_collisions(g);
     register_final_boss_p1(g);
     register_final_boss_sprites(g);
+    register_final_boss_p2(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }
