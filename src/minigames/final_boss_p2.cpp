@@ -359,6 +359,8 @@ void register_final_boss_p2(Game& g) {
     k.field("movespeed_multi", &boss_p2::movespeed_multi);
     k.field("attack_multi", &boss_p2::attack_multi);
     k.field("teleport_timing", &boss_p2::teleport_timing);
+    k.field("jump_to_x", &boss_p2::jump_to_x);
+    k.field("jump_to_y", &boss_p2::jump_to_y);
     k.add<boss_mortar>("boss_mortar");
     k.field("delay", &boss_mortar::delay);
     k.field("delay_max", &boss_mortar::delay_max);

@@ -115,6 +115,20 @@ void register_final_boss_sprites(Game& g) {
         if (f == 5) c.circle(100, 100, 30, grey(255));
     };
     g.sprites.add(core);
+
+    // Squid's little snail: a shell on a foot, facing right.
+    SpriteDef snail = centred("spr_enemy_snail", 40, 30, 1);
+    snail.bbox_left = 4;
+    snail.bbox_right = 35;
+    snail.bbox_top = 4;
+    snail.bbox_bottom = 29;
+    snail.paint = [](Canvas& c, int) {
+        c.round_rect(2, 20, 38, 29, 4, grey(200));
+        c.circle(16, 15, 12, grey(255));
+        c.ring(16, 15, 6, 2, grey(120));
+        c.circle(34, 12, 3, grey(255));
+    };
+    g.sprites.add(snail);
 }
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #include "elements/enemy_common.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
+#include "minigames/final_boss_p2_old.hpp"
 #include "minigames/minigames.hpp"
 
 namespace vk {
@@ -79,6 +80,7 @@ void register_minigames(Game& g) {
     register_final_boss_p1(g);
     register_final_boss_sprites(g);
     register_final_boss_p2(g);
+    register_final_boss_p2_old(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }
