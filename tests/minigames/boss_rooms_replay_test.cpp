@@ -1,5 +1,6 @@
-// The boss rooms played by recorded input in varnok-headless at difficulty 0: the boss is beaten,
-// (after as many tries as it took), the defeat sequence runs its course, and the room ends in the state it was recorded in.
+// The boss rooms played by recorded input in varnok-headless at difficulty 0, from start to exit: the
+// boss is beaten (after as many tries as it took), the defeat sequence runs its course, the snail
+// leaves for the next room, and the boss room's last frame is in the state it was recorded in.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,44 +16,60 @@ namespace {
 
 struct BossReplay {
     const char* room;
+    const char* next_room;   // where the exit leads
     const char* input;       // a file of data/inputs
     int victory_frame;       // the first frame whose line shows the win under way
     int sequence_end_frame;  // the first frame without the defeat sequence (held while Squid speaks)
-    const char* state_hash;  // at the sequence's end
+    int exit_frame;          // the first frame in the next room
+    const char* state_hash;  // the last frame in the boss room
 };
 
 const BossReplay replays[] = {
-    {"A_10_boss_fight", "data/inputs/A_10_boss_fight.txt", 1927, 2551, "894284e2317384c8"},
-    {"X_12_boss_P2", "data/inputs/X_12_boss_P2.txt", 3680, 4400, "68098610594b7fda"},
+    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "0a2bf72a223af27f"},
+    {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 2045, 2645, 2696, "fb5573cfb92dc544"},
+    {"X_12_boss_P2", "S_15_after_final_boss", "data/inputs/X_12_boss_P2.txt", 3680, 4400, 4451, "a20a754d2ad599d8"},
 };
 
-TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomEndsInItsRecordedState) {
+TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomIsLeftInItsRecordedState) {
     for (const BossReplay& r : replays) {
+        const std::string input = std::string(VARNOK_SOURCE_DIR) + "/" + r.input;
         std::ostringstream out, err;
-        ASSERT_EQ(run_headless({"--room", r.room, "--frames", std::to_string(r.sequence_end_frame), "--input",
-                                std::string(VARNOK_SOURCE_DIR) + "/" + r.input, "--every", "1", "--watch", "player",
-                                "--watch", "destroyed_boss_parent", "--state-hash"},
+        ASSERT_EQ(run_headless({"--room", r.room, "--frames", std::to_string(r.exit_frame), "--input", input, "--every",
+                                "1", "--watch", "player", "--watch", "destroyed_boss_parent"},
                                out, err),
                   0)
             << err.str();
         std::istringstream lines(out.str());
-        int won_at = -1, ended_at = -1;
+        int won_at = -1, ended_at = -1, left_at = -1;
         bool sequence_seen = false;
-        std::string last;
         for (std::string l; std::getline(lines, l);) {
             if (l.empty()) continue;
-            last = l;
             const auto j = nlohmann::json::parse(l);
+            const int frame = j["frame"].get<int>();
+            if (j["room"] != r.room) {
+                if (left_at < 0) left_at = frame;
+                EXPECT_EQ(j["room"], r.next_room);
+                continue;
+            }
             for (const auto& p : j["instances"]["player"]) {
-                if (won_at < 0 && p["victory"].get<double>() >= 0) won_at = j["frame"].get<int>();
+                if (won_at < 0 && p["victory"].get<double>() >= 0) won_at = frame;
             }
             const bool seq = !j["instances"]["destroyed_boss_parent"].empty();
             if (seq) sequence_seen = true;
-            if (sequence_seen && !seq && ended_at < 0) ended_at = j["frame"].get<int>();
+            if (sequence_seen && !seq && ended_at < 0) ended_at = frame;
         }
         EXPECT_EQ(won_at, r.victory_frame) << r.room;
         EXPECT_EQ(ended_at, r.sequence_end_frame) << r.room;
-        const auto closing = nlohmann::json::parse(last);
+        EXPECT_EQ(left_at, r.exit_frame) << r.room;
+
+        // The state of the boss room's last frame.
+        std::ostringstream last, err2;
+        ASSERT_EQ(run_headless({"--room", r.room, "--frames", std::to_string(r.exit_frame - 1), "--input", input,
+                                "--state-hash"},
+                               last, err2),
+                  0)
+            << err2.str();
+        const auto closing = nlohmann::json::parse(last.str());
         EXPECT_EQ(closing["room"], r.room);
         EXPECT_EQ(closing["state_hash"], r.state_hash) << r.room;
     }
