@@ -160,10 +160,10 @@ void destroyed_boss_parent::draw() {
 void destroyed_boss_part::create() {
     Game& g = game();
     image_speed = 0;
-    rot = mg_random(g, 10) - 5;
-    motion_set(mg_random(g, 360), 2 + mg_random(g, 8));
-    breakin = 60 + std::floor(mg_random(g, 16));
-    explodein = 150 + std::floor(mg_random(g, 101));
+    rot = 2 - mg_random(g, 4);
+    motion_set(mg_random(g, 360), 5 + mg_random(g, 5));
+    breakin = 60 + mg_random(g, 15);
+    explodein = 150 + mg_random(g, 100);
 }
 
 void destroyed_boss_part::burst(bool breaking) {

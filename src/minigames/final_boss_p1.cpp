@@ -84,6 +84,8 @@ void boss::create() {
     hp_max = hp;
     flash = 0;
     new_try_timer = 0;
+    for (LoopVoice* t : {&thruster_left_, &thruster_right_})
+        t->start(g, "snd_mg_drone_thruster", x, y, 150, 2500, 1.1, 0, 1, 10);
     alarm[0] = 1;
 }
 
@@ -108,6 +110,14 @@ void boss::steal(int gun, const char* next_kind, const char* marker, const char*
 
 void boss::step() {
     Game& g = game();
+    thrust_power += (std::clamp(speed() / 10, 0.0, 1.0) - thrust_power) * 0.1;
+    const double ca = std::cos(image_angle * deg) * 300, sa = std::sin(image_angle * deg) * 300;
+    thruster_left_.follow(g, x + ca, y - sa);
+    thruster_right_.follow(g, x - ca, y + sa);
+    for (LoopVoice* t : {&thruster_left_, &thruster_right_}) {
+        t->gain(g, 0.5 + 0.5 * thrust_power);
+        t->pitch(g, 0.7 + 0.6 * thrust_power);
+    }
     MusicGlobals& m = music_globals(g);
     m.music_pitch += (final_boss_music_pitch_target(hp, hp_max) - m.music_pitch) * 0.1;
     const double target = std::fabs(hspeed) < 1 ? 0 : -1.5 * hspeed;
@@ -210,7 +220,15 @@ void boss::hit_by_shot(Instance& shot) {
 
 void boss::end_step() { flash *= 0.9; }
 
-void boss::room_end() { music_globals(game()).music_pitch = 1; }
+void boss::room_end() {
+    music_globals(game()).music_pitch = 1;
+    clean_up();
+}
+
+void boss::clean_up() {
+    thruster_left_.stop(game());
+    thruster_right_.stop(game());
+}
 
 void boss::draw() {
     Game& g = game();
@@ -333,10 +351,10 @@ void endboss_transition_1::draw() {
     if (total_size <= 0) return;
     Game& g = game();
     const double s = (0.95 + 0.1 * std::sin((time / 10 + 1.5) * 1.25)) * total_size;
-    draw_final_boss_core(g, x - 20 + fx_random(g, 40), y - 20 + fx_random(g, 40), s, time);
+    draw_final_boss_core(g, x - 20 + fx_random(g, 40), y - 20 + fx_random(g, 40), s, s, time);
 }
 
-void draw_final_boss_core(Game& g, double x, double y, double scale, double time) {
+void draw_final_boss_core(Game& g, double x, double y, double pulse, double scale, double time, double flash) {
     // Without a styler, Squid's warm colours.
     uint32_t c1a = 0x3CC8E6, c1b = 0x508CFF, c2 = 0x5A3CFF, c3 = 0xFFFFFF;
     if (const levelstyler* s = find_levelstyler(g); s && s->col_finalboss_1a != 0) {
@@ -347,11 +365,13 @@ void draw_final_boss_core(Game& g, double x, double y, double scale, double time
     }
     Draw& d = g.draw();
     const SpriteId ring = g.sprites.find("spr_final_boss_core");
-    const uint32_t cols[6] = {c1a, c1b, c2, c3, c1a, c2};
-    for (int i = 0; i < 6; ++i) {
-        const double spin = (i % 2 ? -1 : 1) * time * (1 + i * 0.4);
-        d.sprite_ext(ring, i, x, y, scale * (1 - i * 0.12), scale * (1 - i * 0.12), spin, cols[i], 1);
-    }
+    const uint32_t mid = merge_colour(c2, 0xFFFFFF, std::clamp(flash, 0.0, 1.0));
+    d.sprite_ext(ring, 3, x, y, pulse, pulse, -5 * time, c1a, 1);
+    d.sprite_ext(ring, 3, x, y, pulse, pulse, 5 * time, c1b, 1);
+    d.sprite_ext(ring, 0, x, y, pulse, pulse, -4 * time, mid, 1);
+    d.sprite_ext(ring, 0, x, y, -pulse, pulse, 4 * time, mid, 1);
+    d.sprite_ext(ring, 1, x, y, scale, scale, -3 * time, c3, 1);
+    d.sprite_ext(ring, 2, x, y, -scale, scale, 3.5 * time, c3, 1);
 }
 
 // ---------------------------------------------------------------- setup

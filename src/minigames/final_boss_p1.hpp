@@ -23,17 +23,20 @@ public:
     double pattern_active_for = 0;
     double laser_reaction_time = 120, projectile_amount = 0.3, chase_speed_multi = 0.5;
     double boost_hue = 0, boost_power = 0;
+    double thrust_power = 0;  // the thrusters' sound, from the speed
 
     void create() override;
     void on_alarm(int n) override;
     void step() override;
     void end_step() override;
     void room_end() override;
+    void clean_up() override;
     void draw() override;
     void draw_gui() override;
     void hit_by_shot(Instance& shot);
 
 private:
+    LoopVoice thruster_left_, thruster_right_;
     void steal(int gun, const char* next_kind, const char* marker, const char* line);
     void defeat();
 };
@@ -73,8 +76,9 @@ public:
     boss_gun_spawn_2() { visible = false; }
 };
 
-// The second phase's core: six layered rings turning against each other.
-void draw_final_boss_core(Game& g, double x, double y, double scale, double time);
+// The second phase's core: six layered rings turning against each other, the outer four at
+// `pulse`, the inner two at `scale`, the middle pair mixed toward white by `flash`.
+void draw_final_boss_core(Game& g, double x, double y, double pulse, double scale, double time, double flash = 0);
 
 void register_final_boss_p1(Game& g);
 void register_final_boss_sprites(Game& g);

@@ -9,6 +9,7 @@
 #include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/music.hpp"
+#include "elements/squid_traps.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
@@ -83,6 +84,7 @@ void boss_p2::create() {
     movement_pattern = static_cast<int>(mg_random(g, 3));
     attack_pattern = static_cast<int>(mg_random(g, 2));
     movement_pattern_time = attack_pattern_time = 0;
+    swirl_.start(g, "snd_mg_core_swirl", x, y, 250, 2500, 1.1, 0, 1, 10);
 }
 
 void boss_p2::new_movement() {
@@ -93,6 +95,9 @@ void boss_p2::new_movement() {
 void boss_p2::step() {
     Game& g = game();
     const double frac = hp / std::max(1e-9, hp_max);
+    swirl_.follow(g, x, y);
+    swirl_.gain(g, 0.8);
+    swirl_.pitch(g, 0.5 + 5 * (1 - frac));
     image_xscale = image_yscale = 0.7 + 1.3 * frac;
     time += 0.5 + 1.5 * (1 - frac);
     if (ai_representation* f = squid_face(g)) f->mode = 2;
@@ -233,23 +238,41 @@ void boss_p2::hit_by_shot(Instance& shot) {
     gl.glitchA += fx_random(g, 0.02);
 }
 
-void boss_p2::room_end() { music_globals(game()).music_pitch = 1; }
+void boss_p2::room_end() {
+    music_globals(game()).music_pitch = 1;
+    clean_up();
+}
+
+void boss_p2::clean_up() { swirl_.stop(game()); }
 
 void boss_p2::draw() {
     Game& g = game();
-    draw_final_boss_core(g, x, y, (0.95 + 0.1 * std::sin((time / 10 + 1.5) * 1.25) - 0.2 * flash) * image_xscale, time);
+    const double pulse = (0.95 + 0.1 * std::sin((time / 10 + 1.5) * 1.25) - 0.2 * flash) * image_xscale;
+    draw_final_boss_core(g, x, y, pulse, image_xscale, time, flash);
     const SpriteId ring = g.sprites.find("spr_final_boss_core");
     Draw& d = g.draw();
+    const levelstyler* st = find_levelstyler(g);
+    const uint32_t c3 = st && st->col_finalboss_1a != 0 ? st->col_finalboss_3 : 0xFFFFFF;
     if (jump_to_x != -1) {
-        d.sprite_ext(ring, 1, jump_to_x, jump_to_y, image_xscale, image_yscale, time, 0xFFFFFF, 0.6);
+        d.sprite_ext(ring, 1, jump_to_x, jump_to_y, image_xscale, image_yscale, -3 * time, c3, 1);
         const double grow = std::clamp(movement_pattern_time / std::max(1.0, teleport_timing), 0.0, 1.0);
-        d.sprite_ext(ring, 1, jump_to_x, jump_to_y, image_xscale * grow, image_yscale * grow, -time, 0xFFFFFF, 1);
+        d.sprite_ext(ring, 1, jump_to_x, jump_to_y, image_xscale * grow, image_yscale * grow, -3 * time, c3, 1);
     }
     if (dash_to_x != -1) {
         const double dx = (dash_to_x - x) * movespeed_multi, dy = (dash_to_y - y) * movespeed_multi;
         for (int i = 0; i < 3; ++i)
-            d.sprite_ext(ring, 1, dash_to_x + dx * i, dash_to_y + dy * i, image_xscale, image_yscale, time, 0xFFFFFF,
+            d.sprite_ext(ring, 1, dash_to_x + dx * i, dash_to_y + dy * i, image_xscale, image_yscale, -3 * time, c3,
                          i == 0 ? 1 : 0.5 / i);
+        // The dash lane: two lines across the dash direction, 225 x scale either side, along 20 x d.
+        const double len = std::hypot(dx, dy);
+        if (len > 0) {
+            const double nx = -dy / len * 225 * image_xscale, ny = dx / len * 225 * image_xscale;
+            const uint32_t old = d.colour();
+            d.set_colour(c3);
+            for (int side : {-1, 1})
+                d.line_width(x + side * nx, y + side * ny, x + side * nx + 20 * dx, y + side * ny + 20 * dy, 10);
+            d.set_colour(old);
+        }
     }
 }
 
@@ -269,7 +292,7 @@ void boss_mortar::create() {
 void boss_mortar::step() {
     Game& g = game();
     delay -= 1;
-    if (delay == 0) play_fx(g, "snd_mg_boss_explosion", 0.3, fx_range(g, 0.8, 1.2));
+    if (delay == 0) play_fx(g, trap_sound_take("snd_firework_", 3, g.fx_rng).c_str(), 0.3, fx_range(g, 0.8, 1.2));
     if (delay <= 0) time += 2;
     if (player* p = find_player(g); p && boss_mortar_kills(delay, std::hypot(p->x - x, p->y - y), range)) {
         LethalRule rule;
@@ -320,7 +343,7 @@ void endboss_transition_2::step() {
         if (y > h / 2) vspeed -= 0.15;
         if (x < 400) hspeed += 0.15;
         if (x > w - 600) hspeed -= 0.12;
-        if (y < 700 && y < h / 2) vspeed += 0.15;
+        if (y < 700) vspeed += 0.15;
         return;
     }
     if (vspeed < 0) vspeed *= 0.8;

@@ -29,11 +29,13 @@ public:
     void create() override;
     void step() override;
     void room_end() override;
+    void clean_up() override;
     void draw() override;
     void draw_gui() override;
     void hit_by_shot(Instance& shot);
 
 private:
+    LoopVoice swirl_;
     void new_movement();
     void defeat();
 };

@@ -28,6 +28,9 @@ void register_minigame_sounds(Game& g) {
     add("snd_mg_boss_explosion", SfxKind::explosion, 2746);
     add("snd_mg_debris", SfxKind::block_break, 2747);
     add("snd_mg_debris_udw", SfxKind::block_break_underwater, 2748);
+    // The drone's two thrusters and the core's swirl, looping on emitters that follow them.
+    add("snd_mg_drone_thruster", SfxKind::hum, 2749);
+    add("snd_mg_core_swirl", SfxKind::laser_hum, 2750);
 }
 
 }  // namespace vk

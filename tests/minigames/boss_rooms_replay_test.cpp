@@ -25,9 +25,9 @@ struct BossReplay {
 };
 
 const BossReplay replays[] = {
-    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "0a2bf72a223af27f"},
-    {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 2045, 2645, 2696, "fb5573cfb92dc544"},
-    {"X_12_boss_P2", "S_15_after_final_boss", "data/inputs/X_12_boss_P2.txt", 3680, 4400, 4451, "a20a754d2ad599d8"},
+    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "b5ea207669472780"},
+    {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 2045, 2645, 2696, "10e444f597224398"},
+    {"X_12_boss_P2", "S_15_after_final_boss", "data/inputs/X_12_boss_P2.txt", 3680, 4400, 4451, "6ebb3d17e072c72e"},
 };
 
 TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomIsLeftInItsRecordedState) {
@@ -71,7 +71,7 @@ TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomIsLeftInItsRecordedState) {
             << err2.str();
         const auto closing = nlohmann::json::parse(last.str());
         EXPECT_EQ(closing["room"], r.room);
-        EXPECT_EQ(closing["state_hash"], r.state_hash) << r.room;
+        EXPECT_EQ(closing["state_hash"].get<std::string>(), r.state_hash) << r.room;
     }
 }
 

@@ -169,6 +169,56 @@ TEST(Shots, StraightOnlyWallsIgnoreDiagonalVolleyShotsAndGlassLetsShotsThrough) 
     EXPECT_FALSE(in_wall->alive());
 }
 
+// The game's own setup binds the hazards' and enemies' answers to the real shot: the snail's gun
+// hits them in a room, with no test binding of its own.
+TEST(Shots, TheGamesSetupLetsTheGunsShotsHitTheEnemies) {
+    EnemyRoom r({placed("player", 150, 1000, 1, 1, 0, "Player")}, 0);
+    Game& g = r.g;
+    ASSERT_NE(dynamic_cast<sh_projectile*>(g.create_kind(g.kinds.find("sh_projectile"), -500, -500,
+                                                          g.find_layer("Player"), 0, true)),
+              nullptr)
+        << "the setup registers the real shot";
+    // One real shot flown at each kind: the kind's own answer takes the shot and shows on it.
+    const struct {
+        const char* kind;
+        std::function<bool(Instance&, double)> answered;  // given the instance and its start hp
+    } cases[] = {
+        {"enemy_drone", [](Instance& i, double hp) { return !i.alive() || field_real(i, "hp") < hp; }},
+        {"enemy_piranha", [](Instance& i, double hp) { return !i.alive() || field_real(i, "hp") < hp; }},
+        {"glitchy_projectile", [](Instance& i, double hp) { return !i.alive() || field_real(i, "hp") < hp; }},
+        {"evil_snail", [](Instance& i, double) { return i.alive() && i.hspeed > 0; }},
+    };
+    for (const auto& c : cases) {
+        Instance* e = g.create_kind(g.kinds.find(c.kind), 1000, 500, g.find_layer("Traps"), 0, true);
+        ASSERT_NE(e, nullptr) << c.kind;
+        const Handle h = e->handle();
+        const double hp = field_real(*e, "hp");
+        e->hspeed = e->vspeed = 0;
+        Instance* s = g.create_kind(g.kinds.find("sh_projectile"), 960, 500, g.find_layer("Player"), 0, true);
+        s->hspeed = 26;
+        const Handle sh = s->handle();
+        r.frames(1);
+        Instance* after = g.get(h);
+        EXPECT_EQ(g.get(sh), nullptr) << c.kind << ": the shot is taken";
+        if (after) {
+            EXPECT_TRUE(c.answered(*after, hp)) << c.kind;
+            after->instance_destroy();
+        }
+        r.frames(1);
+    }
+    // And the snail's own gun: gun 2 fires forward into a drone until it is gone.
+    player* p = r.p();
+    ASSERT_NE(p, nullptr);
+    p->gun_equipped = 2;
+    Instance* drone = g.create_kind(g.kinds.find("enemy_drone"), 700, 990, g.find_layer("Traps"), 0, true);
+    const Handle dh = drone->handle();
+    const double start_hp = field_real(*drone, "hp");
+    EXPECT_TRUE(r.until([&] {
+        Instance* d = g.get(dh);
+        return !d || field_real(*d, "hp") < start_hp;
+    }, 60));
+}
+
 TEST(Shots, UnderwaterDampingByDifficulty) {
     const struct {
         int d;
@@ -232,6 +282,55 @@ TEST(DefeatSequence, SavesTheNextRoomAndHoldsTheExitWhileALineSpeaks) {
     player* p = find_player(g);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->gun_equipped, 0);
+}
+
+// Debris: a plain piece explodes after 150 to 250 frames and never breaks; a piece with a break
+// sprite becomes one piece per frame of it after 60 to 75 frames; none leaves the room.
+TEST(DefeatSequence, DebrisBreaksAndExplodesInItsWindowsAndStaysInTheRoom) {
+    EnemyRoom r({}, 0, false);
+    Game& g = r.g;
+    const SpriteId breaks = g.sprites.find("spr_final_boss_broken");
+    ASSERT_GE(breaks, 0);
+    const int frames_of_break = g.sprites.get(breaks).frames;
+    for (int trial = 0; trial < 20; ++trial) {
+        auto* plain = dynamic_cast<destroyed_boss_part*>(
+            g.create_kind(g.kinds.find("destroyed_boss_part"), 960, 540, g.find_layer("Fx"), 0, true));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_GE(plain->speed(), 5);
+        EXPECT_LT(plain->speed(), 10);
+        EXPECT_LE(std::fabs(plain->rot), 2);
+        const Handle ph = plain->handle();
+        int lived = 0;
+        while (g.get(ph) && lived < 400) {
+            r.frames(1);
+            ++lived;
+            if (Instance* p = g.get(ph)) {
+                EXPECT_GT(p->x, -20);
+                EXPECT_LT(p->x, 1940);
+            }
+        }
+        EXPECT_GE(lived, 150);
+        EXPECT_LE(lived, 250);
+        EXPECT_EQ(r.count("destroyed_boss_part"), 0) << "a plain piece never breaks into more";
+
+        auto* breaking = dynamic_cast<destroyed_boss_part*>(
+            g.create_kind(g.kinds.find("destroyed_boss_part"), 960, 540, g.find_layer("Fx"), 0, true));
+        breaking->spr_break_into = breaks;
+        const Handle bh = breaking->handle();
+        int until_break = 0;
+        while (g.get(bh) && until_break < 400) {
+            r.frames(1);
+            ++until_break;
+        }
+        EXPECT_GE(until_break, 60);
+        EXPECT_LE(until_break, 75);
+        EXPECT_EQ(r.count("destroyed_boss_part"), frames_of_break);
+        g.each<destroyed_boss_part>([](destroyed_boss_part& d) {
+            EXPECT_EQ(d.spr_break_into, -1) << "the pieces of a break do not break again";
+            d.instance_destroy();
+        });
+        r.frames(1);
+    }
 }
 
 TEST(DefeatSequence, VictoryLinesFallThroughToTheGeneralOnesAndThenSilence) {
