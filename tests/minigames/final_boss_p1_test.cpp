@@ -148,5 +148,37 @@ TEST(FinalBossP1, MusicPitchIsRestoredOnLeavingTheRoom) {
     EXPECT_DOUBLE_EQ(music_globals(r.g).music_pitch, 1);
 }
 
+// The drone's lasers honour the warning's veto: a warning whose end would leave the room is
+// removed at once and never fires; with walls at both ends they stand and fire.
+TEST(FinalBossP1, VetoedLaserWarningsAreRemovedAndNeverFire) {
+    for (const bool ceiling : {false, true}) {
+        std::vector<PlacedInstance> room{placed("boss", 960, 260), placed("player", 150, 1000, 1, 1, 0, "Player")};
+        if (ceiling) room.push_back(test::wall_at(0, 0, 32, 1));
+        EnemyRoom r(room, 0);
+        boss* b = r.first<boss>();
+        b->enabled = true;
+        b->attack_pattern = 3;
+        b->pattern_active_for = 121;
+        int warned = 0, fired = 0;
+        for (int f = 0; f < 110; ++f) {
+            b->pattern_active_for = std::min(b->pattern_active_for, 200.0);
+            r.frames(1);
+            warned = std::max(warned, r.count("ai_laser_warning"));
+            fired = std::max(fired, r.count("ai_laser"));
+        }
+        for (int f = 0; f < 200; ++f) {
+            r.frames(1);
+            fired = std::max(fired, r.count("ai_laser"));
+        }
+        if (ceiling) {
+            EXPECT_GT(warned, 0);
+            EXPECT_GT(fired, 0);
+        } else {
+            EXPECT_EQ(warned, 0) << "the way back leaves through the open top";
+            EXPECT_EQ(fired, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vk
