@@ -101,18 +101,49 @@ void register_final_boss_sprites(Game& g) {
     };
     g.sprites.add(stolen);
 
+    // The core's layers, nested so that the rings drawn over each other at one scale show apart:
+    // 0 the toothed outer ring, 3 a ring of eight arcs, 1 and 2 the inner toothed rings, 4 a small
+    // ring and 5 the closed eye of the wreck.
     SpriteDef core = centred("spr_final_boss_core", 200, 200, 6, MaskShape::ellipse);
     core.paint = [](Canvas& c, int f) {
-        const int teeth = 6 + f * 2;
-        const float r = 96 - f * 6.f;
-        c.ring(100, 100, r - 6, 8, grey(255));
-        for (int i = 0; i < teeth; ++i) {
-            const float a = 2 * pi_f * i / teeth;
-            c.triangle(100 + std::cos(a - 0.12f) * (r - 10), 100 + std::sin(a - 0.12f) * (r - 10),
-                       100 + std::cos(a) * r, 100 + std::sin(a) * r,
-                       100 + std::cos(a + 0.12f) * (r - 10), 100 + std::sin(a + 0.12f) * (r - 10), grey(255));
+        auto arc = [&c](float r0, float r1, float a0, float a1) {
+            const int steps = 8;
+            for (int i = 0; i < steps; ++i) {
+                const float b0 = a0 + (a1 - a0) * i / steps, b1 = a0 + (a1 - a0) * (i + 1) / steps;
+                const float x00 = 100 + std::cos(b0) * r0, y00 = 100 + std::sin(b0) * r0;
+                const float x01 = 100 + std::cos(b0) * r1, y01 = 100 + std::sin(b0) * r1;
+                const float x10 = 100 + std::cos(b1) * r0, y10 = 100 + std::sin(b1) * r0;
+                const float x11 = 100 + std::cos(b1) * r1, y11 = 100 + std::sin(b1) * r1;
+                c.triangle(x00, y00, x01, y01, x11, y11, grey(255));
+                c.triangle(x00, y00, x11, y11, x10, y10, grey(255));
+            }
+        };
+        auto toothed = [&c](float r, float thick, int teeth, float out) {
+            c.ring(100, 100, r - thick / 2, thick, grey(255));
+            const float base = out > 0 ? r - 1 : r - thick + 1, tip = base + out;
+            for (int i = 0; i < teeth; ++i) {
+                const float a = 2 * pi_f * i / teeth;
+                c.triangle(100 + std::cos(a - 0.14f) * base, 100 + std::sin(a - 0.14f) * base, 100 + std::cos(a) * tip,
+                           100 + std::sin(a) * tip, 100 + std::cos(a + 0.14f) * base, 100 + std::sin(a + 0.14f) * base,
+                           grey(255));
+            }
+        };
+        switch (f) {
+        case 0: toothed(88, 8, 14, 10); break;
+        case 1: toothed(56, 7, 10, -9); break;
+        case 2: toothed(38, 6, 6, 8); break;
+        case 3:
+            for (int i = 0; i < 8; ++i) {
+                const float a = 2 * pi_f * i / 8;
+                arc(66, 78, a, a + 2 * pi_f / 8 * 0.7f);
+            }
+            break;
+        case 4: c.ring(100, 100, 22, 5, grey(255)); break;
+        default:
+            c.ring(100, 100, 40, 6, grey(255));
+            c.circle(100, 100, 24, grey(255));
+            break;
         }
-        if (f == 5) c.circle(100, 100, 30, grey(255));
     };
     g.sprites.add(core);
 
