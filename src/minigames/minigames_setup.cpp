@@ -81,6 +81,7 @@ void register_minigames(Game& g) {
     register_final_boss_sprites(g);
     register_final_boss_p2(g);
     register_final_boss_p2_old(g);
+    register_boss_rooms(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

@@ -44,6 +44,13 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     out.push_back({"boss_victory_general", 3, 3});
     out.push_back({"boss_drone_66_hp_left", 3, 3});
     out.push_back({"boss_drone_33_hp_left", 3, 3});
+    // The final core's lines as it weakens, and the boss rooms' intros.
+    out.push_back({"boss_final_75_hp_left", 3, 3});
+    out.push_back({"boss_final_50_hp_left", 3, 3});
+    out.push_back({"boss_final_25_hp_left", 4, 3});
+    for (const char* k : {"levelstart_A10_boss", "levelstart_X11_bossP1intro", "levelstart_X12_bossP2intro",
+                          "enter_final_boss_with_heart"})
+        out.push_back({k, 0, 3});
     return out;
 }
 

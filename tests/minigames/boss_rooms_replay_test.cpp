@@ -25,9 +25,9 @@ struct BossReplay {
 };
 
 const BossReplay replays[] = {
-    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "b5ea207669472780"},
-    {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 2045, 2645, 2696, "10e444f597224398"},
-    {"X_12_boss_P2", "S_15_after_final_boss", "data/inputs/X_12_boss_P2.txt", 3680, 4400, 4451, "6ebb3d17e072c72e"},
+    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "92591ff39673f829"},
+    {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 3049, 3649, 3700, "c32ba50c874b8b40"},
+    {"X_12_boss_P2", "S_15_after_final_boss", "data/inputs/X_12_boss_P2.txt", 1879, 2599, 2650, "90b9dd9393e98f2e"},
 };
 
 TEST(BossRoomReplays, EachBossIsBeatenAndItsRoomIsLeftInItsRecordedState) {
