@@ -12,6 +12,7 @@
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
+#include "player/player_globals.hpp"
 #include "player/snail_palette.hpp"
 #include "runtime/draw.hpp"
 #include "styling/colour.hpp"
@@ -248,6 +249,8 @@ void badball_boss_p2::draw() {
 void enemy_snail::create() {
     Game& g = game();
     sprite_index = g.sprites.find("spr_enemy_snail");
+    mask_index = g.sprites.find(spr_snail_mask);
+    move_like_a_snail_ini(*this, underwater_styler_exists(g));
     movex = mg_random(g, 1) < 0.5 ? -1 : 1;
 }
 
@@ -258,16 +261,9 @@ void enemy_snail::step() {
         if (mg_random(g, 1) < 0.5 && p) movex = p->x > x ? 1 : -1;
         else movex = std::floor(mg_random(g, 3)) - 1;
     }
-    const bool grounded = !place_free(x, y + 1);
-    const double jump_p = p && p->y < y ? 0.08 : 0.03;
-    if (grounded && mg_random(g, 1) < jump_p) vspeed = -12;
-    hspeed += (movex * 6 - hspeed) * 0.2;
-    vspeed = std::min(vspeed + 0.7, 14.0);
-    if (!place_free(x + hspeed, y)) hspeed = 0;
-    if (!place_free(x, y + vspeed)) {
-        move_contact_solid(vspeed > 0 ? 270 : 90, std::fabs(vspeed));
-        vspeed = 0;
-    }
+    const bool jump = mg_random(g, 1) < (p && p->y < y ? 0.08 : 0.03);
+    vspeed -= 0.7;
+    move_like_a_snail(*this, *this, movex, true, jump, 1);
     if (hspeed != 0) flip = hspeed > 0 ? 1 : -1;
 }
 

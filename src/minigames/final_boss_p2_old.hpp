@@ -1,5 +1,6 @@
 #pragma once
 #include "minigames/minigames.hpp"
+#include "player/snail_move.hpp"
 
 namespace vk {
 
@@ -38,8 +39,9 @@ public:
     void draw() override;
 };
 
-// A snail that wanders and hops at random; a shot turns it into a firework.
-class enemy_snail : public Instance {
+// A snail that wanders and hops at random under the snail movement model; a shot turns it into a
+// firework.
+class enemy_snail : public Instance, public SnailMotion {
 public:
     double movex = 1, flip = 1;
     void create() override;

@@ -5,6 +5,7 @@
 
 #include "../elements/enemy_rooms.hpp"
 #include "minigames/final_boss_p2_old.hpp"
+#include "player/room_reset.hpp"
 
 namespace vk {
 namespace {
@@ -57,6 +58,45 @@ TEST(OlderFinalBoss, RunsItsSixPatternsInOrder) {
     }
     const std::vector<std::pair<int, int>> expected{{0, 301}, {1, 301}, {2, 201}, {3, 301}, {4, 501}, {5, 301}};
     EXPECT_EQ(seen, expected);
+}
+
+// Its snails move as snails do (standing on the floor, hopping now and then) and burst into a
+// firework when shot; the room reset takes them and the balls away but leaves the boss as it is.
+TEST(OlderFinalBoss, ItsSnailsWalkTheFloorAndBurstWhenShot) {
+    EnemyRoom r({placed("player", 150, 1000, 1, 1, 0, "Player")}, 0);
+    Game& g = r.g;
+    auto* s = dynamic_cast<enemy_snail*>(g.create_kind(g.kinds.find("enemy_snail"), 960, 900, g.find_layer("Traps"), 0, true));
+    ASSERT_NE(s, nullptr);
+    double lowest = 0, highest = 2000;
+    for (int f = 0; f < 400; ++f) {
+        r.frames(1);
+        ASSERT_TRUE(s->alive());
+        if (f > 60) {
+            lowest = std::max(lowest, s->y.get());
+            highest = std::min(highest, s->y.get());
+        }
+    }
+    EXPECT_LE(lowest, 1001) << "it stands on the floor";
+    EXPECT_LT(highest, 990) << "and hops";
+    const Handle h = s->handle();
+    Instance* shot = r.shoot(s->x, s->y, 0, 0);
+    r.frames(1);
+    EXPECT_EQ(g.get(h), nullptr);
+    EXPECT_FALSE(shot->alive());
+    EXPECT_GT(r.count("firework_explosion"), 0);
+
+    auto* boss = dynamic_cast<boss_p2_old*>(g.create_kind(g.kinds.find("boss_p2_old"), 700, 300, g.find_layer("Traps"), 0, true));
+    ASSERT_NE(boss, nullptr);
+    boss->hp = 600;
+    g.create_kind(g.kinds.find("enemy_snail"), 900, 900, g.find_layer("Traps"), 0, true);
+    g.create_kind(g.kinds.find("badball_boss_p2"), 900, 500, g.find_layer("Traps"), 0, true);
+    r.p()->dead = 0;
+    room_reset(g);
+    EXPECT_EQ(r.count("enemy_snail"), 0);
+    EXPECT_EQ(r.count("badball_boss_p2"), 0);
+    ASSERT_EQ(r.first<boss_p2_old>(), boss) << "the older boss is not recreated";
+    EXPECT_EQ(boss->hp, 600);
+    EXPECT_DOUBLE_EQ(boss->x, 700);
 }
 
 }  // namespace
