@@ -135,6 +135,46 @@ TEST(SplittingBoss, ThePlayersDeathBringsBackOneFreshBlob) {
     EXPECT_EQ(r.blobs()[0]->hp, 35);
 }
 
+// The room itself, played by a plain rule at each difficulty: take the gun, then stay under the
+// lowest blob. The trench under the glass roof keeps the snail safe, so every difficulty is won.
+TEST(SplittingBoss, ItsRoomIsWonAtEveryDifficulty) {
+    for (int d = 0; d <= 3; ++d) {
+        test::Harness h(true);
+        Game& g = h.g();
+        g.state<Globals>().save_difficulty = d;
+        g.start(g.room_id("A_10_boss_fight"));
+        h.frames(2);
+        const int64_t first = g.frame_number();
+        bool left = false, right = false, won = false;
+        double first_hp = 0;
+        for (int f = 0; f < 20000 && !won; ++f) {
+            player* p = find_player(g);
+            ASSERT_NE(p, nullptr);
+            ASSERT_LT(p->dead, 0) << "difficulty " << d << " frame " << f;
+            if (auto* b = g.first<sh_enemy_splitty>(); b && first_hp == 0) first_hp = b->hp_of_biggest;
+            double target = 420;  // the gun
+            if (p->gun_equipped == 1) {
+                double lowest = -1e9;
+                g.each<sh_enemy_splitty>([&](sh_enemy_splitty& b) {
+                    if (b.y > lowest) lowest = b.y, target = b.x;
+                });
+            }
+            const bool want_left = target < p->x - 15, want_right = target > p->x + 15;
+            const int next = static_cast<int>(g.frame_number()) + 1;
+            if (want_left != left) (want_left ? h.input->key_down(next, 37) : h.input->key_up(next, 37));
+            if (want_right != right) (want_right ? h.input->key_down(next, 39) : h.input->key_up(next, 39));
+            left = want_left;
+            right = want_right;
+            h.frames(1);
+            won = exists_named(g, "destroyed_boss_parent");
+        }
+        EXPECT_TRUE(won) << "difficulty " << d;
+        EXPECT_EQ(first_hp, splitty_tuning(d, false).hp) << d;
+        EXPECT_EQ(g.room_name(), "A_10_boss_fight");
+        EXPECT_GT(g.frame_number() - first, 0);
+    }
+}
+
 // ---------------------------------------------------------------- the shots
 
 TEST(Shots, StraightOnlyWallsIgnoreDiagonalVolleyShotsAndGlassLetsShotsThrough) {
