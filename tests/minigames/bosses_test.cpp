@@ -187,9 +187,10 @@ TEST(Shots, StraightOnlyWallsIgnoreDiagonalVolleyShotsAndGlassLetsShotsThrough) 
         Instance* s = g.create_kind(g.kinds.find("sh_projectile"), 930, 330, g.find_layer("Player"), 0, true);
         s->hspeed = hs;
         s->vspeed = vs;
+        const Handle sh = s->handle();
         r.frames(1);
         const double lost = before - field_real(*w, "hp");
-        EXPECT_FALSE(s->alive());
+        EXPECT_EQ(g.get(sh), nullptr);
         w->instance_destroy();
         r.frames(1);
         return lost;
@@ -204,9 +205,10 @@ TEST(Shots, StraightOnlyWallsIgnoreDiagonalVolleyShotsAndGlassLetsShotsThrough) 
     g.create_kind(g.kinds.find("wall"), 1200, 600, g.find_layer("Walls"), 0, true);
     Instance* in_glass = g.create_kind(g.kinds.find("sh_projectile"), 630, 630, g.find_layer("Player"), 0, true);
     Instance* in_wall = g.create_kind(g.kinds.find("sh_projectile"), 1230, 630, g.find_layer("Player"), 0, true);
+    const Handle glass_shot = in_glass->handle(), wall_shot = in_wall->handle();
     r.frames(1);
-    EXPECT_TRUE(in_glass->alive());
-    EXPECT_FALSE(in_wall->alive());
+    EXPECT_NE(g.get(glass_shot), nullptr);
+    EXPECT_EQ(g.get(wall_shot), nullptr);
 }
 
 // The game's own setup binds the hazards' and enemies' answers to the real shot: the snail's gun

@@ -68,9 +68,10 @@ TEST(OlderFinalBoss, ItsSnailsWalkTheFloorAndBurstWhenShot) {
     auto* s = dynamic_cast<enemy_snail*>(g.create_kind(g.kinds.find("enemy_snail"), 960, 900, g.find_layer("Traps"), 0, true));
     ASSERT_NE(s, nullptr);
     double lowest = 0, highest = 2000;
+    const Handle h = s->handle();
     for (int f = 0; f < 400; ++f) {
         r.frames(1);
-        ASSERT_TRUE(s->alive());
+        ASSERT_NE(g.get(h), nullptr);
         if (f > 60) {
             lowest = std::max(lowest, s->y.get());
             highest = std::min(highest, s->y.get());
@@ -78,11 +79,10 @@ TEST(OlderFinalBoss, ItsSnailsWalkTheFloorAndBurstWhenShot) {
     }
     EXPECT_LE(lowest, 1001) << "it stands on the floor";
     EXPECT_LT(highest, 990) << "and hops";
-    const Handle h = s->handle();
-    Instance* shot = r.shoot(s->x, s->y, 0, 0);
+    const Handle shot = r.shoot(s->x, s->y, 0, 0)->handle();
     r.frames(1);
     EXPECT_EQ(g.get(h), nullptr);
-    EXPECT_FALSE(shot->alive());
+    EXPECT_EQ(g.get(shot), nullptr);
     EXPECT_GT(r.count("firework_explosion"), 0);
 
     auto* boss = dynamic_cast<boss_p2_old*>(g.create_kind(g.kinds.find("boss_p2_old"), 700, 300, g.find_layer("Traps"), 0, true));
