@@ -27,6 +27,7 @@
 #include "elements/spikes.hpp"
 #include "frontend/frontend_setup.hpp"
 #include "elements/squid_traps.hpp"
+#include "editor_catalogue/database.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
@@ -67,6 +68,9 @@ void setup_game(Game& g, const SetupOptions& o) {
     // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
     if (o.player) register_voice(g);
     register_frontend(g);
+    // The level editor's catalogue: its images, chime, showcase and the relocalisation of
+    // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
+    register_editor_catalogue(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.
