@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
@@ -22,6 +24,8 @@
 #include "platform/system_desktop.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/room_loader.hpp"
+#include "runtime/sounds.hpp"
 
 namespace {
 
@@ -71,7 +75,19 @@ int run() {
 
     vk::Game game(b);
     vk::setup_game(game);
+    // Made while the sprites are painted; the first frames do not wait for them.
+    vk::make_start_music_ahead(game);
+    game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
+    // Room files that could not be used are said at once; the game goes on without them. Rooms
+    // with no file yet play as empty rooms: one line for them all.
+    const vk::RoomLoadReport& report = game.state<vk::RoomLoadReport>();
+    for (const std::string& e : report.errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
+    if (!report.missing.empty())
+        std::fprintf(stderr, "varnok: %zu rooms have no room file yet and play as empty rooms (%s%s)\n",
+                     report.missing.size(), report.missing.front().c_str(), report.missing.size() > 1 ? ", ..." : "");
+    // From here on the game's log lines go to standard error as they come.
+    game.set_log_sink([](const std::string& line) { std::fprintf(stderr, "varnok: %s\n", line.c_str()); });
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {
@@ -81,7 +97,7 @@ int run() {
         std::fprintf(stderr, "varnok: no start room \"%s\"; starting in the first room\n", vk::start_room_name().c_str());
         first = 0;
     }
-    game.start(first);
+    vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
     for (;;) {
