@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ public:
 protected:
     int drawn_gun() const override { return guntype < 0 ? 0 : static_cast<int>(guntype) + 1; }
 };
+
+// The editor's hand-overs of a placed gun: `dont_despawn` is the negation of "despawn", and
+// "guntype" 0 to 3 becomes 0, 1, 2 and 4 (guns 1, 2, 3 and 5); the no-gun entry gives -1.
+void prepforplay_gun(sh_guneditor& gun, const std::map<std::string, double>& props);
+void prepforplay_gun_none(sh_guneditor& gun, const std::map<std::string, double>& props);
 
 // ---------------------------------------------------------------- shooter enemies
 

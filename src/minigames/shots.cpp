@@ -111,6 +111,26 @@ void sh_projectile::draw() {
 
 // ---------------------------------------------------------------- pickups
 
+namespace {
+
+double prop(const std::map<std::string, double>& props, const char* key, double fallback) {
+    auto it = props.find(key);
+    return it == props.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+void prepforplay_gun(sh_guneditor& gun, const std::map<std::string, double>& props) {
+    gun.dont_despawn = prop(props, "despawn", 0) == 0;
+    const int t = std::clamp(static_cast<int>(std::lround(prop(props, "guntype", 0))), 0, 3);
+    gun.guntype = t == 3 ? 4 : t;
+}
+
+void prepforplay_gun_none(sh_guneditor& gun, const std::map<std::string, double>& props) {
+    gun.dont_despawn = prop(props, "despawn", 0) == 0;
+    gun.guntype = -1;
+}
+
 void sh_gun::create() {
     sprite_index = game().sprites.find("spr_sh_gun");
     image_speed = 0;

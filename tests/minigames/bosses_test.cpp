@@ -261,6 +261,38 @@ TEST(Shots, TheGamesSetupLetsTheGunsShotsHitTheEnemies) {
     }, 60));
 }
 
+// The editor's gun: its properties handed over, then the snail's touch gives `guntype` + 1 (the
+// no-gun entry takes the gun away); a pickup that does not despawn stays where it is.
+TEST(Shots, TheEditorsGunGivesItsGunTypePlusOne) {
+    const struct {
+        bool none;
+        double guntype, despawn;
+        int gun_after;
+        bool stays;
+    } cases[] = {{false, 0, 1, 1, false}, {false, 1, 0, 2, true}, {false, 2, 1, 3, false},
+                 {false, 3, 0, 5, true},  {true, 0, 1, 0, false}};
+    for (const auto& c : cases) {
+        EnemyRoom r({placed("player", 150, 1000, 1, 1, 0, "Player")}, 0);
+        Game& g = r.g;
+        r.frames(2);
+        player* p = r.p();
+        ASSERT_NE(p, nullptr);
+        p->gun_equipped = c.none ? 2 : 0;
+        auto* gun = dynamic_cast<sh_guneditor*>(
+            g.create_kind(g.kinds.find("sh_guneditor"), 600, 990, g.find_layer("Instances"), 0, true));
+        ASSERT_NE(gun, nullptr);
+        const std::map<std::string, double> props{{"guntype", c.guntype}, {"despawn", c.despawn}};
+        if (c.none) prepforplay_gun_none(*gun, props);
+        else prepforplay_gun(*gun, props);
+        EXPECT_EQ(gun->dont_despawn, c.stays);
+        gun->x = p->x;
+        gun->y = p->y;
+        r.frames(1);
+        EXPECT_EQ(r.p()->gun_equipped, c.gun_after) << c.guntype << (c.none ? " none" : "");
+        EXPECT_EQ(std::fabs(gun->x - r.p()->x) < 1, c.stays) << c.guntype;
+    }
+}
+
 TEST(Shots, UnderwaterDampingByDifficulty) {
     const struct {
         int d;
