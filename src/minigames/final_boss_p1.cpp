@@ -347,6 +347,8 @@ void endboss_transition_1::step() {
     if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
 }
 
+void endboss_transition_1::room_end() { music_globals(game()).music_pitch = 1; }
+
 void endboss_transition_1::draw() {
     if (total_size <= 0) return;
     Game& g = game();

@@ -359,6 +359,8 @@ void endboss_transition_2::step() {
     if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
 }
 
+void endboss_transition_2::room_end() { music_globals(game()).music_pitch = 1; }
+
 void endboss_transition_2::draw() {
     Game& g = game();
     Draw& d = g.draw();

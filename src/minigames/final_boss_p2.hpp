@@ -54,6 +54,7 @@ public:
     double total_size = 0, time = 0, delay = 300;
     void create() override;
     void step() override;
+    void room_end() override;  // the core is gone by then: the wreck brings the music pitch back
     void draw() override;
 };
 

@@ -148,6 +148,28 @@ TEST(FinalBossP1, MusicPitchIsRestoredOnLeavingTheRoom) {
     EXPECT_DOUBLE_EQ(music_globals(r.g).music_pitch, 1);
 }
 
+// Beaten, the boss is gone before the room ends; the pitch it raised still comes back to 1 (the
+// older core plays no jingle, whose music controller would have set it back).
+TEST(FinalBossP1, MusicPitchIsRestoredAfterEachPhaseIsBeaten) {
+    for (const char* kind : {"boss", "boss_p2", "boss_p2_old"}) {
+        EnemyRoom r({placed(kind, 960, 400), placed("player", 150, 1000, 1, 1, 0, "Player")}, 0);
+        Instance* b = r.first(kind);
+        ASSERT_NE(b, nullptr);
+        set_field(*b, "hp", 1.0);
+        set_field(*b, "enabled", true);
+        r.p()->gun_equipped = 4;
+        r.frames(40);
+        EXPECT_GT(music_globals(r.g).music_pitch, 1.3) << kind;
+        set_field(*b, "hp", 0.0);
+        r.frames(2);
+        EXPECT_EQ(r.first(kind), nullptr) << kind << " is beaten";
+        // The room after the final fight has no music controller of its own to set the pitch.
+        r.g.goto_room(r.g.room_id("S_15_after_final_boss"));
+        r.frames(2);
+        EXPECT_DOUBLE_EQ(music_globals(r.g).music_pitch, 1) << kind;
+    }
+}
+
 // The drone's lasers honour the warning's veto: a warning whose end would leave the room is
 // removed at once and never fires; with walls at both ends they stand and fire.
 TEST(FinalBossP1, VetoedLaserWarningsAreRemovedAndNeverFire) {
