@@ -91,6 +91,73 @@ TEST(Catalogue, RecordsAndPropertiesMatchTheEntryTables) {
     for (auto [kind, n] : counts) EXPECT_EQ(by_kind[kind], n) << prop_kind_name(kind);
 }
 
+// What every record names and declares beside its properties: game and editor kinds, colour, layer,
+// tool scripts, offsets and the optional fields. Colours are checked after preparation against a
+// palette whose every field differs, so a wrong field or blend shows.
+TEST(Catalogue, RecordFieldsMatchTheEntryTables) {
+    Harness h(true);
+    Game& g = h.g();
+    auto* styler = g.create<levelstyler>(0, 0, "");
+    ASSERT_NE(styler, nullptr);
+    std::map<std::string, uint32_t> palette{{"white", 0xFFFFFF}};
+    uint32_t next = 0x10305;
+    for (const std::string& name : levelstyler_palette_names()) {
+        const FieldDesc* f = g.kinds.find_field(styler->kind(), name);
+        if (!f || !f->set) continue;
+        next = (next * 0x9E37 + 0x2A51D) & 0xFFFFFF;
+        f->set(*styler, Value(static_cast<double>(next)));
+        palette[name] = next;
+    }
+    leveleditor_database_ini(g);
+    leveleditor_database_prepare(g);
+    auto& list = editor_catalogue(g).li_level_editor_database;
+    ASSERT_EQ(list.size(), std::size(catalogue_tables::expected_records));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& w = catalogue_tables::expected_records[i];
+        const leveleditor_database_element& r = *list[i];
+        SCOPED_TRACE(w.id);
+        EXPECT_EQ(r.custom_tool_or_object_id, w.id);
+        EXPECT_EQ(r.object_index_in_game, w.game_kind);
+        EXPECT_EQ(r.object_index_in_editor, w.editor_kind);
+        const std::string colour = w.colour;
+        const size_t to = colour.find('>'), at = colour.find('@');
+        uint32_t want = 0;
+        if (to == std::string::npos) {
+            EXPECT_EQ(r.preview_color.field, colour);
+            want = palette.at(colour);
+        } else {
+            EXPECT_TRUE(r.preview_color.field.empty());
+            EXPECT_TRUE(static_cast<bool>(r.preview_color.fn));
+            want = colour_mix(palette.at(colour.substr(0, to)), palette.at(colour.substr(to + 1, at - to - 1)),
+                              std::stod(colour.substr(at + 1)));
+        }
+        EXPECT_EQ(record_colour(r), want) << colour;
+        EXPECT_EQ(r.preview_layer, w.layer);
+        EXPECT_EQ(r.placement_script, w.placement);
+        EXPECT_EQ(r.deletion_script, w.deletion);
+        EXPECT_EQ(r.quickrotation_script, w.rotation);
+        EXPECT_EQ(r.quickrotation_param.value_or(""), w.rotation_param);
+        EXPECT_EQ(r.prepforplay, w.prepforplay);
+        EXPECT_EQ(r.placement_offset_x, w.offset_x);
+        EXPECT_EQ(r.placement_offset_y, w.offset_y);
+        EXPECT_EQ(r.can_be_copied.value_or(-1), w.can_be_copied);
+        EXPECT_EQ(r.disallow_drag.value_or(false), w.disallow_drag);
+        std::string icons = "-";
+        if (r.icons) {
+            icons.clear();
+            for (const std::string& n : *r.icons) icons += (icons.empty() ? "" : " ") + n;
+        }
+        EXPECT_EQ(icons, w.icons);
+        EXPECT_EQ(r.custom_draw, w.custom_draw);
+        EXPECT_EQ(r.has_last_tool, w.last_tool);
+        // Only the race squid joins its wires in a way of its own.
+        EXPECT_EQ(r.custom_wire_handler.empty(), r.custom_tool_or_object_id != "baby_squid");
+        // Every placeable entry has a placed image; the pure tools none.
+        EXPECT_EQ(r.preview_sprite_index_once_placed != no_sprite, r.placeable());
+        EXPECT_NE(get_tool_sprite(g, r), no_sprite);
+    }
+}
+
 TEST(Catalogue, RecordFieldsOfTheEntries) {
     Harness h(true);
     leveleditor_database_ini(h.g());
