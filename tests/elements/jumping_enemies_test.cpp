@@ -54,7 +54,7 @@ TEST(JumpingEnemy, HopsOnlyWhileBelowTheSnailWithOneChanceInN) {
         {-300, 0.5, 200, 200}, // up to 1 still every frame
         {-300, 0, 0, 0},       // 0 disables hopping
         {0, 1, 0, 0},          // level with the snail: never
-        {100, 1, 0, 0},        // above the snail: never
+        {60, 1, 0, 0},         // above the snail (held inside the room): never
         {-300, 20, 3, 40},     // 1 in 20: now and then
     };
     for (const Case& c : cases) {
@@ -70,6 +70,8 @@ TEST(JumpingEnemy, HopsOnlyWhileBelowTheSnailWithOneChanceInN) {
             r.p()->vspeed = 0;
             const double before = e->vspeed;
             r.frames();
+            // A room started again would leave `e` pointing at a removed enemy.
+            ASSERT_EQ(r.first<enemy>(), e) << "the room started again at frame " << i;
             // Without a hop the speed only gains the gravity (or stops on the floor).
             if (e->vspeed < 0 && std::fabs(e->vspeed - (before + e->gravityy)) > 1e-9) ++hops;
         }
