@@ -83,7 +83,7 @@ struct Menu {
 // ---------------------------------------------------------------- the toggle and the frozen room
 
 TEST(PauseMenu, EscapeOpensAndClosesAndThePausedRoomGoesOnExactlyWhereItStood) {
-    for (const char* room : {"demo_room", "test_lasers", "test_traps"}) {
+    for (const char* room : {"demo_room", "test_lasers", "test_traps", "X_11_boss_P1", "A_10_boss_fight"}) {
         SCOPED_TRACE(room);
         Menu m(room);
         m.h.input->key_down(m.h.next_frame(), 39);  // the snail runs right: the room is in motion
@@ -173,6 +173,24 @@ TEST(PauseMenu, PausingHoldsEveryLoopingSoundAndEveryCountdownOfTheRoomAndResume
     EXPECT_EQ(timed->alarm[3], 2) << "the room's countdowns stood still in the menu";
     m.h.frames(2);
     EXPECT_EQ(timed->alarm[3], -1) << "and run out once play goes on";
+}
+
+TEST(PauseMenu, TheFinalBossesThrustersHumAgainAfterThePause) {
+    Menu m("X_11_boss_P1");
+    m.h.frames(20);
+    Sounds& s = m.g.sounds();
+    const SoundAsset thruster = s.find("snd_mg_drone_thruster");
+    ASSERT_NE(thruster, no_sound_asset);
+    const std::vector<VoiceId> before = s.voices(thruster);
+    ASSERT_FALSE(before.empty()) << "the drone's thrusters hum";
+    menu_seam(m.g).open_close_pause_menu(m.g);
+    m.g.apply_room_change();
+    m.h.frames(10);
+    menu_seam(m.g).open_close_pause_menu(m.g);
+    m.g.apply_room_change();
+    m.h.frames(2);
+    EXPECT_EQ(s.voices(thruster), before);
+    for (VoiceId v : before) EXPECT_FALSE(s.device()->is_paused(v));
 }
 
 TEST(PauseMenu, ClosingWritesTheSettingsFileWithWhatTheMenuChanged) {
