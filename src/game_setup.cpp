@@ -30,6 +30,7 @@
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
+#include "world/world_setup.hpp"
 
 namespace vk {
 
@@ -65,6 +66,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_enemies(g);
     // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
     if (o.player) register_voice(g);
+    // The story rooms' placeholder kind and their configuration check.
+    register_world(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.
@@ -91,6 +94,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());
+    // Each room's configuration ties to its layout's entry numbers.
+    load_world_rooms(g);
 }
 
 std::string start_room_name() { return "demo_room"; }
