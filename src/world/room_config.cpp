@@ -105,7 +105,32 @@ bool holds(Game& g, const RoomCondition& c) {
     return r != c.negate;
 }
 
+// Fields every instance has: its height and width factors and its vertical place.
+bool set_builtin(Instance& i, const std::string& name, double v) {
+    if (name == "image_xscale") i.image_xscale = v;
+    else if (name == "image_yscale") i.image_yscale = v;
+    else if (name == "y") i.y = v;
+    else if (name == "ystart") i.ystart = v;
+    else return false;
+    return true;
+}
+
+double get_builtin(const Instance& i, const std::string& name) {
+    if (name == "image_xscale") return i.image_xscale;
+    if (name == "image_yscale") return i.image_yscale;
+    if (name == "y") return i.y;
+    return i.ystart;
+}
+
+bool is_builtin(const std::string& name) {
+    return name == "image_xscale" || name == "image_yscale" || name == "y" || name == "ystart";
+}
+
 void set_field(Game& g, Instance& i, const std::string& name, const Value& v) {
+    if (is_builtin(name)) {
+        set_builtin(i, name, v.real());
+        return;
+    }
     const FieldDesc* f = g.kinds.find_field(i.kind(), name);
     if (!f) return;
     // A room field takes a room's name.
@@ -260,11 +285,12 @@ void apply_room_config(Game& g, Instance& i, const std::vector<RoomSetting>& set
         case RoomSetting::mul:
         case RoomSetting::div: {
             const FieldDesc* f = g.kinds.find_field(i.kind(), s.name);
-            if (!f) break;
-            double v = f->get(i).real();
+            if (!f && !is_builtin(s.name)) break;
+            double v = f ? f->get(i).real() : get_builtin(i, s.name);
             double n = s.value.real();
             v = s.op == RoomSetting::add ? v + n : s.op == RoomSetting::mul ? v * n : v / n;
-            f->set(i, Value(v));
+            if (f) f->set(i, Value(v));
+            else set_builtin(i, s.name, v);
             break;
         }
         case RoomSetting::facing:
@@ -363,7 +389,7 @@ std::vector<std::string> check_room_configs(Game& g) {
                 if (s.op == RoomSetting::create && kinds.find(s.name) == no_kind)
                     out.push_back(room_config_file_name(name) + ":" + std::to_string(s.line) + ": unknown kind " + s.name);
                 for (const auto& f : needed)
-                    if (!kinds.find_field(k, f))
+                    if (!is_builtin(f) && !kinds.find_field(k, f))
                         out.push_back(room_config_file_name(name) + ":" + std::to_string(s.line) + ": entry " +
                                       std::to_string(entry) + " (" + it->second->kind + ") has no field " + f);
             }

@@ -21,7 +21,8 @@ namespace vk {
 //   unlocked:ROOM / !unlocked:ROOM   the room unlocked in the level table
 //   from:ROOM                   `coming_from_room` is ROOM
 // Actions:
-//   set FIELD VALUE             assigns a field (a room name for a room field such as `go_to_room`)
+//   set FIELD VALUE             assigns a field (a room name for a room field such as `go_to_room`;
+//                               image_xscale, image_yscale, y and ystart for every kind)
 //   add|mul|div FIELD NUMBER    adjusts a field relative to what the settings before left it
 //   facing 1|-1                 `lookdir` and `lookdir_start` together
 //   place X Y [FACING]          entry placement: position, start position and previous position
