@@ -14,14 +14,15 @@ ap.add_argument("--frames", type=int, default=600); ap.add_argument("--jumps", t
 ap.add_argument("--hold", type=int, default=40); ap.add_argument("--step", type=int, default=6)
 ap.add_argument("--start", type=int, default=40); ap.add_argument("--dir", type=int, default=39)
 ap.add_argument("--difficulty", type=int, default=0)
+ap.add_argument("--holds", default="", help="hold per jump, comma-separated (default --hold each)")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
 
 def script(jumps):
     ev = [(1, a.dir, "down")]
-    for j in jumps:
-        ev += [(j, 32, "down"), (j + a.hold, 32, "up")]
+    for n, j in enumerate(jumps):
+        ev += [(j, 32, "down"), (j + holds[n], 32, "up")]
     ev.sort()
     return "".join(f"{f} {k} {d}\n" for f, k, d in ev)
 
@@ -35,9 +36,10 @@ def run(text):
         os.unlink(f.name)
     return json.loads(out.strip().splitlines()[-1])["room"]
 
+holds = [int(h) for h in a.holds.split(",")] if a.holds else [a.hold] * a.jumps
 times = range(a.start, a.frames - a.hold, a.step)
 for jumps in itertools.combinations(times, a.jumps):
-    if any(b - c < a.hold + 2 for b, c in zip(jumps[1:], jumps)):
+    if any(b - c < holds[n] + 2 for n, (b, c) in enumerate(zip(jumps[1:], jumps))):
         continue
     text = script(jumps)
     if run(text) == a.exit_room:
