@@ -4,6 +4,7 @@
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
 #include "world/room_config.hpp"
+#include "world/twopaths.hpp"
 
 namespace vk {
 
@@ -21,6 +22,7 @@ public:
 
 void register_world(Game& g) {
     g.kinds.add<room_placeholder>(placeholder_kind_name);
+    register_twopaths(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
         c.errors.insert(c.errors.end(), problems.begin(), problems.end());

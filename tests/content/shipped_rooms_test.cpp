@@ -6,6 +6,7 @@
 #include <map>
 
 #include "harness.hpp"
+#include "world/room_config.hpp"
 #include "runtime/room_loader.hpp"
 
 namespace vk {
@@ -46,8 +47,17 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
         // Every placed instance is there at the start (kind by kind). A snail also brings the
         // singletons of a room of play (camera, styler, eyes), which the room does not place.
         std::map<std::string, int> want;
+        // An entry whose configuration may remove it (a gate) is not counted.
+        const auto& configs = g.state<RoomConfigs>().rooms;
+        auto gated = [&](const PlacedInstance& p) {
+            auto room = configs.find(def.name);
+            if (p.config < 0 || room == configs.end() || !room->second.entries.count(p.config)) return false;
+            for (const auto& s : room->second.entries.at(p.config))
+                if (s.op == RoomSetting::remove) return true;
+            return false;
+        };
         for (const PlacedInstance& p : def.instances)
-            ++want[g.kinds.find(p.kind) == no_kind ? std::string(placeholder_kind_name) : p.kind];
+            if (!gated(p)) ++want[g.kinds.find(p.kind) == no_kind ? std::string(placeholder_kind_name) : p.kind];
         for (const auto& [kind, n] : want)
             EXPECT_GE(g.count_exact(g.kinds.find(kind)), n) << kind;
         h.frames(30, true);
