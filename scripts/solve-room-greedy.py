@@ -4,7 +4,7 @@ window after the previous one) that carries the snail furthest before its first 
 run leaves ROOM into EXIT_ROOM.
 
     scripts/solve-room-greedy.py ROOM EXIT_ROOM [--frames N] [--dir 39|37] [--difficulty D]
-                                 [--holds 35,3] [--window W] [--step S] [--max-jumps K]"""
+                                 [--holds 35,3,-20] [--window W] [--step S] [--max-jumps K]"""
 import argparse, json, os, subprocess, sys, tempfile
 
 ap = argparse.ArgumentParser()
@@ -22,7 +22,8 @@ holds = [int(h) for h in a.holds.split(",")]
 def script(jumps):
     ev = [(1, a.dir, "down")]
     for f, h in jumps:
-        ev += [(f, 32, "down"), (f + h, 32, "up")]
+        # A negative hold is a stop: the direction let go for that many frames.
+        ev += [(f, 32, "down"), (f + h, 32, "up")] if h > 0 else [(f, a.dir, "up"), (f - h, a.dir, "down")]
     ev.sort()
     return "".join(f"{f} {k} {d}\n" for f, k, d in ev)
 
@@ -51,7 +52,7 @@ def run(jumps):
 
 jumps = []
 for _ in range(a.max_jumps):
-    lo = jumps[-1][0] + jumps[-1][1] + 2 if jumps else a.start
+    lo = jumps[-1][0] + abs(jumps[-1][1]) + 2 if jumps else a.start
     best = None
     for f in range(lo, min(lo + a.window, a.frames), a.step):
         for h in holds:
