@@ -133,13 +133,17 @@ void set_field(Game& g, Instance& i, const std::string& name, const Value& v) {
     }
     const FieldDesc* f = g.kinds.find_field(i.kind(), name);
     if (!f) return;
-    // A room field takes a room's name.
+    // A room field takes a room's name. A name the order does not know leaves the field as it
+    // was: read as a number it would be room 0, the start-up room, and an exit there would
+    // start the game over (varnok-roomcheck reports the name).
     if (v.is_string() && f->type == FieldType::integer) {
         RoomId r = g.room_id(v.text());
-        if (r != no_room) {
-            f->set(i, Value(static_cast<int>(r)));
+        if (r == no_room) {
+            g.log("room configuration: " + name + " names no room '" + v.text() + "'");
             return;
         }
+        f->set(i, Value(static_cast<int>(r)));
+        return;
     }
     f->set(i, v);
 }
@@ -365,7 +369,14 @@ std::vector<std::string> check_room_configs(Game& g) {
             if (exit) {
                 bool target = false;
                 if (p.config >= 0 && cfg.entries.count(p.config))
-                    for (const auto& s : cfg.entries.at(p.config)) target = target || (s.op == RoomSetting::set && s.name == "go_to_room");
+                    for (const auto& s : cfg.entries.at(p.config)) {
+                    if (s.op != RoomSetting::set || s.name != "go_to_room") continue;
+                    target = true;
+                    if (!s.value.is_string() || g.room_id(s.value.text()) == no_room)
+                        out.push_back(room_config_file_name(name) + ":" + std::to_string(s.line) + ": exit target '" +
+                                      (s.value.is_string() ? s.value.text() : format_real(s.value.real())) +
+                                      "' is no room of the order");
+                }
                 if (!target)
                     out.push_back(file + ": exit " + p.kind + " at (" + format_real(p.x) + ", " + format_real(p.y) +
                                   ") has no target");

@@ -147,8 +147,11 @@ TEST(RoomConfig, TheRoomCheckFindsWhatAConfigurationNeeds) {
     extra.instances.push_back(exit);
     extra.instances.push_back({"wall", 60, 60});
     extra.instances.push_back({"spike", 90, 90});
+    PlacedInstance misnamed{"go_to_room_victory", 900, 600};
+    misnamed.config = 3;
+    extra.instances.push_back(misnamed);
     r.g.add_room(extra);
-    install_room_config(r.g, "cfg_bad_room", RoomConfig{});
+    install_room_config(r.g, "cfg_bad_room", parse_room_config("3 set go_to_room T_02_frist_jumpies\n", "cfg_bad_room.cfg", r.errors));
     std::vector<std::string> problems = check_room_configs(r.g);
     auto has = [&](const std::string& what) {
         for (const auto& p : problems)
@@ -160,7 +163,27 @@ TEST(RoomConfig, TheRoomCheckFindsWhatAConfigurationNeeds) {
     EXPECT_TRUE(has("rooms/cfg_bad_room.room: no player"));
     EXPECT_TRUE(has("rooms/cfg_bad_room.room: exit go_to_room_marker at (600, 600) has no target"));
     EXPECT_TRUE(has("rooms/cfg_bad_room.room: spike at (90, 90) is inside a wall"));
+    EXPECT_TRUE(has("cfg_bad_room.cfg:1: exit target 'T_02_frist_jumpies' is no room of the order"));
+    EXPECT_FALSE(has("exit go_to_room_victory at (900, 600) has no target"));
     EXPECT_FALSE(has("cfg_test_room.room: no player"));
+}
+
+TEST(RoomConfig, AnExitTargetNamingNoRoomLeavesTheTargetAsCreated) {
+    // Read as a number the misspelt name would be room 0, and the exit would start the game over.
+    ConfiguredRoom r("");
+    std::vector<std::string> errors;
+    RoomConfig cfg = parse_room_config("0 set go_to_room A_05_parcuor\n1 set go_to_room A_05_parcour\n", "x.cfg", errors);
+    ASSERT_TRUE(errors.empty());
+    r.start();
+    for (int entry : {0, 1}) {
+        Instance* exit = r.g.create_by_name("go_to_lvl_select", 600, 600, "Instances");
+        ASSERT_NE(exit, nullptr);
+        const FieldDesc* f = r.g.kinds.find_field(exit->kind(), "go_to_room");
+        ASSERT_NE(f, nullptr);
+        apply_room_config(r.g, *exit, cfg.entries.at(entry));
+        EXPECT_EQ(r.g.rooms()[static_cast<size_t>(f->get(*exit).real())].name,
+                  entry == 0 ? "level_select" : "A_05_parcour");
+    }
 }
 
 TEST(RoomConfig, TheShippedFirstRoomIsConfiguredBySetup) {
