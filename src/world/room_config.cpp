@@ -10,6 +10,7 @@
 #include "core/progress_hooks.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
+#include "voice/voice_player.hpp"
 
 namespace vk {
 
@@ -75,6 +76,11 @@ bool parse_condition(const std::string& w, RoomCondition& c) {
         c.room = rest;
         return !rest.empty();
     }
+    if (prefixed("played:", rest)) {
+        c.type = RoomCondition::played;
+        c.room = rest;
+        return !rest.empty();
+    }
     if (prefixed("from:", rest)) {
         c.type = RoomCondition::from;
         c.room = rest;
@@ -100,6 +106,7 @@ bool holds(Game& g, const RoomCondition& c) {
         r = room != no_room && level_dat_get_unlocked(g, room);
         break;
     }
+    case RoomCondition::played: r = aivl_has_played(g, c.room); break;
     case RoomCondition::from: r = gl.coming_from_room != no_room && gl.coming_from_room == g.room_id(c.room); break;
     }
     return r != c.negate;

@@ -20,6 +20,7 @@ namespace vk {
 //   hat=N                       `save_equipped_hat` is N
 //   unlocked:ROOM / !unlocked:ROOM   the room unlocked in the level table
 //   from:ROOM                   `coming_from_room` is ROOM
+//   played:KEY                  the voice line KEY has played (`aivl_has_played`)
 // Actions:
 //   set FIELD VALUE             assigns a field (a room name for a room field such as `go_to_room`;
 //                               image_xscale, image_yscale, y and ystart for every kind)
@@ -32,11 +33,11 @@ namespace vk {
 //   hide                        the instance stays but is not drawn
 //   achievement KEY             the achievement hook
 struct RoomCondition {
-    enum Type { water, difficulty, heart, hat, unlocked, from } type = water;
+    enum Type { water, difficulty, heart, hat, unlocked, from, played } type = water;
     bool negate = false;
     char op = '=';  // '<' for <=, '>' for >=, '=' for equal (difficulty)
     int number = 0;
-    std::string room;
+    std::string room;  // the room, or the voice-line key of `played`
 };
 
 struct RoomSetting {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/globals.hpp"
+#include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
 #include "player/player.hpp"
@@ -107,6 +108,33 @@ TEST(CampaignRooms, TheTwoPathRegionsCommentOnDeathsInside) {
         EXPECT_EQ(aivl_has_played(g, "twopaths_top_death") || aivl_has_played(g, "twopaths_bot_death"),
                   *c.expect_queued_or_played != 0);
         if (*c.expect_queued_or_played) EXPECT_TRUE(aivl_has_played(g, c.expect_queued_or_played));
+    }
+}
+
+TEST(CampaignRooms, TheParcourGreetsAPlayerBackFromTheSecretRoomUntilTheNextRoomIsReached) {
+    struct Case {
+        bool saw_presentation, next_room_unlocked;
+        const char* intro;
+        bool has_played_intro;
+    };
+    for (Case c : {Case{false, false, "X", true}, Case{true, false, "twopaths_returning", false},
+                   Case{true, true, "X", true}, Case{false, true, "X", true}}) {
+        SCOPED_TRACE(std::to_string(c.saw_presentation) + std::to_string(c.next_room_unlocked));
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("test_flat"));
+        h.frames(1);
+        if (c.saw_presentation) aivl_play(g, "squids_pres_room_intro", 3);
+        if (c.next_room_unlocked) level_dat_set_unlocked(g, g.room_id("A_05_parcour"));
+        g.goto_room(g.room_id("A_04_parcour"));
+        h.frames(1);
+        ASSERT_EQ(g.room_name(), "A_04_parcour");
+        Instance* package = nullptr;
+        for (Instance* i : g.instances())
+            if (i->alive() && i->config == 6) package = i;
+        ASSERT_NE(package, nullptr);
+        EXPECT_EQ(g.kinds.find_field(package->kind(), "vl_intro")->get(*package).text(), c.intro);
+        EXPECT_EQ(g.kinds.find_field(package->kind(), "has_played_intro")->get(*package).real() != 0, c.has_played_intro);
     }
 }
 
