@@ -64,7 +64,10 @@ def run(plan):
         ps = d["instances"].get("player") or []
         if not ps: continue
         p = ps[0]
-        if p.get("dead", -1) >= 0: break
+        if p.get("dead", -1) >= 0:
+            # An action after the first death changes nothing: such a plan is no step forward.
+            if plan and d["frame"] <= plan[-1][0]: return False, -1e12, plan
+            break
         while reached < len(via):
             wx, wy = via[reached]
             if abs(p["x"] - wx) < 50 and abs(p["y"] - wy) < 30 and abs(p["vspeed"]) < 0.01:
@@ -85,7 +88,8 @@ def facing(plan):
 
 
 def candidates(plan):
-    lo = end_of(plan) + 2 if plan else a.start
+    # The next action may begin while the last one lasts (a turn in the air, a jump off a stop).
+    lo = max(f for f, _ in plan) + 2 if plan else a.start
     # A turn only toward the other side: a turn to the side already held changes nothing.
     acts = [("J", h) for h in holds] + [("T", LEFT if facing(plan) == RIGHT else RIGHT), ("S", 12)]
     for f in range(lo, lo + a.window, a.step):
@@ -103,7 +107,7 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
         results.sort(key=lambda r: -r[1])
         seen, beam = set(), []
         for _, score, plan in results:
-            key = round(score)
+            key = (round(score), plan[-1][1] if plan else None)
             if key in seen: continue
             seen.add(key); beam.append(plan)
             if len(beam) == a.beam: break
