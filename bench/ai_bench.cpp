@@ -16,25 +16,44 @@
 namespace vk {
 namespace {
 
-// test_flat with 2,000 more wall blocks above the snail's floor (rows of ledges and pillars), the
-// snail running right, and an adversary with its default imagined inputs and no traps.
+// A room of 240 x 18 cells holding 2,000 walls, every one inside the room: the floor along the
+// bottom row and rows of ledges above it (gaps to fall and jump through), the snail at the left end
+// of the floor, and an adversary with its default imagined inputs and no traps.
+constexpr int wall_cols = 240, wall_count = 2000;
+
+RoomDef wall_room(const Game& g) {
+    RoomDef d = *g.room_def(g.room_id("test_flat"));
+    d.name = "bench_walls";
+    d.width = wall_cols * 60;
+    std::erase_if(d.instances, [](const PlacedInstance& p) { return p.kind != "player"; });
+    int placed = 0;
+    auto put = [&](int col, int row) {
+        PlacedInstance w;
+        w.kind = "wall";
+        w.x = col * 60.0;
+        w.y = row * 60.0;
+        w.layer = "Walls";
+        d.instances.push_back(w);
+        ++placed;
+    };
+    for (int col = 0; col < wall_cols; ++col) put(col, 17);
+    for (int row = 13; row >= 1 && placed < wall_count; row -= 1)
+        for (int col = 0; col < wall_cols && placed < wall_count; ++col)
+            if ((col + row) % 3 != 0) put(col, row);
+    return d;
+}
+
 struct WallRoom {
     std::unique_ptr<Game> g = std::make_unique<Game>(make_headless_backends());
     ai_general* ai = nullptr;
     WallRoom(int difficulty, int frames_ahead, int passes) {
         setup_game(*g);
-        g->start(g->room_id("test_flat"));
+        g->add_room(wall_room(*g));
+        g->start(g->room_id("bench_walls"));
         g->frame(false);
         // Chosen as the difficulty menu does, so the styler does not restart the room for it.
         g->state<Globals>().save_difficulty = difficulty;
         if (levelstyler* s = find_levelstyler(*g)) s->difficulty_backup = difficulty;
-        int placed = 0;
-        for (int row = 0; row < 14 && placed < 2000; ++row)
-            for (int col = 0; col < 240 && placed < 2000; ++col) {
-                if ((col + row) % 3 == 0) continue;  // gaps to fall and jump through
-                g->create<wall>(col * 60.0 - 3000, row * 60.0 - 120, "Walls");
-                ++placed;
-            }
         g->frame(false);
         player* p = find_player(*g);
         p->lockmovement = 1000000;  // the snail stays put; the adversary copies its speed
@@ -55,6 +74,9 @@ void BM_PredictorEndStep(benchmark::State& st) {
     st.counters["passes"] = r.ai->calc_pass_count;
     st.counters["instances"] = static_cast<double>(r.g->instances().size());
     st.counters["walls"] = r.g->count<wall>();
+    int inside = 0;
+    r.g->each<wall>([&](wall& w) { inside += w.x >= 0 && w.x < r.g->room_width() && w.y >= 0 && w.y < r.g->room_height(); });
+    st.counters["walls_inside"] = inside;
 }
 BENCHMARK(BM_PredictorEndStep)
     ->Args({0, 0, 0})

@@ -118,7 +118,7 @@ void BM_PlaceFree_5000Walls(benchmark::State& st) {
     st.counters["allocs_per_query"] =
         static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
 }
-BENCHMARK(BM_PlaceFree_5000Walls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceFree_5000Walls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Contact moves down from free spots, at most 1000 px. Arg 0: any free spot (long falls through
 // open space included); arg 1: spots whose floor is within 25 px, as when the snail model lands.
@@ -149,7 +149,7 @@ void BM_MoveContactDown_5000Walls(benchmark::State& st) {
     st.counters["allocs_per_query"] =
         static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
 }
-BENCHMARK(BM_MoveContactDown_5000Walls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveContactDown_5000Walls)->UseRealTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Line of sight between random points up to `range` px apart.
 void BM_CollisionLine_5000Walls(benchmark::State& st) {
@@ -176,7 +176,7 @@ void BM_CollisionLine_5000Walls(benchmark::State& st) {
     st.counters["allocs_per_query"] =
         static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(segs.size()));
 }
-BENCHMARK(BM_CollisionLine_5000Walls)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollisionLine_5000Walls)->UseRealTime()->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // A whole frame of a room with 2,000 moving instances: each tests two spots ahead in its step,
 // moves, and meets the others through one collision operation (mover against mover).
@@ -201,7 +201,7 @@ void BM_Frame_2000Movers(benchmark::State& st) {
     st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
     st.counters["touches_per_frame"] = static_cast<double>(touches) / static_cast<double>(st.iterations() + 10);
 }
-BENCHMARK(BM_Frame_2000Movers)->Arg(0)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_2000Movers)->UseRealTime()->Arg(0)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vk

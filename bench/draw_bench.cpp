@@ -1,5 +1,6 @@
 // Drawing throughput: 10,000 sprites a frame through Draw, headless and with the GL renderer on an
-// offscreen Mesa context.
+// offscreen Mesa context. Rates come from real time: the GL figure waits for the GPU, which CPU time
+// does not see.
 #include <benchmark/benchmark.h>
 
 #include "platform/egl_offscreen.hpp"
@@ -56,7 +57,7 @@ void BM_Draw10kSpritesHeadless(benchmark::State& st) {
     st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
     st.counters["draw_calls"] = g.backend.renderer->draw_calls();
 }
-BENCHMARK(BM_Draw10kSpritesHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw10kSpritesHeadless)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Draw10kSpritesOffscreenGl(benchmark::State& st) {
     std::string error;
@@ -79,7 +80,7 @@ void BM_Draw10kSpritesOffscreenGl(benchmark::State& st) {
     st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
     st.counters["draw_calls"] = g.backend.renderer->draw_calls();
 }
-BENCHMARK(BM_Draw10kSpritesOffscreenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw10kSpritesOffscreenGl)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vk

@@ -36,7 +36,7 @@ void BM_Particles20000(benchmark::State& st) {
     st.counters["particles/s"] = benchmark::Counter(20000.0 * static_cast<double>(st.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Particles20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Particles20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Synthesising one 16-second music loop, what the game does when a file is missing.
 void BM_SynthMusicLoop(benchmark::State& st) {

@@ -130,7 +130,7 @@ void BM_LocaPersianShaping(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(import_method_persian(text));
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_LocaPersianShaping);
+BENCHMARK(BM_LocaPersianShaping)->UseRealTime();
 
 TextMeasure bench_measure() {
     TextMeasure m;

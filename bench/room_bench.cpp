@@ -40,7 +40,7 @@ void BM_ReadBigRoomFile(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadBigRoomFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBigRoomFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 class block : public Instance {};
 class thing : public Instance {};

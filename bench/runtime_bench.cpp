@@ -27,7 +27,7 @@ void BM_Frame2000Steppers(benchmark::State& st) {
     for (auto _ : st) g.frame(false);
     st.counters["fps"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame2000Steppers);
+BENCHMARK(BM_Frame2000Steppers)->UseRealTime();
 
 }  // namespace
 }  // namespace vk

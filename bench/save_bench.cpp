@@ -49,7 +49,7 @@ void BM_SaveGameText(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
 }
-BENCHMARK(BM_SaveGameText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGameText)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // One whole save as the game makes it: the text, the atomic write with its flush to the disk.
 void BM_SaveGameToDisk(benchmark::State& st) {

@@ -87,18 +87,27 @@ void BM_MoveLikeASnail_Tiles(benchmark::State& st) {
 }
 BENCHMARK(BM_MoveLikeASnail_Tiles);
 
-// A whole frame of the busiest test room (currents, bubbles, the water plane and the snail with
-// its stalks, swimming to and fro), with and without drawing into the null renderer.
-void BM_BusiestTestRoomFrame(benchmark::State& st) {
+// Whole frames of one room with the full setup, the snail played by CyclingInput, with
+// (range 0 = 1) or without drawing into the null renderer.
+void room_frames(benchmark::State& st, const char* room) {
     auto g = std::make_unique<Game>(make_headless_backends());
     g->backend.input = std::make_shared<CyclingInput>();
     setup_game(*g);
-    g->start(g->room_id("test_water"));
+    g->start(g->room_id(room));
     const bool draw = st.range(0) != 0;
     for (auto _ : st) g->frame(draw);
     st.counters["instances"] = static_cast<double>(g->instances().size());
 }
+
+// The busiest test room: currents, bubbles, the water plane and the snail with its stalks,
+// swimming to and fro.
+void BM_BusiestTestRoomFrame(benchmark::State& st) { room_frames(st, "test_water"); }
 BENCHMARK(BM_BusiestTestRoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The demo room, the busiest room of all: the snail, Squid, the gadgets and the overlay of texts
+// wrapped in the text language.
+void BM_DemoRoomFrame(benchmark::State& st) { room_frames(st, "demo_room"); }
+BENCHMARK(BM_DemoRoomFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vk

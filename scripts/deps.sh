@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test. Safe to run again.
+# Installs the Debian packages the game needs to build, run and test (clang and its runtime
+# libraries for the fuzz targets). Safe to run again.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,7 @@ packages=(
   libzip-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   espeak-ng
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "core/music.hpp"
 #include "game_setup.hpp"
 #include "platform/al_audio.hpp"
 #include "platform/curl_http.hpp"
@@ -25,6 +27,8 @@
 #include "platform/system_desktop.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/room_loader.hpp"
+#include "runtime/sounds.hpp"
 
 namespace {
 
@@ -86,7 +90,19 @@ int run(const Options& opt) {
 
     vk::Game game(b);
     vk::setup_game(game);
+    // Made while the sprites are painted; the first frames do not wait for them.
+    vk::make_start_music_ahead(game);
+    game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
+    // Room files that could not be used are said at once; the game goes on without them. Rooms
+    // with no file yet play as empty rooms: one line for them all.
+    const vk::RoomLoadReport& report = game.state<vk::RoomLoadReport>();
+    for (const std::string& e : report.errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
+    if (!report.missing.empty())
+        std::fprintf(stderr, "varnok: %zu rooms have no room file yet and play as empty rooms (%s%s)\n",
+                     report.missing.size(), report.missing.front().c_str(), report.missing.size() > 1 ? ", ..." : "");
+    // From here on the game's log lines go to standard error as they come.
+    game.set_log_sink([](const std::string& line) { std::fprintf(stderr, "varnok: %s\n", line.c_str()); });
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {
@@ -102,9 +118,10 @@ int run(const Options& opt) {
             std::fprintf(stderr, "varnok: no room \"%s\"\n", opt.room.c_str());
             return 1;
         }
+        // Seeded as varnok-headless seeds its run, so that a recording made here replays there.
         game.rng.set_seed(1);
     }
-    game.start(first);
+    vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
     for (;;) {

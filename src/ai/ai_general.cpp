@@ -229,7 +229,8 @@ void ai_general::simulate_frame(SnailState& s, SnailWorld& w) {
     s.y += s.vspeed;
     ++simulation_time;
     virtual_key_jump_pressed = false;
-    if (bubble_kind_ != no_kind && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_)) enter_bubble(s);
+    if (bubble_kind_ != no_kind && g.exists(bubble_kind_) && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_))
+        enter_bubble(s);
 }
 
 void ai_general::end_step() {
@@ -262,7 +263,7 @@ void ai_general::end_step() {
     s.y = calc_y_remember;
     s.hspeed = calc_hspeed_remember;
     s.vspeed = calc_vspeed_remember;
-    InstanceSnailWorld world(*this);
+    HeldSnailWorld world(*this);
     world.rules = snail_rules(g);
     const PassSlice slice = ai_pass_slice(setting_calculate_frames_ahead, passes, calc_pass);
     for (int t = slice.first; t < slice.end; ++t) simulate_frame(s, world);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/seams.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/persistent.hpp"
 #include "core/services.hpp"
+#include "input/touch_controls.hpp"
 
 namespace vk {
 
@@ -45,6 +47,7 @@ void persistent::sample_gameplay() {
     gl.input_x_pressed = edge(gl.inputaction_move_right.GetDown(), gl.inputaction_move_left.GetDown());
     gl.input_jump = gl.inputaction_jump.GetPressed();
     gl.input_jump_pressed = gl.inputaction_jump.GetDownPlus();
+    if (gl.input_jump_pressed) keymap_jump_fired(game());
     gl.input_down = gl.inputaction_navigate_down.GetPressed();
     gl.input_down_pressed = gl.inputaction_navigate_down.GetDownPlus();
     gl.input_skipvoice_pressed = gl.inputaction_skip_voiceline.GetDownPlus();
@@ -78,7 +81,6 @@ void persistent::sample_gameplay_menu_dead_zones() {
 void persistent::sample_editor() {
     Game& g = game();
     Globals& gl = g.state<Globals>();
-    CoreServices& s = services(g);
 
     auto clear_all_but_cursor = [&gl] {
         gl.input_virtualmouse_lbutton = gl.input_virtualmouse_lbutton_pressed = gl.input_virtualmouse_lbutton_released = false;
@@ -132,7 +134,7 @@ void persistent::sample_editor() {
     gl.input_lvledit_tool_settings_pressed = gl.inputaction_lvled_tool_settings.GetDown();
     gl.input_tool_rotation_pressed = edge(gl.inputaction_lvled_rotate_right.GetDown(), gl.inputaction_lvled_rotate_left.GetDown());
 
-    if (s.editor_tools_window_open(g)) {
+    if (editor_seam(g).editor_tools_window_open(g)) {
         int& sx = gl.input_lvledit_select_x_pressed;
         int& sy = gl.input_lvledit_select_y_pressed;
         {
@@ -145,7 +147,7 @@ void persistent::sample_editor() {
         // On the tool-selection tab, or with the cursor on the right half, zooming steps sideways;
         // on the settings tab with the cursor on the left half it steps up and down (wheel up
         // moves up the list).
-        if (s.editor_tools_window_tab(g) == 0 || gl.cursor_on_gui_x > 960) {
+        if (editor_seam(g).editor_tools_window_tab(g) == 0 || gl.cursor_on_gui_x > 960) {
             sx += zoom_step;
             sx = std::clamp(sx, -1, 1);
             sy = std::clamp(sy, -1, 1);

@@ -157,4 +157,9 @@ void music_destroy_all(Game& g) {
     g.each<music_parent>([](music_parent& m) { m.instance_destroy(); });
 }
 
+void make_start_music_ahead(Game& g) {
+    for (const char* name : {track::main_theme, track::underwater_ambience})
+        if (SoundAsset a = music_track(g, name); a != no_sound_asset) g.sounds().make_ahead(a);
+}
+
 }  // namespace vk

@@ -174,5 +174,8 @@ void music_destroy_all(Game& g);
 // Registers the sound helpers' and music controllers' kinds and sprite, and installs
 // music_fade_out_all as the persistent controller's hook. Runs once per Game, after register_input.
 void register_sound(Game& g);
+// Starts making the start room's tracks on worker threads, so that the first frame finds them made
+// (for the game's executables; tests and tools that never play leave them to their first play).
+void make_start_music_ahead(Game& g);
 
 }  // namespace vk

@@ -172,6 +172,12 @@ std::string save_file_alternate(Game& g) {
     return get_save_slot_prefix(g.state<Globals>().active_save_slot) + save_file_alt_marker + save_file_name;
 }
 
+std::optional<int64_t> save_id_of_line(const std::string& line) {
+    auto v = parse_leading_number(line);
+    if (!v) return std::nullopt;
+    return static_cast<int64_t>(std::clamp(std::floor(*v), 0.0, static_cast<double>(save_id_max)));
+}
+
 bool save_game_exists(Game& g) { return g.files().exists(save_file_primary(g)) || g.files().exists(save_file_alternate(g)); }
 
 // ---------------------------------------------------------------- writing
@@ -229,10 +235,25 @@ std::string save_game_text(Game& g, RoomId room, int64_t id) {
 bool save_game_with_level(Game& g, RoomId room) {
     Globals& gl = g.state<Globals>();
     SaveFileState& st = save_file_state(g);
+    if (!st.slot_loaded && save_game_exists(g)) {
+        if (!st.told_held_back) g.log("no save before the slot's save is loaded; nothing written");
+        st.told_held_back = true;
+        return false;
+    }
     gl.altsave = gl.altsave ? !*gl.altsave : false;
-    gl.save_id = std::max(gl.save_id, st.id_floor) + 1;
+    int64_t before = std::max(gl.save_id, st.id_floor);
+    if (before >= save_id_max) {
+        // No higher id exists: only the alternate file, which wins the tie, still comes out newest.
+        gl.save_id = save_id_max;
+        gl.altsave = true;
+    } else {
+        gl.save_id = before + 1;
+    }
     const std::string name = *gl.altsave ? save_file_alternate(g) : save_file_primary(g);
-    if (g.files().write(name, save_game_text(g, room, gl.save_id))) return true;
+    if (g.files().write(name, save_game_text(g, room, gl.save_id))) {
+        st.slot_loaded = true;  // the slot's files are this run's from now on
+        return true;
+    }
     ++st.failed_writes;
     g.log("could not write the save file " + name + "; progress since the last save is not stored");
     return false;
@@ -329,8 +350,7 @@ std::vector<RoomId> room_ids_downward_compability(Game& g, const std::string& ve
 void load_game_lines(Game& g, std::vector<std::string> lines) {
     Globals& gl = g.state<Globals>();
     if (lines.empty()) return;
-    if (auto id = parse_leading_number(lines[0]))
-        gl.save_id = static_cast<int64_t>(std::clamp(std::floor(*id), 0.0, count_max));
+    if (auto id = save_id_of_line(lines[0])) gl.save_id = *id;
     SaveTextReader r(std::move(lines), 1);
     LoadContext ctx;
 
@@ -364,14 +384,16 @@ void load_game_lines(Game& g, std::vector<std::string> lines) {
 
 void load_game(Game& g) {
     load_empty_game(g);
+    save_file_state(g).slot_loaded = true;
     if (!save_game_exists(g)) return;
     const std::string primary = save_file_primary(g), alternate = save_file_alternate(g);
     std::optional<std::vector<std::string>> a = read_save_text_lines(g, primary, "the save file");
     std::optional<std::vector<std::string>> b = read_save_text_lines(g, alternate, "the save file");
-    auto id_of = [](const std::optional<std::vector<std::string>>& f) {
-        if (!f || f->empty()) return -1.0;
-        auto v = parse_leading_number(f->front());
-        return v ? *v : -1.0;
+    // The ids as the reading takes them, so a hand-edited id beyond the highest one cannot outrank
+    // a later save.
+    auto id_of = [](const std::optional<std::vector<std::string>>& f) -> int64_t {
+        if (!f || f->empty()) return -1;
+        return save_id_of_line(f->front()).value_or(-1);
     };
     // The primary wins only with a strictly larger id; on a tie the alternate is read. A file that
     // cannot be read leaves the other.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ inline constexpr const char* save_file_name = "DudezGame23-2.sav";
 inline constexpr const char* save_file_alt_marker = "_alt_";
 inline constexpr const char* save_game_version = "2.08";
 
+// The highest save id. The reader takes a larger one as this, so a save never writes more: a save
+// at this id goes to the alternate file, which wins a tie, and is the one loaded.
+inline constexpr int64_t save_id_max = 9'000'000'000'000'000;
+// The save id a file's first line gives, as the loader reads it: whole, in [0, save_id_max];
+// nothing when the line starts with no number.
+std::optional<int64_t> save_id_of_line(const std::string& line);
+
 // The active slot's two files: prefix + "DudezGame23-2.sav" and prefix + "_alt_DudezGame23-2.sav".
 std::string save_file_primary(Game& g);
 std::string save_file_alternate(Game& g);
@@ -32,6 +40,12 @@ struct SaveFileState {
     int64_t id_floor = 0;
     // Saves that could not be written this run (each also said in game.log).
     int failed_writes = 0;
+    // Cleared by the controller's start-up, which loads an empty game, and set again once the
+    // active slot's save is loaded (load_game) or this run wrote one. In between a save would put that empty game over
+    // the slot's stored progress, so while the slot has a save file nothing is written (one line
+    // in game.log).
+    bool slot_loaded = true;
+    bool told_held_back = false;
 };
 inline SaveFileState& save_file_state(Game& g) { return g.state<SaveFileState>(); }
 
@@ -40,8 +54,9 @@ inline SaveFileState& save_file_state(Game& g) { return g.state<SaveFileState>()
 // from `main_menu_dark`. True when the file was written.
 bool save_game(Game& g);
 // Writes the active slot's next file with `room` stored as the room to resume in: the first save
-// of a run writes the primary file, later saves alternate; `save_id` goes up by 1 first. The other
-// file is not touched. The write is atomic; false (and a line in game.log) when it failed, and the
+// of a run writes the primary file, later saves alternate; `save_id` goes up by 1 first (at
+// save_id_max it stays there and the alternate file is written). The other file is not touched.
+// The write is atomic; false (and a line in game.log) when it failed, and the
 // file keeps its last good content.
 bool save_game_with_level(Game& g, RoomId room);
 // The whole text of a save of the current globals and level table with `room` and `id`.

@@ -1,11 +1,13 @@
 #include "core/save_slots.hpp"
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 #include "core/globals.hpp"
 #include "core/save_game.hpp"
 #include "core/save_text.hpp"
+#include "runtime/files.hpp"
 
 namespace vk {
 
@@ -17,14 +19,25 @@ constexpr int max_backup_suffix = 1000;
 
 bool name_taken(Game& g, const std::string& name) { return g.files().exists(name) || g.files().dir_exists(name); }
 
-// The id on the first line of a save file, 0 when it has none.
+// The id on the first line of a save file, as the loader reads it; 0 when it has none.
 int64_t file_save_id(Game& g, const std::string& name) {
-    auto bytes = g.files().read(name);
+    auto bytes = g.files().read(name, save_text_max_bytes);
     if (!bytes) return 0;
-    auto line = bytes->substr(0, bytes->find('\n'));
-    auto v = parse_leading_number(line);
-    if (!v || *v < 0) return 0;
-    return static_cast<int64_t>(std::min(*v, 9.0e15));
+    return save_id_of_line(bytes->substr(0, bytes->find('\n'))).value_or(0);
+}
+
+// An index file holds one short section; anything near this size was not written by the game.
+constexpr size_t save_slots_max_bytes = 64u << 10;
+
+// The index file, or nothing when missing; one larger than a real one is damaged: said once, not read.
+std::optional<Ini> read_save_slots_ini(Game& g) {
+    ReadResult r = g.files().read_bounded(save_slots_file, save_slots_max_bytes);
+    if (r.status == ReadStatus::too_large)
+        g.log(std::string(save_slots_file) + " is too large to be a real one; it is not read");
+    if (!r.ok()) return std::nullopt;
+    Ini ini;
+    ini.parse(r.bytes);
+    return ini;
 }
 
 }  // namespace
@@ -39,7 +52,7 @@ std::string get_save_slot_prefix(double slot) {
 void load_save_slot_data(Game& g) {
     Globals& gl = g.state<Globals>();
     gl.active_save_slot = 1;
-    auto ini = g.files().read_ini(save_slots_file);
+    auto ini = read_save_slots_ini(g);
     if (!ini) return;
     double v = ini->get_real(save_slots_section, active_slot_key, 1);
     // A number beyond what a slot could ever be is no slot: the file was damaged.
@@ -52,7 +65,7 @@ void load_save_slot_data(Game& g) {
 
 bool save_save_slot_data(Game& g) {
     Ini ini;
-    if (auto old = g.files().read_ini(save_slots_file)) ini = *old;
+    if (auto old = read_save_slots_ini(g)) ini = *old;
     ini.set_real(save_slots_section, active_slot_key, g.state<Globals>().active_save_slot);
     if (g.files().write_ini(save_slots_file, ini)) return true;
     g.log(std::string("could not write ") + save_slots_file + "; the active slot is not remembered");

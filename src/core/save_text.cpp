@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <type_traits>
 
 namespace vk {
@@ -69,21 +67,17 @@ std::string format_save_number(double v) {
 
 std::optional<std::vector<std::string>> read_save_text_lines(Game& g, const std::string& name,
                                                              const std::string& what) {
-    std::string path = g.files().resolve_read(name);
-    if (path.empty()) return std::nullopt;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > save_text_max_bytes) {
-        g.log(what + " " + name + (ec ? " cannot be read" : " is too large to be a real one") +
-              "; it is left alone and not read");
+    ReadResult r = g.files().read_bounded(name, save_text_max_bytes);
+    switch (r.status) {
+    case ReadStatus::ok: return split_lines(r.bytes);
+    case ReadStatus::missing: return std::nullopt;
+    case ReadStatus::too_large:
+        g.log(what + " " + name + " is too large to be a real one; it is left alone and not read");
         return std::nullopt;
+    case ReadStatus::failed: break;
     }
-    auto bytes = g.files().read(name);
-    if (!bytes) {
-        g.log(what + " " + name + " cannot be read");
-        return std::nullopt;
-    }
-    return split_lines(*bytes);
+    g.log(what + " " + name + " cannot be read");
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- reader

@@ -18,15 +18,15 @@ namespace vk {
 
 // ---------------------------------------------------------------- wobble
 
-void Wobble::ini(const Instance& i) {
-    *this = Wobble{};
+void BombWobble::ini(const Instance& i) {
+    *this = BombWobble{};
     x_last = i.x;
     y_last = i.y;
     hspeed_last = i.hspeed;
     vspeed_last = i.vspeed;
 }
 
-void Wobble::update(const Instance& i) {
+void BombWobble::update(const Instance& i) {
     double h = i.x - x_last, v = i.y - y_last;
     if (i.image_angle == 90 || i.image_angle == 270) std::swap(h, v);
     x_last = i.x;

@@ -9,7 +9,7 @@ namespace vk {
 // to frame: a sudden sideways push widens, flattens and tilts it, a vertical one stretches it, and
 // both settle in a few frames. The owner multiplies `out_xscale`, `out_yscale` and `out_angle`
 // into its drawing.
-struct Wobble {
+struct BombWobble {
     double out_xscale = 1, out_yscale = 1, out_angle = 0;
     double x_last = 0, y_last = 0, hspeed_last = 0, vspeed_last = 0;
     double xscale = 1, xscale_speed = 0, angle = 0, angle_speed = 0;
@@ -32,7 +32,7 @@ public:
     double setting_gravity = 0.4;
     bool underwater = false;
     double age = 0;
-    Wobble wobble;
+    BombWobble wobble;
 
     void create() override;
     void on_alarm(int n) override;

@@ -287,14 +287,13 @@ void keybinding_read_text(Game& g, const std::string& text) {
 }
 
 void keybinding_load(Game& g) {
-    if (!g.files().exists(keybindings_file)) return;
-    std::optional<std::string> text = g.files().read(keybindings_file);
-    if (!text) return;  // exists but cannot be opened: as if there were none
-    if (text->size() > max_file_bytes) {
+    ReadResult r = g.files().read_bounded(keybindings_file, max_file_bytes);
+    if (r.status == ReadStatus::too_large) {
         g.log("Keybinds.sav is larger than any bindings file; the default bindings stay");
         return;
     }
-    keybinding_read_text(g, *text);
+    if (!r.ok()) return;  // missing, or exists but cannot be opened: as if there were none
+    keybinding_read_text(g, r.bytes);
 }
 
 void keybinding_guard_essential(Game& g) {

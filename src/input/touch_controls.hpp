@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/game.hpp"
 
@@ -43,7 +44,20 @@ public:
     // The answer for an on-screen trigger name: "BigJump", "Jump", "Left", "Right" held; "Menu"
     // went down this frame; any other name false.
     bool isBtnPressed(const std::string& name) const;
+    // True on the menu key's hit rectangle or within a drawn jump button's hit circle.
+    bool isPointNotInArea(double x, double y) const;
+
+    void step() override;
+    void draw_gui() override;
+    // Recomputes the jump buttons' anchors for the window in force.
+    void place_jump_buttons();
+    // Computes every drawn value (centres, scales, opacities, hit areas) from the layout values.
+    void compute_drawn();
 };
+
+// A jump just fired. When neither jump button is held, it came from a key or a gamepad: both
+// switches are cleared, so the next jumps are full again until a jump button is touched.
+void keymap_jump_fired(Game& g);
 
 // The virtual joystick of control schemes 0 and 1.
 class Joystick : public Instance {
@@ -70,7 +84,30 @@ public:
     bool isRight() const;
     bool isUp() const;
     bool isDown() const;
+
+    void create() override;
+    void step() override;
+    void draw_gui() override;
+    // Whether a touch that went down this frame takes hold of the stick; sets bTapByOne/bTapByTwo.
+    bool check_tap_in_range();
+    // The base's resting centre for the window in force.
+    void default_position(double& x, double& y) const;
+    // Computes the drawn values from the layout values of the scheme in force.
+    void compute_drawn();
+    // Lets go of a hold: knob and base back at rest, no touch holding it.
+    void release();
 };
+
+struct LinePoint {
+    double X = 0, Y = 0;
+};
+// Where the unbounded line through (x1, y1) and (x2, y2) meets the circle: nothing, or two points
+// (the same one twice for a tangent), in the order of the line's direction.
+std::vector<LinePoint> LineCircleIntersect(double cx, double cy, double r, double x1, double y1, double x2,
+                                           double y2);
+
+// The GUI's size factors of the window: its width in pixels / 1920 and its height / 1080.
+void window_factors(const Game& g, double& kw, double& kh);
 
 // The start screen's touch control of the save slots.
 class UIMenuTouchCotrol : public Instance {

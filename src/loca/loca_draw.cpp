@@ -45,13 +45,33 @@ void loca_draw_load_font(Game& g, LocaFont& font) {
     if (was_current) d.set_font(font.font);
 }
 
+namespace {
+
+// What drawing will use: the current font, or the default font when none is set or it is gone.
+Font* measuring_font(Draw& d, FontId& id) {
+    id = d.font();
+    if (Font* f = d.font_ptr(id)) return f;
+    id = d.default_font();
+    return d.font_ptr(id);
+}
+
+}  // namespace
+
+bool loca_text_measure_font(Game& g, int& font, int& revision) {
+    if (loca(g).measure) return false;
+    FontId id = no_font;
+    Font* f = measuring_font(g.draw(), id);
+    if (!f) return false;
+    font = id;
+    revision = f->revision();
+    return true;
+}
+
 TextMeasure loca_text_measure(Game& g) {
     LocaState& s = loca(g);
     if (s.measure) return *s.measure;
-    Draw& d = g.draw();
-    // What drawing will use: the current font, or the default font when none is set or it is gone.
-    Font* f = d.font_ptr(d.font());
-    if (!f) f = d.font_ptr(d.default_font());
+    FontId id = no_font;
+    Font* f = measuring_font(g.draw(), id);
     if (!f) return estimate_measure(s.font_aiTalk.size_px);
     TextMeasure m;
     // A one-line text measures as the drawing module's string_width and string_height do: the

@@ -90,6 +90,48 @@ struct BoxFit {
 BoxFit fit_text_in_box(std::u32string_view text, double box_w, double box_h, double start_scale, double separation,
                        bool rtl, const TextMeasure& m, LineBreakCache* cache);
 
+// The last layouts made (plans, box fits), by everything a layout depends on: the measuring font
+// (its id and revision), the sizes, the modes and the text. Drawers lay out the same texts every
+// frame.
+struct TextLayoutKey {
+    int font = -1;
+    int font_revision = 0;
+    double width = 0, height = 0, scale = 0, separation = 0;
+    bool rtl = false, step_plus_separation = false;
+    std::string text;
+    bool operator==(const TextLayoutKey&) const = default;
+};
+template <class Layout>
+class TextLayoutCache {
+public:
+    static constexpr size_t capacity = 16;
+    const Layout* find(const TextLayoutKey& key) const {
+        for (const Entry& e : entries_)
+            if (e.key == key) return &e.layout;
+        return nullptr;
+    }
+    void add(TextLayoutKey key, Layout layout) {
+        if (entries_.size() < capacity) {
+            entries_.push_back({std::move(key), std::move(layout)});
+            return;
+        }
+        entries_[next_] = {std::move(key), std::move(layout)};
+        next_ = (next_ + 1) % capacity;
+    }
+    void clear() {
+        entries_.clear();
+        next_ = 0;
+    }
+
+private:
+    struct Entry {
+        TextLayoutKey key;
+        Layout layout;
+    };
+    std::vector<Entry> entries_;
+    size_t next_ = 0;  // the entry replaced next once full
+};
+
 // Splits at every occurrence of sep, empty fields included; the empty text gives no field.
 std::vector<std::u32string_view> split_keep_empty(std::u32string_view text, std::u32string_view sep);
 

@@ -23,8 +23,20 @@ std::string join_lines(const std::vector<std::u32string>& lines) {
 
 TextPlan plan(Game& g, const std::string& text, double separation, double width, bool step_plus_separation = false) {
     LocaState& s = loca(g);
-    return plan_text(utf8_decode(text), separation, width, s.arabLineBreakModeEnabled, loca_text_measure(g),
-                     &s.line_break_cache, step_plus_separation);
+    TextLayoutKey key;
+    const bool keyed = loca_text_measure_font(g, key.font, key.font_revision);
+    if (keyed) {
+        key.width = width;
+        key.separation = separation;
+        key.rtl = s.arabLineBreakModeEnabled;
+        key.step_plus_separation = step_plus_separation;
+        key.text = text;
+        if (const TextPlan* p = s.plan_cache.find(key)) return *p;
+    }
+    TextPlan p = plan_text(utf8_decode(text), separation, width, s.arabLineBreakModeEnabled, loca_text_measure(g),
+                           &s.line_break_cache, step_plus_separation);
+    if (keyed) s.plan_cache.add(std::move(key), p);
+    return p;
 }
 
 void submit_plan(Game& g, const TextPlan& p, double x, double y, double xscale, double yscale, double angle) {
@@ -57,6 +69,8 @@ void arab_text_ext_ini_and_set_active(Game& g, bool on) {
     LocaState& s = loca(g);
     s.arabLineBreakModeEnabled = on;
     s.line_break_cache.clear();
+    s.plan_cache.clear();
+    s.fit_cache.clear();
 }
 
 void arab_draw_text_ext(Game& g, double x, double y, const std::string& text, double separation, double width) {
@@ -89,8 +103,22 @@ std::string arab_internal_insert_line_breaks_manually(Game& g, const std::string
 void draw_text_in_box(Game& g, const std::string& text, double box_w, double box_h, double start_scale,
                       double separation, double x, double y, bool draw_outline) {
     LocaState& s = loca(g);
-    BoxFit fit = fit_text_in_box(utf8_decode(text), box_w, box_h, start_scale, separation, s.arabLineBreakModeEnabled,
-                                 loca_text_measure(g), &s.line_break_cache);
+    TextLayoutKey key;
+    const bool keyed = loca_text_measure_font(g, key.font, key.font_revision);
+    const BoxFit* known = nullptr;
+    if (keyed) {
+        key.width = box_w;
+        key.height = box_h;
+        key.scale = start_scale;
+        key.separation = separation;
+        key.rtl = s.arabLineBreakModeEnabled;
+        key.text = text;
+        known = s.fit_cache.find(key);
+    }
+    const BoxFit fit = known ? *known
+                             : fit_text_in_box(utf8_decode(text), box_w, box_h, start_scale, separation,
+                                               s.arabLineBreakModeEnabled, loca_text_measure(g), &s.line_break_cache);
+    if (keyed && !known) s.fit_cache.add(std::move(key), fit);
     arab_draw_text_ext_transformed(g, x, y, text, separation, fit.wrap_width, fit.scale, fit.scale, 0);
     if (!draw_outline) return;
     const Draw& d = g.draw();

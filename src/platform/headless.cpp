@@ -36,6 +36,19 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
         std::istringstream ls(line);
         long frame = -1, code = -1;
         std::string what;
+        if (line.find(" touch ") != std::string::npos) {
+            // "FRAME touch N down X Y" (a held point moves) or "FRAME touch N up", GUI units.
+            std::string word;
+            double x = 0, y = 0;
+            bool ok = static_cast<bool>(ls >> frame >> word >> code >> what) && frame >= 0 && (code == 0 || code == 1) &&
+                      (what == "up" || (what == "down" && ls >> x >> y));
+            if (!ok) {
+                error = "line " + std::to_string(n) + ": expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up";
+                return false;
+            }
+            add({static_cast<int>(frame), what == "down" ? Event::touch_down : Event::touch_up, static_cast<int>(code), x, y});
+            continue;
+        }
         if (!(ls >> frame >> code >> what) || frame < 0 || code < 0 || (what != "down" && what != "up")) {
             error = "line " + std::to_string(n) + ": expected FRAME KEYCODE down|up";
             return false;

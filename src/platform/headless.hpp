@@ -88,7 +88,8 @@ public:
     void add(Event e) { events_.push_back(std::move(e)); }
     void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
     void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
-    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up"; returns false on a bad line.
+    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up", and touches "FRAME touch N down X Y"
+    // (again on a held point: it moves) / "FRAME touch N up" in GUI units; false on a bad line.
     bool load_script(const std::string& text, std::string& error);
     void poll(InputState& state, int frame) override;
     void set_vibration(int slot, double left, double right) override {
@@ -113,9 +114,11 @@ private:
 class NullSystem : public System {
 public:
     std::string language = "en-US";
+    std::string store;  // no storefront, as on the desktop
     DateTime time{2026, 12, 26, 12, 0, 0, 6, 359};
     std::vector<std::string> opened, messages;
     std::string os_language() const override { return language; }
+    std::string store_language() const override { return store; }
     DateTime local_time() const override { return time; }
     bool open_url(const std::string& url) override;
     void message(const std::string& text) override { messages.push_back(text); }

@@ -68,7 +68,15 @@ int SdlWindow::height() const {
     return h;
 }
 
-void SdlWindow::set_size(int w, int h) { SDL_SetWindowSize(window_, std::max(w, 1), std::max(h, 1)); }
+// A size or place that is already the window's is not asked for again: the window system's answer
+// to each request is waited for, which costs frames for nothing.
+void SdlWindow::set_size(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window_, &cw, &ch);
+    if (cw != w || ch != h) SDL_SetWindowSize(window_, w, h);
+}
 
 int SdlWindow::x() const {
     int x = 0, y = 0;
@@ -82,7 +90,11 @@ int SdlWindow::y() const {
     return y;
 }
 
-void SdlWindow::set_position(int x, int y) { SDL_SetWindowPosition(window_, x, y); }
+void SdlWindow::set_position(int x, int y) {
+    int cx = 0, cy = 0;
+    SDL_GetWindowPosition(window_, &cx, &cy);
+    if (cx != x || cy != y) SDL_SetWindowPosition(window_, x, y);
+}
 
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 

@@ -227,6 +227,33 @@ void InstanceSnailWorld::contact(double& x, double& y, double dir_deg) {
     self_.game().collision().contact_position_solid(self_, dir_deg, 1000, x, y);
 }
 
+HeldSnailWorld::HeldSnailWorld(Instance& self) : col_(self.game().collision()) {
+    Game& g = self.game();
+    const SnailKinds& k = snail_kinds(g);
+    conveyor_ = k.conveyor != no_kind && g.exists(k.conveyor) ? k.conveyor : no_kind;
+    current_ = k.current != no_kind && g.exists(k.current) ? k.current : no_kind;
+    col_.hold_mask(self, mask_);
+}
+
+bool HeldSnailWorld::free(double x, double y) { return col_.place_free(mask_, x, y); }
+
+bool HeldSnailWorld::on_conveyor(double x, double y) {
+    return conveyor_ != no_kind && col_.place_meeting(mask_, x, y, conveyor_);
+}
+
+bool HeldSnailWorld::current_at(double x, double y, double& angle_deg, Handle& which) {
+    if (current_ == no_kind) return false;
+    Instance* c = col_.instance_position(x, y, current_);
+    if (!c) return false;
+    angle_deg = c->image_angle;
+    which = c->handle();
+    return true;
+}
+
+void HeldSnailWorld::contact(double& x, double& y, double dir_deg) {
+    col_.contact_position_solid(mask_, x, y, dir_deg, 1000, x, y);
+}
+
 SnailRules snail_rules(Game& g) {
     SnailRules r;
     const Globals& gl = g.state<Globals>();

@@ -1,4 +1,5 @@
 #pragma once
+#include "runtime/collision.hpp"
 #include "runtime/game.hpp"
 
 namespace vk {
@@ -126,6 +127,24 @@ public:
 
 private:
     Instance& self_;
+    KindId conveyor_, current_;
+};
+
+// The world of a snail replayed ahead of time (the predictors): the same answers as an
+// InstanceSnailWorld of `self`, for as long as nothing in the room changes, which holds within one
+// instance's step. The mask is taken once, the kinds that have no instances now are never asked
+// about, and contact moves leave `self` where it is. Made at the start of each pass.
+class HeldSnailWorld final : public SnailWorld {
+public:
+    explicit HeldSnailWorld(Instance& self);
+    bool free(double x, double y) override;
+    bool on_conveyor(double x, double y) override;
+    bool current_at(double x, double y, double& angle_deg, Handle& which) override;
+    void contact(double& x, double& y, double dir_deg) override;
+
+private:
+    Collision& col_;
+    HeldMask mask_;
     KindId conveyor_, current_;
 };
 

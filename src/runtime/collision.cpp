@@ -55,13 +55,9 @@ void Collision::flush() { impl_->flush(); }
 // ---------------------------------------------------------------- self at a position
 
 bool Collision::place_free(const Instance& self, double x, double y) {
-    flush();
-    Impl::Placed p;
-    if (!impl_->place(self, x, y, p)) return true;
-    // The solid flag is read last: it is the one field that costs a trip to the instance.
-    return !impl_->visit_box(p.box, all(), [&](Impl::Rec& r) {
-        return r.inst != &self && impl_->hit_placed(r, p) && r.inst->solid;
-    });
+    HeldMask m;
+    hold_mask(self, m);
+    return place_free(m, x, y);
 }
 
 bool Collision::place_empty(const Instance& self, double x, double y, KindId k) {
@@ -69,10 +65,35 @@ bool Collision::place_empty(const Instance& self, double x, double y, KindId k) 
 }
 
 bool Collision::place_meeting(const Instance& self, double x, double y, KindId k) {
+    HeldMask m;
+    hold_mask(self, m);
+    return place_meeting(m, x, y, k);
+}
+
+// ---------------------------------------------------------------- a held mask
+
+bool Collision::hold_mask(const Instance& self, HeldMask& m) { return impl_->hold(self, m); }
+
+bool Collision::place_free(const HeldMask& m, double x, double y) {
     flush();
     Impl::Placed p;
-    if (!impl_->place(self, x, y, p)) return false;
-    return impl_->visit_box(p.box, k, [&](Impl::Rec& r) { return r.inst != &self && impl_->hit_placed(r, p); });
+    if (!impl_->place(m, x, y, p)) return true;
+    return impl_->solid_free(p, impl_->skip_slot(m.self));
+}
+
+bool Collision::place_meeting(const HeldMask& m, double x, double y, KindId k) {
+    flush();
+    Impl::Placed p;
+    if (!impl_->place(m, x, y, p)) return false;
+    return impl_->visit_box(p.box, k, [&](Impl::Rec& r) { return r.inst != m.self && impl_->hit_placed(r, p); });
+}
+
+bool Collision::contact_position_solid(const HeldMask& m, double x0, double y0, double dir, double maxdist, double& x,
+                                       double& y) {
+    Impl::Filter f;
+    f.kind = all();
+    f.solid_only = true;
+    return impl_->probe(m, x0, y0, dir, maxdist, f, false, x, y);
 }
 
 bool Collision::place_meeting(const Instance& self, double x, double y, const Instance& other) {
@@ -84,8 +105,9 @@ bool Collision::place_meeting(const Instance& self, double x, double y, const In
 
 Instance* Collision::instance_place(const Instance& self, double x, double y, KindId k) {
     flush();
+    HeldMask m;
     Impl::Placed p;
-    if (!impl_->place(self, x, y, p)) return nullptr;
+    if (!impl_->hold(self, m) || !impl_->place(m, x, y, p)) return nullptr;
     return impl_->first([&](auto&& f) { impl_->visit_box(p.box, k, f); },
                         [&](Impl::Rec& r) { return r.inst != &self && impl_->hit_placed(r, p); });
 }
@@ -94,8 +116,9 @@ int Collision::instance_place_list(const Instance& self, double x, double y, Kin
                                    bool ordered) {
     flush();
     out.clear();
+    HeldMask m;
     Impl::Placed p;
-    if (!impl_->place(self, x, y, p)) return 0;
+    if (!impl_->hold(self, m) || !impl_->place(m, x, y, p)) return 0;
     return impl_->list([&](auto&& f) { impl_->visit_box(p.box, k, f); },
                        [&](Impl::Rec& r) { return r.inst != &self && impl_->hit_placed(r, p); }, out, ordered, x,
                        y);
@@ -286,10 +309,9 @@ bool Collision::move_outside(Instance& self, double dir, double maxdist, KindId 
 }
 
 bool Collision::contact_position_solid(const Instance& self, double dir, double maxdist, double& x, double& y) {
-    Impl::Filter f;
-    f.kind = all();
-    f.solid_only = true;
-    return impl_->probe(self, dir, maxdist, f, false, x, y);
+    HeldMask m;
+    hold_mask(self, m);
+    return contact_position_solid(m, self.x, self.y, dir, maxdist, x, y);
 }
 
 // ---------------------------------------------------------------- instance against instance
@@ -306,8 +328,9 @@ Collision::Scratch::~Scratch() { --c.impl_->depth; }
 void Collision::gather_overlaps(const Instance& i, KindId k, std::vector<Instance*>& out) {
     flush();
     out.clear();
+    HeldMask m;
     Impl::Placed p;
-    if (i.removed() || !impl_->place(i, i.x, i.y, p)) return;
+    if (i.removed() || !impl_->hold(i, m) || !impl_->place(m, i.x, i.y, p)) return;
     impl_->list([&](auto&& f) { impl_->visit_box(p.box, k, f); },
                 [&](Impl::Rec& r) { return r.inst != &i && impl_->hit_placed(r, p); }, out, false, 0, 0);
 }

@@ -9,6 +9,28 @@ namespace vk {
 
 class Game;
 
+// Everything of a mask but its position, so that it can be placed at many positions cheaply;
+// placing it gives exactly the shape the queries build there.
+struct MaskTemplate {
+    geom::ShapeKind kind = geom::ShapeKind::none;
+    geom::Affine a;  // offset not yet applied
+    double xo = 0, yo = 0;
+    int L = 0, T = 0, R = 0, B = 0;
+    const uint8_t* bits = nullptr;
+    int stride = 0;
+};
+
+// One instance's mask taken once for many queries at chosen positions (a predictor replaying a
+// mover dozens of times a frame). The queries through it answer exactly as those through the
+// instance do, as long as the instance's sprite, mask, scales, angle and frame stay as they were
+// when the mask was taken.
+struct HeldMask {
+    const Instance* self = nullptr;
+    MaskTemplate t;
+    bool has_mask = false;
+    bool aligned = false;  // an unturned box: its bounds are the whole shape
+};
+
 // Collision and spatial queries over instance masks, kept cheap by a spatial index.
 //
 // Masks. An instance collides through the mask of its `mask_index` sprite, or of its
@@ -66,6 +88,15 @@ public:
     Instance* instance_place(const Instance& self, double x, double y, KindId k);
     int instance_place_list(const Instance& self, double x, double y, KindId k, std::vector<Instance*>& out,
                             bool ordered = false);
+
+    // ---- a held mask at chosen positions (see HeldMask) ----
+    // Takes self's mask as it stands now; false when self has none (it then meets nothing).
+    bool hold_mask(const Instance& self, HeldMask& m);
+    bool place_free(const HeldMask& m, double x, double y);
+    bool place_meeting(const HeldMask& m, double x, double y, KindId k);
+    // Where move_contact_solid would stop from (x0, y0), without moving anything.
+    bool contact_position_solid(const HeldMask& m, double x0, double y0, double dir_deg, double maxdist, double& x,
+                                double& y);
 
     // ---- primitives ----
     // Instances of k whose exact mask holds the point.

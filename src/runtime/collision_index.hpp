@@ -8,6 +8,11 @@
 // `huge_cells` cells sit in `huge`, read by every query. A visit stamp makes each instance answer
 // once per query. Tracked-field writes only mark an instance; flush() re-indexes the marked ones
 // (and lays the grid out again when the room's size changed) before every query.
+//
+// Solid instances are also listed in a grid of their own with their boxes inline, so that the
+// free-space tests of movers (the most frequent queries by far) read one small array per cell and
+// touch neither the records nor the instances; `solid` is a tracked field, so the solid grid
+// changes only when a solid instance moves, turns, appears, goes or changes its flag.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -30,6 +35,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double grid_margin_px = 512;
 constexpr double default_cell_px = 128;
 constexpr size_t max_cells = size_t{1} << 20;
+// The solid grid halves the cell size while it stays within this many cells.
+constexpr size_t max_solid_cells = size_t{1} << 18;
 // An instance spanning more cells than this is kept in a list every query reads, so that a huge
 // zone does not fill hundreds of buckets.
 constexpr int huge_cells = 64;
@@ -81,6 +88,8 @@ using namespace collision_detail;
 
 struct Collision::Impl {
     explicit Impl(Game& g) : game(g) {}
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     // What the index knows of one instance, by handle slot (a slot holds at most one indexed instance).
     struct Rec {
@@ -97,15 +106,29 @@ struct Collision::Impl {
         bool rect_aligned = false;  // the mask rectangle is axis-aligned (the shape when not precise)
         bool in_outside = false;
         bool in_huge = false;
+        bool solid = false;     // the instance's flag as of its last re-indexing
+        bool in_solid = false;  // listed in the solid grid's cells sx0..sx1, sy0..sy1
+        int32_t sx0 = 0, sy0 = 0, sx1 = -1, sy1 = -1;
+    };
+    // A solid instance in one cell of the solid grid: its box, and the first cell it is listed in,
+    // so that a query over several cells reports it once (in the first cell both share).
+    struct SolidEntry {
+        Aabb box;
+        uint32_t slot = 0;
+        int32_t cx0 = 0, cy0 = 0;
+        bool aligned = false;
     };
     struct Place {
         int32_t cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
         bool outside = false, huge = false;
         bool operator==(const Place&) const = default;
     };
-    // A candidate of a contact move, with its shape made once for all steps.
+    // A candidate of a contact move: its box, and for a turned or shaped one its shape (in
+    // `cand_shapes`), made once for all steps.
     struct Cand {
-        Shape shape;
+        Aabb box;
+        bool aligned = false;
+        uint32_t shape = 0;
     };
     struct Filter {
         KindId kind = no_kind;
@@ -116,8 +139,13 @@ struct Collision::Impl {
     Game& game;
     std::vector<Rec> recs;
     std::vector<std::vector<uint32_t>> cells;
+    // Solid instances only, over the same area in cells of `scs` (cs or half of it).
+    std::vector<std::vector<SolidEntry>> solid_cells;
+    double scs = default_cell_px, inv_scs = 1 / default_cell_px;
+    int sgw = 0, sgh = 0;
     std::vector<uint32_t> outside, huge, dirty;
     double cs = default_cell_px;
+    double inv_cs = 1 / default_cell_px;  // cs is a power of two, so this is exact
     double gx0 = 0, gy0 = 0, gx1 = 0, gy1 = 0;
     int gw = 0, gh = 0;
     int laid_w = -1, laid_h = -1;
@@ -125,21 +153,14 @@ struct Collision::Impl {
     std::vector<std::unique_ptr<std::vector<Instance*>>> pool;
     size_t depth = 0;
     std::vector<Cand> cands;
+    std::vector<Shape> cand_shapes;
     std::vector<uint8_t> warned;  // sprites whose precise map was reported unusable
 
     // ---- masks ----
 
-    // Everything of a mask but its position, so that moves can place it at many positions cheaply;
-    // placing it gives exactly what build() gives there, so a contact move ends on a spot that
-    // place_free agrees is free.
-    struct Template {
-        ShapeKind kind = ShapeKind::none;
-        geom::Affine a;  // offset not yet applied
-        double xo = 0, yo = 0;
-        int L = 0, T = 0, R = 0, B = 0;
-        const uint8_t* bits = nullptr;
-        int stride = 0;
-    };
+    // Placing a template gives exactly what build() gives there, so a contact move ends on a spot
+    // that place_free agrees is free.
+    using Template = MaskTemplate;
 
     bool mask_template(const Instance& i, bool precise, Template& t) {
         t = Template{};
@@ -153,7 +174,7 @@ struct Collision::Impl {
         int B = (d.bbox_bottom < 0 ? d.height - 1 : d.bbox_bottom) + 1;
         if (R <= L || B <= T) return false;
         double c, s;
-        cos_sin_deg(i.image_angle, c, s);
+        cos_sin_deg(d.mask_turns ? static_cast<double>(i.image_angle) : 0.0, c, s);
         // Scale about the origin, then turn counterclockwise on screen (y grows downward).
         t.a.m11 = c * xs;
         t.a.m12 = s * ys;
@@ -194,38 +215,49 @@ struct Collision::Impl {
         return geom::make_shape(t.kind, a, t.L, t.T, t.R, t.B, t.bits, t.stride);
     }
 
+    static Aabb aligned_box(const Template& t, double x, double y) {
+        geom::Affine a = t.a;
+        a.ox = x - (a.m11 * t.xo + a.m12 * t.yo);
+        a.oy = y - (a.m21 * t.xo + a.m22 * t.yo);
+        return geom::corner_bounds(a, t.L, t.T, t.R, t.B);
+    }
+
+    bool hold(const Instance& i, HeldMask& m) {
+        m.self = &i;
+        m.has_mask = mask_template(i, true, m.t);
+        m.aligned = m.has_mask && m.t.kind == ShapeKind::box && m.t.a.axis_aligned();
+        return m.has_mask;
+    }
+
     // A mask placed for one query: an unturned box needs only its bounds, so the full shape is made
-    // only when a turned or shaped candidate asks for it.
+    // only when a turned or shaped candidate asks for it (and is left unset until then).
     struct Placed {
-        Template t;
+        Placed() {}
+        const Template* t = nullptr;
         double x = 0, y = 0;
         Aabb box;
         bool aligned = false;
         bool made = false;
-        Shape full;
+        union {
+            Shape full;
+        };
         const Shape& shape() {
             if (!made) {
-                full = place_template(t, x, y);
+                std::construct_at(&full, place_template(*t, x, y));
                 made = true;
             }
             return full;
         }
     };
 
-    bool place(const Instance& i, double x, double y, Placed& p) {
-        if (!mask_template(i, true, p.t)) return false;
+    bool place(const HeldMask& m, double x, double y, Placed& p) {
+        if (!m.has_mask) return false;
+        p.t = &m.t;
         p.x = x;
         p.y = y;
         p.made = false;
-        p.aligned = p.t.kind == ShapeKind::box && p.t.a.axis_aligned();
-        if (p.aligned) {
-            geom::Affine a = p.t.a;
-            a.ox = x - (a.m11 * p.t.xo + a.m12 * p.t.yo);
-            a.oy = y - (a.m21 * p.t.xo + a.m22 * p.t.yo);
-            p.box = geom::corner_bounds(a, p.t.L, p.t.T, p.t.R, p.t.B);
-        } else {
-            p.box = p.shape().box;
-        }
+        p.aligned = m.aligned;
+        p.box = p.aligned ? aligned_box(m.t, x, y) : p.shape().box;
         return true;
     }
 
@@ -289,16 +321,27 @@ struct Collision::Impl {
         double w = std::max(room_w, 1) + 2 * grid_margin_px, h = std::max(room_h, 1) + 2 * grid_margin_px;
         cs = default_cell_px;
         while (std::ceil(w / cs) * std::ceil(h / cs) > static_cast<double>(max_cells)) cs *= 2;
+        inv_cs = 1 / cs;
         gw = static_cast<int>(std::ceil(w / cs));
         gh = static_cast<int>(std::ceil(h / cs));
         gx0 = -grid_margin_px;
         gy0 = -grid_margin_px;
         gx1 = gx0 + gw * cs;
         gy1 = gy0 + gh * cs;
+        const bool halve = size_t(gw) * size_t(gh) * 4 <= max_solid_cells;
+        scs = halve ? cs / 2 : cs;
+        inv_scs = 1 / scs;
+        sgw = halve ? gw * 2 : gw;
+        sgh = halve ? gh * 2 : gh;
         if (cells.size() == static_cast<size_t>(gw) * static_cast<size_t>(gh)) {
             for (auto& c : cells) c.clear();
         } else {
             cells.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), {});
+        }
+        if (solid_cells.size() == static_cast<size_t>(sgw) * static_cast<size_t>(sgh)) {
+            for (auto& c : solid_cells) c.clear();
+        } else {
+            solid_cells.assign(static_cast<size_t>(sgw) * static_cast<size_t>(sgh), {});
         }
         outside.clear();
         huge.clear();
@@ -306,13 +349,22 @@ struct Collision::Impl {
             Rec& r = recs[slot];
             r.cx0 = r.cy0 = 0;
             r.cx1 = r.cy1 = -1;
-            r.in_outside = r.in_huge = false;
+            r.in_outside = r.in_huge = r.in_solid = false;
             if (r.in_index) mark(slot);
         }
     }
 
-    int cell_x(double x) const { return static_cast<int>(std::clamp(std::floor((x - gx0) / cs), 0.0, gw - 1.0)); }
-    int cell_y(double y) const { return static_cast<int>(std::clamp(std::floor((y - gy0) / cs), 0.0, gh - 1.0)); }
+    // floor((v - origin) / cs) clamped to 0..n-1, for finite v.
+    static int cell_of(double v, double origin, double inv, int n) {
+        const double f = (v - origin) * inv;
+        if (!(f >= 0)) return 0;
+        if (f >= n - 1) return n - 1;
+        return static_cast<int>(f);
+    }
+    int cell_x(double x) const { return cell_of(x, gx0, inv_cs, gw); }
+    int cell_y(double y) const { return cell_of(y, gy0, inv_cs, gh); }
+    int solid_x(double x) const { return cell_of(x, gx0, inv_scs, sgw); }
+    int solid_y(double y) const { return cell_of(y, gy0, inv_scs, sgh); }
     bool beyond_grid(const Aabb& b) const { return b.l < gx0 || b.r >= gx1 || b.t < gy0 || b.b >= gy1; }
     bool meets_grid(const Aabb& b) const { return b.r >= gx0 && b.l <= gx1 && b.b >= gy0 && b.t <= gy1; }
 
@@ -345,7 +397,69 @@ struct Collision::Impl {
             }
     }
 
+    // ---- the solid grid ----
+
+    SolidEntry solid_entry(uint32_t slot) const {
+        const Rec& r = recs[slot];
+        SolidEntry e;
+        e.box = r.box;
+        e.slot = slot;
+        e.cx0 = r.sx0;
+        e.cy0 = r.sy0;
+        e.aligned = r.aligned;
+        return e;
+    }
+
+    // Lists a solid instance that meets the grid and is not huge in the cells its box touches.
+    void place_solid(uint32_t slot) {
+        Rec& r = recs[slot];
+        r.sx0 = solid_x(r.box.l);
+        r.sx1 = solid_x(r.box.r);
+        r.sy0 = solid_y(r.box.t);
+        r.sy1 = solid_y(r.box.b);
+        const SolidEntry e = solid_entry(slot);
+        for (int cy = r.sy0; cy <= r.sy1; ++cy)
+            for (int cx = r.sx0; cx <= r.sx1; ++cx) solid_cells[static_cast<size_t>(cy) * sgw + cx].push_back(e);
+        r.in_solid = true;
+    }
+
+    void unplace_solid(uint32_t slot) {
+        Rec& r = recs[slot];
+        if (!r.in_solid) return;
+        for (int cy = r.sy0; cy <= r.sy1; ++cy)
+            for (int cx = r.sx0; cx <= r.sx1; ++cx) {
+                auto& v = solid_cells[static_cast<size_t>(cy) * sgw + cx];
+                for (size_t k = 0; k < v.size(); ++k)
+                    if (v[k].slot == slot) {
+                        v[k] = v.back();
+                        v.pop_back();
+                        break;
+                    }
+            }
+        r.in_solid = false;
+    }
+
+    // The box of a listed solid instance changed.
+    void update_solid(uint32_t slot) {
+        Rec& r = recs[slot];
+        if (solid_x(r.box.l) != r.sx0 || solid_x(r.box.r) != r.sx1 || solid_y(r.box.t) != r.sy0 ||
+            solid_y(r.box.b) != r.sy1) {
+            unplace_solid(slot);
+            place_solid(slot);
+            return;
+        }
+        const SolidEntry e = solid_entry(slot);
+        for (int cy = r.sy0; cy <= r.sy1; ++cy)
+            for (int cx = r.sx0; cx <= r.sx1; ++cx)
+                for (SolidEntry& x : solid_cells[static_cast<size_t>(cy) * sgw + cx])
+                    if (x.slot == slot) {
+                        x = e;
+                        break;
+                    }
+    }
+
     void unplace(uint32_t slot) {
+        unplace_solid(slot);
         Rec& r = recs[slot];
         for (int cy = r.cy0; cy <= r.cy1; ++cy)
             for (int cx = r.cx0; cx <= r.cx1; ++cx) erase_value(cells[static_cast<size_t>(cy) * gw + cx], slot);
@@ -363,9 +477,16 @@ struct Collision::Impl {
         r.box = r.has_mask ? s.box : Aabb{};
         r.aligned = r.has_mask && s.aligned;
         r.rect_aligned = r.has_mask && s.to_room.axis_aligned();
+        r.solid = r.inst->solid;
         Place now{r.cx0, r.cy0, r.cx1, r.cy1, r.in_outside, r.in_huge};
         Place want = place_of(r);
-        if (now == want) return;
+        const bool want_solid = r.has_mask && r.solid && want.cx1 >= want.cx0;
+        if (now == want) {
+            if (r.in_solid && want_solid) update_solid(slot);
+            else if (r.in_solid) unplace_solid(slot);
+            else if (want_solid) place_solid(slot);
+            return;
+        }
         unplace(slot);
         for (int cy = want.cy0; cy <= want.cy1; ++cy)
             for (int cx = want.cx0; cx <= want.cx1; ++cx) cells[static_cast<size_t>(cy) * gw + cx].push_back(slot);
@@ -377,6 +498,7 @@ struct Collision::Impl {
         r.cy1 = want.cy1;
         r.in_outside = want.outside;
         r.in_huge = want.huge;
+        if (want_solid) place_solid(slot);
     }
 
     void mark(uint32_t slot) {
@@ -481,23 +603,91 @@ struct Collision::Impl {
         return visit_lists(q, k, f);
     }
 
+    // ---- solid instances only ----
+
+    // The slot a query leaves out for `self`: its own, when it is indexed.
+    uint32_t skip_slot(const Instance* self) const {
+        if (!self) return UINT32_MAX;
+        const uint32_t slot = self->handle().slot;
+        return slot < recs.size() && recs[slot].inst == self ? slot : UINT32_MAX;
+    }
+
+    // Calls f(rec, box, aligned) for every solid indexed instance but `skip` whose box meets q
+    // (edges included), until f returns true; returns whether it did. Grid cells report each
+    // instance once; one beyond the grid or spanning many cells may be reported twice.
+    template <class F>
+    bool visit_solids(const Aabb& q, uint32_t skip, F&& f) {
+        if (!finite_box(q)) return false;
+        if (meets_grid(q)) {
+            const int x0 = solid_x(q.l), x1 = solid_x(q.r), y0 = solid_y(q.t), y1 = solid_y(q.b);
+            for (int cy = y0; cy <= y1; ++cy)
+                for (int cx = x0; cx <= x1; ++cx) {
+                    const auto& bucket = solid_cells[static_cast<size_t>(cy) * sgw + cx];
+                    for (const SolidEntry& e : bucket) {
+                        if (!closed_overlap(e.box, q) || e.slot == skip) continue;
+                        if (std::max(e.cx0, x0) != cx || std::max(e.cy0, y0) != cy) continue;
+                        if (f(recs[e.slot], e.box, e.aligned)) return true;
+                    }
+                }
+        }
+        auto from_list = [&](const std::vector<uint32_t>& list) {
+            for (uint32_t slot : list) {
+                Rec& r = recs[slot];
+                if (slot == skip || !r.solid || !closed_overlap(r.box, q)) continue;
+                if (f(r, r.box, r.aligned)) return true;
+            }
+            return false;
+        };
+        if (beyond_grid(q) && from_list(outside)) return true;
+        return from_list(huge);
+    }
+
+    // No solid instance but `skip` overlaps the placed mask.
+    bool solid_free(Placed& p, uint32_t skip) {
+        return !visit_solids(p.box, skip, [&](Rec& r, const Aabb& box, bool aligned) {
+            if (!strict_overlap(p.box, box)) return false;
+            if (p.aligned && aligned) return true;
+            return geom::overlap(p.shape(), shape_of(r, true));
+        });
+    }
+
     // ---- moves ----
 
-    bool passes(const Filter& flt, const Instance& self, Rec& r) const {
-        if (r.inst == &self) return false;
+    bool passes(const Filter& flt, const Instance* self, Rec& r) const {
+        if (r.inst == self) return false;
         if (flt.only) return r.inst == flt.only;
         if (flt.solid_only && !r.inst->solid) return false;
         return true;
     }
 
-    // Fills `cands` with the shapes that could meet self between distances d0 and d1 of a sweep.
-    void gather_sweep(const Instance& self, const Shape& s0, Vec u, double d0, double d1, const Filter& flt) {
+    void add_cand(Rec& r, const Aabb& box, bool aligned) {
+        Cand c;
+        c.box = box;
+        c.aligned = aligned;
+        if (!aligned) {
+            c.shape = static_cast<uint32_t>(cand_shapes.size());
+            cand_shapes.push_back(shape_of(r, true));
+        }
+        cands.push_back(c);
+    }
+
+    // Fills `cands` with what could meet self's mask (placed as s0box at distance 0) between
+    // distances d0 and d1 of a sweep along u.
+    void gather_sweep(const Instance* self, const Aabb& s0, Vec u, double d0, double d1, const Filter& flt) {
         cands.clear();
-        Aabb sw{std::min(s0.box.l + u.x * d0, s0.box.l + u.x * d1), std::min(s0.box.t + u.y * d0, s0.box.t + u.y * d1),
-                std::max(s0.box.r + u.x * d0, s0.box.r + u.x * d1), std::max(s0.box.b + u.y * d0, s0.box.b + u.y * d1)};
+        cand_shapes.clear();
+        Aabb sw{std::min(s0.l + u.x * d0, s0.l + u.x * d1), std::min(s0.t + u.y * d0, s0.t + u.y * d1),
+                std::max(s0.r + u.x * d0, s0.r + u.x * d1), std::max(s0.b + u.y * d0, s0.b + u.y * d1)};
+        if (flt.solid_only && !flt.only && flt.kind == game.kinds.root()) {
+            visit_solids(sw, skip_slot(self), [&](Rec& r, const Aabb& box, bool aligned) {
+                add_cand(r, box, aligned);
+                return false;
+            });
+            return;
+        }
         KindId k = flt.only ? flt.only->kind() : flt.kind;
         visit_box(sw, k, [&](Rec& r) {
-            if (passes(flt, self, r)) cands.push_back(Cand{shape_of(r, true)});
+            if (passes(flt, self, r)) add_cand(r, r.box, r.aligned);
             return false;
         });
     }
@@ -506,27 +696,27 @@ struct Collision::Impl {
         if (t.kind == ShapeKind::box && t.a.axis_aligned()) {
             // An unturned box needs only its bounds; the full shape is made only for a turned or
             // shaped candidate whose bounds it meets.
-            geom::Affine a = t.a;
-            a.ox = x - (a.m11 * t.xo + a.m12 * t.yo);
-            a.oy = y - (a.m21 * t.xo + a.m22 * t.yo);
-            Aabb box = geom::corner_bounds(a, t.L, t.T, t.R, t.B);
+            Aabb box = aligned_box(t, x, y);
             for (const Cand& c : cands) {
-                if (!strict_overlap(box, c.shape.box)) continue;
-                if (c.shape.aligned || geom::overlap(place_template(t, x, y), c.shape)) return false;
+                if (!strict_overlap(box, c.box)) continue;
+                if (c.aligned || geom::overlap(place_template(t, x, y), cand_shapes[c.shape])) return false;
             }
             return true;
         }
         Shape s = place_template(t, x, y);
-        for (const Cand& c : cands)
-            if (geom::overlap(s, c.shape)) return false;
+        for (const Cand& c : cands) {
+            if (!strict_overlap(s.box, c.box)) continue;
+            if (c.aligned ? geom::overlap(s, aligned_shape(c.box)) : geom::overlap(s, cand_shapes[c.shape]))
+                return false;
+        }
         return true;
     }
 
     // Where self ends when it moves into contact (outward = false) or out of contact (true). The
     // sweep is read from the index in growing stretches, so a move that meets something soon
     // reads only the cells near it.
-    bool probe(const Instance& self, double dir, double maxdist, const Filter& flt, bool outward, double& ox,
-               double& oy) {
+    bool probe(const HeldMask& m, double x0, double y0, double dir, double maxdist, const Filter& flt, bool outward,
+               double& ox, double& oy) {
         flush();
         double total = (maxdist > 0 && std::isfinite(maxdist)) ? std::min(maxdist, double(max_contact_steps))
                                                                : double(max_contact_steps);
@@ -534,18 +724,18 @@ struct Collision::Impl {
         double c, s;
         cos_sin_deg(dir, c, s);
         Vec u{c, -s};
-        double x0 = self.x, y0 = self.y;
         ox = x0;
         oy = y0;
-        Template t;
-        if (!mask_template(self, true, t)) {
+        if (!m.has_mask) {
             // A maskless instance is free everywhere.
             if (outward) return true;
             ox = x0 + u.x * total;
             oy = y0 + u.y * total;
             return false;
         }
-        Shape s0 = place_template(t, x0, y0);
+        const Template& t = m.t;
+        const Aabb s0 = m.aligned ? aligned_box(t, x0, y0) : place_template(t, x0, y0).box;
+        const Instance* self = m.self;
         gather_sweep(self, s0, u, 0, 0, flt);
         bool start_free = free_at(t, x0, y0);
         if (outward && start_free) return true;
@@ -580,7 +770,9 @@ struct Collision::Impl {
 
     bool move(Instance& self, double dir, double maxdist, const Filter& flt, bool outward) {
         double x, y;
-        bool r = probe(self, dir, maxdist, flt, outward, x, y);
+        HeldMask m;
+        hold(self, m);
+        bool r = probe(m, self.x, self.y, dir, maxdist, flt, outward, x, y);
         self.x = x;
         self.y = y;
         return r;

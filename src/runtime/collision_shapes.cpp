@@ -308,11 +308,6 @@ void Shape::translate(double dx, double dy) {
     to_local.oy -= to_local.m21 * dx + to_local.m22 * dy;
 }
 
-Aabb corner_bounds(const Affine& to_room, double L, double T, double R, double B) {
-    Vec corners[4] = {to_room({L, T}), to_room({R, T}), to_room({R, B}), to_room({L, B})};
-    return bounds(corners, 4);
-}
-
 Shape make_shape(ShapeKind kind, const Affine& to_room, double L, double T, double R, double B, const uint8_t* bits,
                  int stride) {
     Shape s;

@@ -57,8 +57,19 @@ struct Shape {
 };
 
 // Room bounds of the local rectangle [L, R) x [T, B) under `to_room`. make_shape uses exactly this,
-// so a caller that needs only the box of a placed mask gets the same numbers.
-Aabb corner_bounds(const Affine& to_room, double L, double T, double R, double B);
+// so a caller that needs only the box of a placed mask gets the same numbers. Inline: the movers'
+// free-space tests compute it for every query.
+inline Aabb corner_bounds(const Affine& to_room, double L, double T, double R, double B) {
+    const Vec c[4] = {to_room({L, T}), to_room({R, T}), to_room({R, B}), to_room({L, B})};
+    Aabb o{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (int k = 1; k < 4; ++k) {
+        o.l = c[k].x < o.l ? c[k].x : o.l;
+        o.r = o.r < c[k].x ? c[k].x : o.r;
+        o.t = c[k].y < o.t ? c[k].y : o.t;
+        o.b = o.b < c[k].y ? c[k].y : o.b;
+    }
+    return o;
+}
 
 // Builds a shape: `kind` on the local rectangle [L, R) x [T, B), placed by `to_room` (which must be
 // invertible). For pixels, L..B are whole numbers inside the bitmap.

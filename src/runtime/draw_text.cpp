@@ -63,7 +63,11 @@ FontId Draw::font_add(const std::string& file, int size_px, int face_index) {
         game_.log("font_add: cannot find font file \"" + file + "\"");
         return no_font;
     }
-    auto f = std::make_unique<Font>(*game_.backend.fonts, *r_, font_page_size_);
+    // A growing glyph page becomes a new texture: what was batched of the old one is drawn first.
+    auto f = std::make_unique<Font>(*game_.backend.fonts, *r_, font_page_size_, [this] {
+        flush();
+        white_tex_ = 0;
+    });
     std::string error;
     if (!f->load(path, std::clamp(size_px, 1, 512), std::max(0, face_index), error)) {
         game_.log("font_add: " + error);

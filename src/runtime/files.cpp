@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -44,20 +45,53 @@ bool resolves_inside(const fs::path& root, const fs::path& p) {
     return *first != ".." && *first != ".";
 }
 
-std::optional<std::string> read_whole(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string out;
+}  // namespace
+
+// Reads at most max_bytes + 1 bytes, so "over the limit" is known without holding more.
+ReadResult read_capped(const std::string& path, size_t max_bytes) {
+    ReadResult r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        r.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        r.status = ReadStatus::failed;
+        return r;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        r.status = ReadStatus::too_large;
+        return r;
+    }
+    // Only a regular file's size is worth reserving for; it was just checked against the limit.
+    if (S_ISREG(st.st_mode)) r.bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) return std::nullopt;
-    return out;
+    r.status = ReadStatus::ok;
+    for (;;) {
+        // One byte past the limit is enough to know the file is over it.
+        size_t left = max_bytes - std::min(max_bytes, r.bytes.size());
+        ssize_t n = ::read(fd, buf, left >= sizeof buf ? sizeof buf : left + 1);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.status = ReadStatus::failed;
+            break;
+        }
+        if (n == 0) break;
+        r.bytes.append(buf, static_cast<size_t>(n));
+        if (r.bytes.size() > max_bytes) {
+            r.status = ReadStatus::too_large;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!r.ok()) r.bytes.clear();
+    return r;
 }
+
+namespace {
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
@@ -245,14 +279,20 @@ bool FileSystem::dir_exists(const std::string& name) const {
     return false;
 }
 
-std::optional<std::string> FileSystem::read(const std::string& name) const {
+ReadResult FileSystem::read_bounded(const std::string& name, size_t max_bytes) const {
     std::string p = resolve_read(name);
-    if (p.empty()) return std::nullopt;
-    return read_whole(p);
+    if (p.empty()) return {};
+    return read_capped(p, max_bytes);
 }
 
-std::optional<std::vector<std::string>> FileSystem::read_lines(const std::string& name) const {
-    auto bytes = read(name);
+std::optional<std::string> FileSystem::read(const std::string& name, size_t max_bytes) const {
+    ReadResult r = read_bounded(name, max_bytes);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
+}
+
+std::optional<std::vector<std::string>> FileSystem::read_lines(const std::string& name, size_t max_bytes) const {
+    auto bytes = read(name, max_bytes);
     if (!bytes) return std::nullopt;
     return split_lines(*bytes);
 }
@@ -282,8 +322,8 @@ bool FileSystem::write_lines(const std::string& name, const std::vector<std::str
     return write(name, text);
 }
 
-std::optional<Ini> FileSystem::read_ini(const std::string& name) const {
-    auto bytes = read(name);
+std::optional<Ini> FileSystem::read_ini(const std::string& name, size_t max_bytes) const {
+    auto bytes = read(name, max_bytes);
     if (!bytes) return std::nullopt;
     Ini ini;
     ini.parse(*bytes);
@@ -321,8 +361,8 @@ bool FileSystem::rename(const std::string& from, const std::string& to) {
 bool FileSystem::copy(const std::string& from, const std::string& to) {
     std::error_code ec;
     if (std::string src = resolve_read(from); !src.empty()) {
-        auto bytes = read_whole(src);
-        return bytes && write(to, *bytes);
+        ReadResult r = read_capped(src, default_read_limit);
+        return r.ok() && write(to, r.bytes);
     }
     for (const std::string* root : {&user_dir_, &data_dir_}) {
         std::string src = inside(*root, from);
@@ -345,8 +385,8 @@ bool FileSystem::copy(const std::string& from, const std::string& to) {
             if (is_dir) {
                 if (!make_dir(dst)) return false;
             } else {
-                auto bytes = read_whole((fs::path(src) / rel).string());
-                if (!bytes || !write(dst, *bytes)) return false;
+                ReadResult r = read_capped((fs::path(src) / rel).string(), default_read_limit);
+                if (!r.ok() || !write(dst, r.bytes)) return false;
             }
         }
         return true;
@@ -437,6 +477,8 @@ std::string Ini::serialise() const {
         out += "[" + name + "]\n";
         for (const auto& [k, v] : kv) out += k + "=" + value_text(v) + "\n";
     }
+    // A first key that starts like a byte order mark would lose those bytes when read back.
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\n");
     return out;
 }
 

@@ -10,6 +10,21 @@ namespace vk {
 
 class Ini;
 
+// What a bounded read found.
+enum class ReadStatus { ok, missing, too_large, failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::missing;
+    std::string bytes;  // the whole file when status is ok, else empty
+    bool ok() const { return status == ReadStatus::ok; }
+};
+
+// A file by its full path (not through the game's folders), read as FileSystem::read_bounded reads.
+ReadResult read_capped(const std::string& path, size_t max_bytes);
+
+// The most any plain read takes in; every reader of a particular file passes its own, smaller limit.
+inline constexpr size_t default_read_limit = 64u << 20;
+
 // The game's two folders: shipped data (read-only) and the user's folder. A relative name is read
 // from the user folder first, then from the data; writes go to the user folder only, and every
 // write is atomic (a temporary file, flushed, then renamed over the old one), so a crash leaves the
@@ -38,9 +53,16 @@ public:
 
     bool exists(const std::string& name) const;         // a file, in either folder
     bool dir_exists(const std::string& name) const;     // a folder, in either folder; "" is the root
-    std::optional<std::string> read(const std::string& name) const;        // bytes
+    // The whole file, when it holds at most max_bytes. The limit is checked against the file's size
+    // before any byte is read, and the read itself stops after max_bytes + 1 bytes, so a file that
+    // grows meanwhile, or one whose size says nothing (a device, a pipe behind a name), is never
+    // taken into memory beyond the limit either.
+    ReadResult read_bounded(const std::string& name, size_t max_bytes) const;
+    // Bytes, or nothing when missing, unreadable or over the limit.
+    std::optional<std::string> read(const std::string& name, size_t max_bytes = default_read_limit) const;
     // Lines split at LF, a CR before it dropped, a UTF-8 byte order mark at the start dropped.
-    std::optional<std::vector<std::string>> read_lines(const std::string& name) const;
+    std::optional<std::vector<std::string>> read_lines(const std::string& name,
+                                                       size_t max_bytes = default_read_limit) const;
     // Writes atomically into the user folder, making parent folders. False when it failed, and the
     // old file is then untouched.
     bool write(const std::string& name, const std::string& bytes);
@@ -49,7 +71,7 @@ public:
     // Each line followed by LF.
     bool write_lines(const std::string& name, const std::vector<std::string>& lines);
     // An INI file from either folder; empty when no folder has it. Malformed lines are skipped.
-    std::optional<Ini> read_ini(const std::string& name) const;
+    std::optional<Ini> read_ini(const std::string& name, size_t max_bytes = default_read_limit) const;
     bool write_ini(const std::string& name, const Ini& ini);
 
     bool remove(const std::string& name);               // a user file (not a folder)
@@ -57,7 +79,8 @@ public:
     bool remove_tree(const std::string& name);
     // Within the user folder; replaces a file of the new name.
     bool rename(const std::string& from, const std::string& to);
-    // From either folder (user first) into the user folder; a folder is copied with its files.
+    // From either folder (user first) into the user folder; a folder is copied with its files. A file
+    // over default_read_limit is not copied (false).
     bool copy(const std::string& from, const std::string& to);
     bool make_dir(const std::string& name);             // true when the user folder has it afterwards
     // Entry names (not paths) of a folder ("" is the root), merged from both folders, sorted, each
@@ -121,7 +144,8 @@ bool atomic_write_file(const std::string& path, const std::string& bytes, int64_
 // are trimmed and lines starting with ';' or '#' are comments. Values are kept as text; a value in
 // double quotes loses one pair of them. Names and keys match exactly (case counts). A key given
 // twice in a section reads as its first value; keys before the first header belong to section "".
-// Writing keeps the order in which sections and keys were first seen.
+// Writing keeps the order in which sections and keys were first seen; a CR or LF inside a value is
+// written as a blank, so a value never spans lines.
 class Ini {
 public:
     // Keeps every line it understands; false when some line was malformed (a header without its

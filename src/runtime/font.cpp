@@ -68,8 +68,40 @@ std::string encode_utf8(const std::u32string& s) {
 
 // ---------------------------------------------------------------- Font
 
-Font::Font(FontRasterizer& raster, Renderer& renderer, int page_size)
-    : raster_(raster), renderer_(renderer), packer_(std::make_unique<PagePacker>(renderer, std::max(64, page_size))) {}
+namespace {
+// Glyph pages start this size a side and grow as glyphs arrive.
+constexpr int first_glyph_page = 256;
+}  // namespace
+
+Font::Font(FontRasterizer& raster, Renderer& renderer, int page_size, std::function<void()> before_page_change)
+    : raster_(raster), renderer_(renderer), before_page_change_(std::move(before_page_change)) {
+    packer_ = std::make_unique<PagePacker>(renderer, std::max(64, page_size), first_glyph_page,
+                                           [this](const PagePacker::Growth& g) {
+                                               if (before_page_change_) before_page_change_();
+                                               page_grown(g.from, g.to, g.to_w, g.to_h);
+                                           });
+}
+
+void Font::set_uv(Glyph& g, int pw, int ph) const {
+    const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+    g.u0 = static_cast<float>(g.page_x + 1) / static_cast<float>(pw);
+    g.v0 = static_cast<float>(g.page_y + 1) / static_cast<float>(ph);
+    g.u1 = static_cast<float>(g.page_x + 1 + static_cast<int>(w)) / static_cast<float>(pw);
+    g.v1 = static_cast<float>(g.page_y + 1 + static_cast<int>(h)) / static_cast<float>(ph);
+}
+
+void Font::page_grown(TextureId from, TextureId to, int w, int h) {
+    auto fix = [&](Glyph& g) {
+        if (g.texture != from) return;
+        g.texture = to;
+        set_uv(g, w, h);
+    };
+    for (auto& block : blocks_)
+        if (block)
+            for (size_t k = 0; k < 256; ++k)
+                if (block->ready[k]) fix(block->glyph[k]);
+    for (auto& [cp, g] : beyond_) fix(g);
+}
 
 Font::~Font() {
     packer_.reset();
@@ -86,6 +118,7 @@ bool Font::load(const std::string& path, int size_px, int face_index, std::strin
     metrics_ = raster_.metrics(face);
     size_px_ = size_px;
     path_ = path;
+    ++revision_;
     return true;
 }
 
@@ -97,22 +130,27 @@ bool Font::add_fallback(const std::string& path, int face_index, std::string& er
     }
     faces_.push_back(face);
     // Glyphs already made from the main face's missing-glyph box may now be found.
-    std::fill(std::begin(ascii_ready_), std::end(ascii_ready_), false);
-    glyphs_.clear();
+    blocks_.clear();
+    beyond_.clear();
+    ++revision_;
     return true;
 }
 
 const Glyph& Font::glyph(char32_t cp) {
-    if (cp < 128) {
-        if (!ascii_ready_[cp]) {
-            ascii_[cp] = make_glyph(cp);
-            ascii_ready_[cp] = true;
-        }
-        return ascii_[cp];
+    if (cp > max_code_point) [[unlikely]] {
+        auto it = beyond_.find(cp);
+        if (it != beyond_.end()) return it->second;
+        return beyond_.emplace(cp, make_glyph(cp)).first->second;
     }
-    auto it = glyphs_.find(cp);
-    if (it != glyphs_.end()) return it->second;
-    return glyphs_.emplace(cp, make_glyph(cp)).first->second;
+    const size_t b = cp >> 8, k = cp & 0xFF;
+    if (b >= blocks_.size()) [[unlikely]] blocks_.resize(b + 1);
+    std::unique_ptr<GlyphBlock>& block = blocks_[b];
+    if (!block) [[unlikely]] block = std::make_unique<GlyphBlock>();
+    if (!block->ready[k]) [[unlikely]] {
+        block->glyph[k] = make_glyph(cp);
+        block->ready[k] = true;
+    }
+    return block->glyph[k];
 }
 
 Glyph Font::make_glyph(char32_t cp) {
@@ -151,18 +189,17 @@ Glyph Font::make_glyph(char32_t cp) {
         }
     int px0 = 0, py0 = 0;
     TextureId t = packer_->place(w, h, px0, py0);
-    renderer_.update_texture(t, px0, py0, w, h, px.data());
+    packer_->upload(t, px0, py0, w, h, px.data());
     int pw = 0, ph = 0;
     packer_->texture_size(t, pw, ph);
     g.texture = t;
-    g.u0 = static_cast<float>(px0 + 1) / static_cast<float>(pw);
-    g.v0 = static_cast<float>(py0 + 1) / static_cast<float>(ph);
-    g.u1 = static_cast<float>(px0 + 1 + bm.width) / static_cast<float>(pw);
-    g.v1 = static_cast<float>(py0 + 1 + bm.height) / static_cast<float>(ph);
+    g.page_x = px0;
+    g.page_y = py0;
     g.x0 = static_cast<float>(bm.left);
     g.y0 = static_cast<float>(-bm.top);
     g.x1 = g.x0 + static_cast<float>(bm.width);
     g.y1 = g.y0 + static_cast<float>(bm.height);
+    set_uv(g, pw, ph);
     return g;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,15 +25,18 @@ struct Glyph {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // empty when the glyph draws nothing (a space)
     float advance = 0;
     bool found = false;
+    int page_x = 0, page_y = 0;  // the glyph's cell in its page, border included
 };
 
 // A font face at one pixel size, with optional fallback faces for code points it lacks. Glyphs are
 // rasterized and packed into the font's pages the first time they are asked for; measuring asks
-// for them too, so text measures the same whether or not it was ever drawn. Text is drawn left to
+// for them too, so text measures the same whether or not it was ever drawn. A page starts small and
+// grows up to the page size as glyphs arrive; `before_page_change` runs first, so that whoever
+// batched quads of the smaller page draws them while it still exists. Text is drawn left to
 // right glyph by glyph without shaping: right-to-left text arrives already in visual order.
 class Font {
 public:
-    Font(FontRasterizer& raster, Renderer& renderer, int page_size);
+    Font(FontRasterizer& raster, Renderer& renderer, int page_size, std::function<void()> before_page_change = {});
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -52,9 +56,22 @@ public:
     const std::string& path() const { return path_; }
     bool white_uv(TextureId t, float& u, float& v) const;
     size_t pages() const;
+    // Counts the changes that may change a glyph's measure (the faces loaded), so that whoever
+    // keeps measured text knows when it is stale.
+    int revision() const { return revision_; }
 
 private:
     Glyph make_glyph(char32_t cp);
+    void page_grown(TextureId from, TextureId to, int w, int h);
+    void set_uv(Glyph& g, int pw, int ph) const;
+
+    // Glyphs by code point in blocks of 256, made when a block is first asked for, so that a
+    // lookup is two indexings in every script.
+    struct GlyphBlock {
+        Glyph glyph[256];
+        bool ready[256] = {};
+    };
+    static constexpr char32_t max_code_point = 0x10FFFF;
 
     FontRasterizer& raster_;
     Renderer& renderer_;
@@ -63,9 +80,10 @@ private:
     FaceMetrics metrics_;
     int size_px_ = 0;
     std::string path_;
-    Glyph ascii_[128];
-    bool ascii_ready_[128] = {};
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    int revision_ = 0;
+    std::function<void()> before_page_change_;
+    std::vector<std::unique_ptr<GlyphBlock>> blocks_;  // by code point / 256
+    std::unordered_map<char32_t, Glyph> beyond_;       // values past the last code point
 };
 
 // One line of laid-out text: code points and their width in pixels.

@@ -50,6 +50,11 @@ Game::~Game() {
     states_.clear();
 }
 
+void Game::make_state(size_t slot, std::shared_ptr<void> made) {
+    if (states_.size() <= slot) states_.resize(slot + 1);
+    states_[slot] = std::move(made);
+}
+
 // ---------------------------------------------------------------- instances
 
 Instance* Game::create_by_name(const std::string& kind, double x, double y, const std::string& layer_name) {
@@ -703,6 +708,7 @@ void Game::message(const std::string& text) {
 void Game::log(const std::string& text) {
     if (log_.size() > 10000) log_.erase(log_.begin(), log_.begin() + 5000);
     log_.push_back(text);
+    if (log_sink_) log_sink_(text);
 }
 
 }  // namespace vk

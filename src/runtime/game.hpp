@@ -17,6 +17,7 @@
 #include "runtime/random.hpp"
 #include "runtime/room.hpp"
 #include "runtime/sprites.hpp"
+#include "runtime/type_slot.hpp"
 #include "runtime/view.hpp"
 
 namespace vk {
@@ -64,13 +65,21 @@ public:
     // ---- the game's own state, one object per type, made on first use ----
     template <class T>
     T& state() {
-        auto it = states_.find(std::type_index(typeid(T)));
-        if (it == states_.end())
-            it = states_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
-        return *static_cast<T*>(it->second.get());
+        const size_t slot = type_slot<T>;
+        if (slot >= states_.size() || !states_[slot]) [[unlikely]] make_state(slot, std::make_shared<T>());
+        return *static_cast<T*>(states_[slot].get());
     }
     template <class T>
-    bool has_state() const { return states_.count(std::type_index(typeid(T))) > 0; }
+    bool has_state() const {
+        const size_t slot = type_slot<T>;
+        return slot < states_.size() && states_[slot] != nullptr;
+    }
+    // The state object of type T when one was made, else nullptr.
+    template <class T>
+    const T* find_state() const {
+        const size_t slot = type_slot<T>;
+        return slot < states_.size() ? static_cast<const T*>(states_[slot].get()) : nullptr;
+    }
 
     // ---- instances ----
     // Creates an instance of K, runs its create operation, and returns it (removed() tells whether
@@ -239,6 +248,8 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
     // Debug lines, kept for tests.
     void log(const std::string& text);
+    // Where each log line goes as well as into log_lines(): the game sends them to standard error.
+    void set_log_sink(std::function<void(const std::string&)> sink) { log_sink_ = std::move(sink); }
     const std::vector<std::string>& log_lines() const { return log_; }
 
     // Called when a tracked field of i changes (position, scale, angle, sprite, mask).
@@ -274,6 +285,7 @@ private:
         if (!kinds.finalised() || by_kind_.size() < kinds.size()) const_cast<Game*>(this)->refresh_kinds();
     }
     void refresh_kinds();
+    void make_state(size_t slot, std::shared_ptr<void> made);
     void leave_room(bool restarting);
     void enter_room(RoomId r, bool restart);
     void link(Instance* i);
@@ -318,8 +330,10 @@ private:
 
     std::map<int, Handle> http_owners_;
     std::vector<std::string> messages_, log_;
+    std::function<void(const std::string&)> log_sink_;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
+    // By type slot (type_slot<T>); empty until the type is first asked for.
+    std::vector<std::shared_ptr<void>> states_;
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<Collision> collision_;
     std::unique_ptr<Draw> draw_;

@@ -69,7 +69,8 @@ public:
     double depth = 0;
     LayerId layer = -1;
     bool visible = true;
-    bool solid = false;
+    // Tracked too: the collision index keeps solid instances in a grid of their own.
+    Tracked<bool> solid{this, false};
     bool persistent = false;
     // Countdown timers in frames: a positive value counts down and fires on reaching 0; 0 and -1
     // are off. A handler may arm its own timer again.

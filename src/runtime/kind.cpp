@@ -19,7 +19,6 @@ KindId KindRegistry::add_info(KindInfo info) {
     if (by_name_.count(info.name)) throw std::logic_error("kind registered twice: " + info.name);
     info.id = id;
     by_name_[info.name] = id;
-    by_type_[info.type] = id;
     kinds_.push_back(std::move(info));
     finalised_ = false;
     return id;

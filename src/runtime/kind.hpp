@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/instance.hpp"
+#include "runtime/type_slot.hpp"
 #include "runtime/value.hpp"
 
 namespace vk {
@@ -58,7 +59,11 @@ public:
         info.parent = std::is_same_v<P, Instance> ? root_ : id_of<P>();
         if constexpr (std::is_default_constructible_v<K> && !std::is_abstract_v<K>)
             info.make = [] { return std::make_unique<K>(); };
-        return add_info(std::move(info));
+        const KindId id = add_info(std::move(info));
+        const size_t slot = type_slot<K>;
+        if (by_slot_.size() <= slot) by_slot_.resize(slot + 1, no_kind);
+        by_slot_[slot] = id;
+        return id;
     }
 
     // Declares a configurable field of kind K by member pointer.
@@ -100,8 +105,8 @@ public:
     template <class K>
     KindId id_of() const {
         if constexpr (std::is_same_v<K, Instance>) return root_;
-        auto it = by_type_.find(std::type_index(typeid(K)));
-        return it == by_type_.end() ? no_kind : it->second;
+        const size_t slot = type_slot<K>;
+        return slot < by_slot_.size() ? by_slot_[slot] : no_kind;
     }
     KindId find(std::string_view name) const;
     const KindInfo& info(KindId k) const { return kinds_[static_cast<size_t>(k)]; }
@@ -132,7 +137,7 @@ private:
 
     std::vector<KindInfo> kinds_;
     std::unordered_map<std::string, KindId> by_name_;
-    std::unordered_map<std::type_index, KindId> by_type_;
+    std::vector<KindId> by_slot_;  // by type_slot of the registered class
     std::vector<CollisionOp> collisions_;
     std::vector<std::vector<const CollisionOp*>> collisions_by_kind_;
     KindId root_ = 0;

@@ -40,6 +40,32 @@ RoomDef shell_room(const std::string& name) {
 
 std::string room_file_name(const std::string& room) { return "rooms/" + room + ".room"; }
 
+namespace {
+
+// What stands at a room file's place in the user or the data folder when it is not a regular file:
+// "a folder", "a FIFO", "a device", "a socket", "something else"; empty when nothing stands there.
+std::string not_a_file(const FileSystem& files, const std::string& name) {
+    for (const std::string* root : {&files.user_dir(), &files.data_dir()}) {
+        if (root->empty()) continue;
+        std::error_code ec;
+        const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(*root) / name, ec);
+        switch (st.type()) {
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+        case std::filesystem::file_type::regular: continue;
+        case std::filesystem::file_type::directory: return "a folder";
+        case std::filesystem::file_type::fifo: return "a FIFO";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "a device";
+        case std::filesystem::file_type::socket: return "a socket";
+        default: return "something else";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
     RoomLoadReport& rep = g.state<RoomLoadReport>();
     rep = RoomLoadReport{};
@@ -49,10 +75,17 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
     };
 
     std::vector<std::string> names;
-    if (auto order = files.read(room_order_file)) {
+    ReadResult order = files.read_bounded(room_order_file, room_order_max_bytes);
+    if (order.status == ReadStatus::too_large) {
+        error(std::string(room_order_file) + ": larger than " + std::to_string(room_order_max_bytes >> 20) +
+              " MiB; the shipped room order serves");
+        // The data folder alone, as both folders: the user's file is passed over.
+        order = FileSystem(files.data_dir(), files.data_dir()).read_bounded(room_order_file, room_order_max_bytes);
+    }
+    if (order.ok()) {
         std::set<std::string> seen;
         int line = 0;
-        for (std::string& raw : split_lines(*order)) {
+        for (std::string& raw : split_lines(order.bytes)) {
             ++line;
             std::string body = raw.substr(0, raw.find('#'));
             size_t a = body.find_first_not_of(" \t"), b = body.find_last_not_of(" \t");
@@ -80,6 +113,14 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
         const std::string file = room_file_name(name);
         std::string path = files.resolve_read(file);
         if (path.empty()) {
+            // Something that is not a file (a folder, a pipe, a device) where the room's file
+            // belongs is a fault of the installation, not a room still to be made.
+            if (std::string what = not_a_file(files, file); !what.empty()) {
+                error(file + ": is " + what + ", not a file; " + name + " is an empty room");
+                rep.unusable.push_back(name);
+                rooms.push_back(shell_room(name));
+                continue;
+            }
             // Not an error: a room whose content is not made yet is an empty shell, so the numbers
             // of the rooms after it hold.
             g.log(file + ": missing; " + name + " is an empty room");
@@ -87,21 +128,18 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
             rooms.push_back(shell_room(name));
             continue;
         }
-        // The size is checked before reading, so a huge file is never taken into memory.
-        std::error_code ec;
-        auto bytes = std::filesystem::file_size(path, ec);
-        std::optional<std::string> text;
-        std::string why = "cannot be read";
-        if (!ec && bytes > room_file_max_bytes) why = "larger than " + std::to_string(room_file_max_bytes >> 20) + " MiB";
-        else if (!ec) text = files.read(file);
-        if (!text) {
+        ReadResult text = files.read_bounded(file, room_file_max_bytes);
+        if (!text.ok()) {
+            std::string why = text.status == ReadStatus::too_large
+                                  ? "larger than " + std::to_string(room_file_max_bytes >> 20) + " MiB"
+                                  : "cannot be read";
             error(file + ": " + why + "; " + name + " is an empty room");
             rep.unusable.push_back(name);
             rooms.push_back(shell_room(name));
             continue;
         }
         RoomFile rf;
-        RoomReadResult res = read_room_file(*text, file, rf);
+        RoomReadResult res = read_room_file(text.bytes, file, rf);
         for (auto& e : res.errors) error(e);
         if (!res.usable) {
             error(file + ": " + name + " is an empty room");

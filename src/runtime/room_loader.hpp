@@ -14,6 +14,8 @@ class Game;
 inline constexpr const char* room_order_file = "rooms/order.txt";
 inline constexpr size_t room_file_max_bytes = 64u << 20;
 inline constexpr size_t room_order_max_rooms = 10000;
+// The order of the most rooms, each on a line with a comment, stays well below this.
+inline constexpr size_t room_order_max_bytes = 1u << 20;
 
 // The layers every room of play provides, at their default depths (greater depth drawn earlier).
 const std::vector<LayerDef>& standard_layers();
@@ -36,7 +38,8 @@ struct RoomLoadReport {
 // Reads the room order and each room's file, and makes them the Game's room order (a room's index
 // in the order file is its number; rooms set before are replaced). A damaged line is skipped with a
 // message and the rest of its file kept; a room without a usable file becomes a shell room, so
-// room numbers never shift. Runs in setup, before the first room starts. The report is kept as
+// room numbers never shift. A room order in the user folder over room_order_max_bytes is damaged:
+// the shipped order serves instead. Runs in setup, before the first room starts. The report is kept as
 // game.state<RoomLoadReport>() and every message also goes to game.log.
 const RoomLoadReport& load_rooms(Game& g, FileSystem& files);
 

@@ -1,5 +1,6 @@
 #include "runtime/sounds.hpp"
 
+#include <chrono>
 #include <filesystem>
 
 #include "runtime/game.hpp"
@@ -32,6 +33,7 @@ SoundAsset Sounds::add(SoundAssetDef def) {
     if (it != by_name_.end()) {
         unload(it->second);
         Entry& e = entries_[static_cast<size_t>(it->second)];
+        e.ahead.reset();  // waits for a worker still making the old PCM
         e.def = std::move(def);
         e.failed = false;
         return it->second;
@@ -90,7 +92,15 @@ bool Sounds::load(SoundAsset a) {
     AudioDevice* dev = device();
     if (!dev || e.failed) return false;
     if (e.def.generate) {
-        Pcm pcm = e.def.generate();
+        if (e.ahead && !wait_for_ahead_ && e.ahead->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        Pcm pcm;
+        if (e.ahead) {
+            pcm = e.ahead->get();
+            e.ahead.reset();
+        } else {
+            pcm = e.def.generate();
+        }
         if (pcm.samples.empty()) {
             fail(e, "generated no samples");
             return false;
@@ -110,6 +120,13 @@ bool Sounds::load(SoundAsset a) {
     }
     if (e.sound >= 0) by_sound_[e.sound] = a;
     return e.sound >= 0;
+}
+
+void Sounds::make_ahead(SoundAsset a) {
+    if (!valid(a)) return;
+    Entry& e = entries_[static_cast<size_t>(a)];
+    if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead || !device()) return;
+    e.ahead = std::make_shared<std::future<Pcm>>(std::async(std::launch::async, e.def.generate));
 }
 
 bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +57,16 @@ public:
     // opened, after which it never plays.
     bool load(SoundAsset a);
     bool loaded(SoundAsset a) const;
+    // Starts making a generated asset's PCM on a worker thread now, so that its first play (or
+    // load) finds it made, or waits only for what is left. The generator must use nothing but its
+    // own captured values (the catalogue's do). Nothing for a file, a loaded asset or one already
+    // being made.
+    void make_ahead(SoundAsset a);
+    // Off: an asset still being made ahead does not hold up the frame that plays it; until it is
+    // made it plays as nothing (-1), and whoever keeps it playing starts it on a later frame. On
+    // (the default, as in headless runs, whose frames must not depend on a worker's speed): the
+    // play waits for it.
+    void set_wait_for_made_ahead(bool on) { wait_for_ahead_ = on; }
     // Stops its voices and frees what it loaded; the next play loads it again.
     void unload(SoundAsset a);
 
@@ -83,10 +95,12 @@ private:
         SoundAssetDef def;
         SoundId sound = -1;
         bool failed = false;
+        std::shared_ptr<std::future<Pcm>> ahead;  // being made by make_ahead
     };
     void fail(Entry& e, const std::string& why);
 
     Game& game_;
+    bool wait_for_ahead_ = true;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, SoundAsset> by_name_;
     std::unordered_map<SoundId, SoundAsset> by_sound_;

@@ -1,7 +1,10 @@
 #include "runtime/sprite_atlas.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace vk {
 
@@ -20,18 +23,58 @@ void PagePacker::clear() {
     by_texture_.clear();
 }
 
-PagePacker::Page& PagePacker::new_page(int w, int h) {
+PagePacker::Page& PagePacker::new_page(int w, int h, bool growing) {
     Page p;
     p.w = w;
     p.h = h;
     p.tex = r_.create_texture(w, h, nullptr);
-    std::vector<uint8_t> white(static_cast<size_t>(white_block) * white_block * 4, 255);
-    r_.update_texture(p.tex, 0, 0, white_block, white_block, white.data());
+    if (growing) p.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     p.shelf_x = white_block;
     p.shelf_h = white_block;
     by_texture_[p.tex] = pages_.size();
-    pages_.push_back(p);
+    pages_.push_back(std::move(p));
+    std::vector<uint8_t> white(static_cast<size_t>(white_block) * white_block * 4, 255);
+    upload(pages_.back().tex, 0, 0, white_block, white_block, white.data());
     return pages_.back();
+}
+
+void PagePacker::upload(TextureId t, int x, int y, int w, int h, const uint8_t* rgba) {
+    r_.update_texture(t, x, y, w, h, rgba);
+    auto it = by_texture_.find(t);
+    if (it == by_texture_.end()) return;
+    Page& p = pages_[it->second];
+    if (p.pixels.empty()) return;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(p.pixels.data() + (static_cast<size_t>(y + row) * p.w + x) * 4,
+                    rgba + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+}
+
+bool PagePacker::fits(const Page& p, int w, int h) const {
+    if (p.shelf_x + w <= p.w) return p.shelf_y + std::max(p.shelf_h, h) <= p.h;
+    return p.shelf_y + p.shelf_h + h <= p.h;
+}
+
+void PagePacker::grow(Page& p) {
+    Growth g;
+    g.from = p.tex;
+    g.from_w = p.w;
+    g.from_h = p.h;
+    g.to_w = std::min(p.w * 2, page_size_);
+    g.to_h = std::min(p.h * 2, page_size_);
+    std::vector<uint8_t> px(static_cast<size_t>(g.to_w) * g.to_h * 4, 0);
+    for (int row = 0; row < p.h; ++row)
+        std::memcpy(px.data() + static_cast<size_t>(row) * g.to_w * 4, p.pixels.data() + static_cast<size_t>(row) * p.w * 4,
+                    static_cast<size_t>(p.w) * 4);
+    g.to = r_.create_texture(g.to_w, g.to_h, px.data());
+    p.pixels = std::move(px);
+    p.w = g.to_w;
+    p.h = g.to_h;
+    p.tex = g.to;
+    const size_t index = by_texture_[g.from];
+    by_texture_.erase(g.from);
+    by_texture_[g.to] = index;
+    if (grown_) grown_(g);
+    r_.destroy_texture(g.from);
 }
 
 TextureId PagePacker::place(int w, int h, int& x, int& y) {
@@ -45,30 +88,33 @@ TextureId PagePacker::place(int w, int h, int& x, int& y) {
         y = white_block;
         return p.tex;
     }
-    // Shared pages are filled in order; only the newest one takes new rectangles.
-    for (size_t k = pages_.size(); k-- > 0;) {
-        Page& p = pages_[k];
-        if (p.w != page_size_ || p.h != page_size_) continue;
-        if (p.shelf_x + w > p.w) {
-            p.shelf_y += p.shelf_h;
-            p.shelf_x = 0;
-            p.shelf_h = 0;
+    // Shared pages are filled in order; only the newest one takes new rectangles. A growing page
+    // grows until the rectangle fits or it has its full size.
+    Page* p = nullptr;
+    for (size_t k = pages_.size(); k-- > 0;)
+        if (pages_[k].shared && (!pages_[k].pixels.empty() || (pages_[k].w == page_size_ && pages_[k].h == page_size_))) {
+            p = &pages_[k];
+            break;
         }
-        if (p.shelf_y + h <= p.h) {
-            x = p.shelf_x;
-            y = p.shelf_y;
-            p.shelf_x += w;
-            p.shelf_h = std::max(p.shelf_h, h);
-            return p.tex;
-        }
-        break;
+    if (p && !p->pixels.empty())
+        while (!fits(*p, w, h) && (p->w < page_size_ || p->h < page_size_)) grow(*p);
+    if (!p || !fits(*p, w, h)) {
+        const bool growing = first_page_ > 0 && first_page_ < page_size_;
+        const int side = growing ? first_page_ : page_size_;
+        p = &new_page(side, side, growing);
+        p->shared = true;
+        while (growing && !fits(*p, w, h) && p->w < page_size_) grow(*p);
     }
-    Page& p = new_page(page_size_, page_size_);
-    x = p.shelf_x;
-    y = p.shelf_y;
-    p.shelf_x += w;
-    p.shelf_h = std::max(p.shelf_h, h);
-    return p.tex;
+    if (p->shelf_x + w > p->w) {
+        p->shelf_y += p->shelf_h;
+        p->shelf_x = 0;
+        p->shelf_h = 0;
+    }
+    x = p->shelf_x;
+    y = p->shelf_y;
+    p->shelf_x += w;
+    p->shelf_h = std::max(p->shelf_h, h);
+    return p->tex;
 }
 
 void PagePacker::texture_size(TextureId t, int& w, int& h) const {
@@ -115,7 +161,7 @@ SpriteAtlas::~SpriteAtlas() {
     for (TextureId t : own_) r_.destroy_texture(t);
 }
 
-void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
+Canvas SpriteAtlas::painted(const SpriteDef& s, int frame) {
     int w = std::max(1, s.width), h = std::max(1, s.height);
     int pad = s.own_texture ? 0 : frame_padding;
     Canvas c(w + 2 * pad, h + 2 * pad);
@@ -131,6 +177,17 @@ void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
                         inner.data() + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
     }
     bleed_edges(c.data(), c.width(), c.height());
+    return c;
+}
+
+void SpriteAtlas::paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out) {
+    Canvas c = painted(s, frame);
+    store(s, c, out);
+}
+
+void SpriteAtlas::store(SpriteDef& s, const Canvas& c, SpriteDef::Region& out) {
+    int w = std::max(1, s.width), h = std::max(1, s.height);
+    int pad = s.own_texture ? 0 : frame_padding;
     ++frames_painted_;
     if (s.own_texture) {
         TextureId t = r_.create_texture(w, h, c.data());
@@ -165,7 +222,43 @@ void SpriteAtlas::build(Sprites& sprites) {
         if (s.regions.empty() && s.paint && s.frames > 0) todo.push_back(&s);
     }
     std::stable_sort(todo.begin(), todo.end(), [](const SpriteDef* a, const SpriteDef* b) { return a->height > b->height; });
-    for (SpriteDef* s : todo) ensure(*s);
+    // Painters draw from their own data only, so the frames are painted on worker threads, a few
+    // megabytes of canvases at a time; they are then packed and uploaded here, in the same order
+    // as one by one, so the pages come out the same.
+    struct Job {
+        SpriteDef* s;
+        int frame;
+        std::optional<Canvas> canvas;
+    };
+    std::vector<Job> jobs;
+    for (SpriteDef* s : todo) {
+        s->regions.resize(static_cast<size_t>(s->frames));
+        for (int f = 0; f < s->frames; ++f) jobs.push_back({s, f, std::nullopt});
+    }
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    constexpr size_t chunk_bytes = size_t{4} << 20;
+    for (size_t begin = 0; begin < jobs.size();) {
+        size_t end = begin, bytes = 0;
+        while (end < jobs.size() && (end == begin || bytes < chunk_bytes)) {
+            const SpriteDef& d = *jobs[end].s;
+            bytes += static_cast<size_t>(std::max(1, d.width) + 2 * frame_padding) *
+                     static_cast<size_t>(std::max(1, d.height) + 2 * frame_padding) * 4;
+            ++end;
+        }
+        std::atomic<size_t> next{begin};
+        auto work = [&] {
+            for (size_t k; (k = next.fetch_add(1)) < end;) jobs[k].canvas.emplace(painted(*jobs[k].s, jobs[k].frame));
+        };
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < std::min(workers, end - begin); ++t) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+        for (size_t k = begin; k < end; ++k) {
+            store(*jobs[k].s, *jobs[k].canvas, jobs[k].s->regions[static_cast<size_t>(jobs[k].frame)]);
+            jobs[k].canvas.reset();
+        }
+        begin = end;
+    }
 }
 
 void SpriteAtlas::add_image(SpriteDef& s, const uint8_t* rgba, int w, int h) {

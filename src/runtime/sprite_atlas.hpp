@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,15 @@ namespace vk {
 class PagePacker {
 public:
     PagePacker(Renderer& r, int page_size) : r_(r), page_size_(page_size) {}
+    // Pages that start at `first_page` pixels a side and grow, doubling, up to page_size as they
+    // fill. Their pixels are also kept here (uploads go through upload()), so that a grown page
+    // is made with them; `grown` hears of it before the smaller texture is destroyed.
+    struct Growth {
+        TextureId from = 0, to = 0;
+        int from_w = 0, from_h = 0, to_w = 0, to_h = 0;
+    };
+    PagePacker(Renderer& r, int page_size, int first_page, std::function<void(const Growth&)> grown)
+        : r_(r), page_size_(page_size), first_page_(std::min(first_page, page_size)), grown_(std::move(grown)) {}
     ~PagePacker();
     PagePacker(const PagePacker&) = delete;
     PagePacker& operator=(const PagePacker&) = delete;
@@ -24,6 +35,8 @@ public:
     void texture_size(TextureId t, int& w, int& h) const;
     // The texture coordinates of a white texel on t, when t is one of these pages.
     bool white_uv(TextureId t, float& u, float& v) const;
+    // Writes a placed rectangle's pixels.
+    void upload(TextureId t, int x, int y, int w, int h, const uint8_t* rgba);
     // Destroys every page.
     void clear();
     int page_size() const { return page_size_; }
@@ -35,11 +48,17 @@ private:
         TextureId tex = 0;
         int w = 0, h = 0;
         int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+        bool shared = false;          // takes many rectangles
+        std::vector<uint8_t> pixels;  // kept for growing pages only
     };
-    Page& new_page(int w, int h);
+    Page& new_page(int w, int h, bool growing = false);
+    bool fits(const Page& p, int w, int h) const;
+    void grow(Page& p);
 
     Renderer& r_;
     int page_size_;
+    int first_page_ = 0;  // 0: pages are made at their full size
+    std::function<void(const Growth&)> grown_;
     std::vector<Page> pages_;
     std::unordered_map<TextureId, size_t> by_texture_;
 };
@@ -66,6 +85,10 @@ public:
 
 private:
     void paint_frame(SpriteDef& s, int frame, SpriteDef::Region& out);
+    // A frame painted and framed for its page (touches nothing but the canvas it returns).
+    static Canvas painted(const SpriteDef& s, int frame);
+    // Packs and uploads a painted frame.
+    void store(SpriteDef& s, const Canvas& c, SpriteDef::Region& out);
 
     Renderer& r_;
     PagePacker packer_;

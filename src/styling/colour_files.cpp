@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/level_table.hpp"
 #include "runtime/files.hpp"
 #include "runtime/game.hpp"
 #include "styling/colour.hpp"
@@ -290,10 +291,13 @@ void apply_hue_shift(levelstyler& s, StylingGlobals& g, double amount) {
 }
 
 bool read_color_file(Game& game, levelstyler& s, const std::string& path) {
-    auto lines = game.files().read_lines(path);
-    if (!lines) return false;
+    ReadResult file = game.files().read_bounded(path, colour_file_max_bytes);
+    if (file.status == ReadStatus::too_large)
+        game.log("colour file " + path + " is larger than any colour file; it is not read");
+    if (!file.ok()) return false;
+    std::vector<std::string> lines = split_lines(file.bytes);
     StylingGlobals& g = game.state<StylingGlobals>();
-    ColourFileResult r = apply_colour_file_lines(*lines, s, g);
+    ColourFileResult r = apply_colour_file_lines(lines, s, g);
     if (!r.complete) game.log("colour file " + path + ": line " + std::to_string(r.stopped_at + 1) + " ends the file");
     // The shift reaches every listed colour as it stands now, whatever set it.
     if (r.hue_shift != 0) apply_hue_shift(s, g, r.hue_shift);
@@ -313,8 +317,7 @@ std::string colour_override_file_path(Game& game, const levelstyler& s) {
     if (room == "level_editor_play_mode") {
         name = room;
     } else {
-        auto& hook = game.state<StylingHooks>().room_display_number;
-        name = hook ? hook(game) : room;
+        name = level_dat_get_name(game, game.room());
     }
     if (!safe_name(name)) return {};
     bool inverted = g.save_pump_is_inverted ||

@@ -36,9 +36,13 @@ ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, 
 // Turns the hue of the 35 shifted palette colours and of the three overlay colours by amount.
 void apply_hue_shift(levelstyler& s, StylingGlobals& g, double amount);
 
+// A colour file lists some hundred keys; one larger than this is damaged and is not read.
+inline constexpr size_t colour_file_max_bytes = 1u << 20;
+
 // Reads one colour file (a name relative to the user folder, then the shipped data) into the
 // styler: its keys, then its hue shift, then the background settings go to the background object.
-// False, with nothing changed, when no file exists at path.
+// False, with nothing changed, when no file exists at path or it is over colour_file_max_bytes
+// (said in game.log).
 bool read_color_file(Game& game, levelstyler& s, const std::string& path);
 
 // The names the styler reads for the current room and colour scheme.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_world.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -112,8 +113,9 @@ struct EditorSampling : Sampling {
     int tab = 0;
     void SetUp() override {
         Sampling::SetUp();
-        w.services().editor_tools_window_open = [this](Game&) { return tools_open; };
-        w.services().editor_tools_window_tab = [this](Game&) { return tab; };
+        test::FakeEditor& editor = test::install_fake<test::FakeEditor>(w.g);
+        editor.tools_window_open = [this](Game&) { return tools_open; };
+        editor.tools_window_tab = [this](Game&) { return tab; };
     }
 };
 

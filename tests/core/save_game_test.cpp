@@ -341,6 +341,32 @@ TEST(SaveGame, DamagedFilesLoadWhatTheyCanAndKeepTheNewGameValuesForTheRest) {
     }
 }
 
+// A hand-edited id beyond the highest one must not outrank the saves that follow it.
+TEST(SaveGame, TheSaveJustWrittenIsTheOneLoadedWhateverIdsTheFilesHold) {
+    struct Case {
+        const char* primary;
+        const char* alternate;
+    };
+    const Case cases[] = {
+        {"5", "1e20"}, {"1e20", "5"}, {"1e20", "1e20"}, {"9000000000000000", "3"},
+        {"8999999999999999", "8999999999999998"}, {"-4", "abc"}, {"7", "9e15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.primary) + " / " + c.alternate);
+        SaveWorld w;
+        w.g.files().write(save_file_name, std::string(c.primary) + "\n\nDeaths\n1\n\n");
+        w.g.files().write("_alt_DudezGame23-2.sav", std::string(c.alternate) + "\n\nDeaths\n2\n\n");
+        w.load();
+        for (int k = 0; k < 3; ++k) {
+            w.gl().save_deaths = 100 + k;
+            ASSERT_TRUE(save_game(w.g));
+            EXPECT_LE(w.gl().save_id, save_id_max);  // the id the file was just written with
+            w.load();
+            EXPECT_EQ(w.gl().save_deaths, 100 + k);
+        }
+    }
+}
+
 TEST(SaveGame, AFileTooLargeToBeASaveIsNotRead) {
     SaveWorld w;
     std::string big = "3\n\nGame Version\n2.08\n\nDeaths\n12\n";
@@ -383,8 +409,9 @@ class start_screen : public Instance {};
 
 TEST(SaveGame, WithAStartScreenTheStoredRoomWaitsForTheStart) {
     SaveWorld w;
-    w.g.kinds.add<start_screen>("start_screen");
-    w.g.create<start_screen>(0, 0, "Instances");
+    // The game's own start screen when the setup registered it.
+    if (w.g.kinds.find("start_screen") == no_kind) w.g.kinds.add<start_screen>("start_screen");
+    w.g.create_by_name("start_screen", 0, 0, "Instances");
     load_game(w.g);
     // A new game starts in the disclaimer.
     EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.id("disclaimer_playtest"));

@@ -199,6 +199,25 @@ TEST_F(ActionFixture, DownPlusAnswersARePressOfAnotherButtonWhileHeld) {
     }
 }
 
+// A key pressed and let go between two frames (a quick tap) is up when the frame reads it.
+TEST_F(ActionFixture, DownPlusCountsATapThatEndedBeforeTheFrame) {
+    a.AddTrigger(Value(vkey::enter), trigger_kind::key);
+    a.AddTrigger(Value(gp::padr), trigger_kind::pad_button);
+    next();
+    key(vkey::enter, true);
+    in().keys[vkey::enter].down = false;  // and up again before the frame
+    in().keys[vkey::enter].released = true;
+    EXPECT_TRUE(a.GetDownPlus());
+    next();
+    EXPECT_FALSE(a.GetDownPlus()) << "a tap counts once";
+    next();
+    button(gp::padr, true);
+    in().pads[0].buttons[static_cast<size_t>(gp::padr - gamepad_code_base)].down = false;
+    EXPECT_TRUE(a.GetDownPlus());
+    next();
+    EXPECT_FALSE(a.GetDownPlus());
+}
+
 TEST_F(ActionFixture, TriggerPairsAreUniqueAndTheirOrderIsTheOrderAdded) {
     EXPECT_TRUE(a.AddTrigger(Value('K'), trigger_kind::key));
     EXPECT_FALSE(a.AddTrigger(Value('K'), trigger_kind::key));
@@ -259,10 +278,11 @@ TEST_F(ActionFixture, OnScreenTriggersAskTheTouchControlsWhenTheyExist) {
     EXPECT_FALSE(gl.inputsystem_is_player_using_gamepad);
     keys->isJumpPressed = false;
     stick_ctl->bCheckTapPos = true;
-    stick_ctl->stickPosY = -60;  // knob 60 above the base
+    stick_ctl->stickPosX = stick_ctl->joystickPosX;
+    stick_ctl->stickPosY = stick_ctl->joystickPosY - 60;  // knob 60 above the base
     next();
     EXPECT_DOUBLE_EQ(a.GetValue(), 1);
-    stick_ctl->stickPosX = 50;  // leaning sideways as much: left or right, no longer up
+    stick_ctl->stickPosX = stick_ctl->joystickPosX + 50;  // leaning sideways as much: no longer up
     next();
     EXPECT_DOUBLE_EQ(a.GetValue(), 0);
 }

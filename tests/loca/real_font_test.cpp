@@ -166,6 +166,51 @@ TEST_F(LocaShippedFont, BoxFittedTextStaysInsideItsBoxAsDrawn) {
     }
 }
 
+// The drawers keep their last layouts; asked again, they answer as a fresh layout does, also after
+// the language, the current font, the width, the separation or the reading direction changed.
+TEST_F(LocaShippedFont, RepeatedLayoutsAnswerAsFreshOnes) {
+    struct Step {
+        const char* language;
+        int font_size;  // 0: the language's font; -1: the default font; else its file at this size
+        bool rtl;
+        double width, separation;
+    };
+    const Step steps[] = {
+        {"English", 0, false, 400, -1},           {"English", 0, false, 250, -1},
+        {"English", 0, false, 400, 30},           {"English", -1, false, 400, -1},
+        {"English", 40, false, 400, -1},          {"Simplified Chinese", 0, false, 400, -1},
+        {"Arabic", 0, true, 400, -1},             {"Arabic", 0, false, 400, -1},
+        {"English", 0, false, 400, -1},
+    };
+    d().record(true);
+    std::string loaded;
+    for (int round = 0; round < 2; ++round)
+        for (const Step& st : steps) {
+            SCOPED_TRACE(std::string(st.language) + " font " + std::to_string(st.font_size) +
+                         (st.rtl ? " rtl" : "") + " at " + std::to_string(st.width) + ", round " +
+                         std::to_string(round));
+            if (loaded != st.language) {
+                load(st.language);
+                loaded = st.language;
+            }
+            loca_use_font(g());
+            if (st.font_size < 0) d().set_font(no_font);
+            if (st.font_size > 0) d().set_font(d().font_add(d().font_ptr(loca_font(g()))->path(), st.font_size));
+            loca(g()).arabLineBreakModeEnabled = st.rtl;
+            const std::string text = loca_text(g(), "demo_story");
+            const TextPlan fresh =
+                plan_text(test::u32(text), st.separation, st.width, st.rtl, loca_text_measure(g()), nullptr);
+            EXPECT_DOUBLE_EQ(arab_string_height_ext(g(), text, st.separation, st.width), fresh.height);
+            EXPECT_DOUBLE_EQ(arab_string_width_ext(g(), text, st.separation, st.width), fresh.width);
+            const BoxFit fit = fit_text_in_box(test::u32(text), st.width, 150, 1.5, st.separation, st.rtl,
+                                               loca_text_measure(g()), nullptr);
+            d().clear_records();
+            draw_text_in_box(g(), text, st.width, 150, 1.5, st.separation, 100, 100, false);
+            ASSERT_FALSE(d().records().empty());
+            EXPECT_DOUBLE_EQ(d().records()[0].xscale, fit.scale);
+        }
+}
+
 // A game over a fixture folder whose one language names a font file.
 struct LocaFontFixture : ::testing::Test {
     LocaFixture f;

@@ -53,25 +53,44 @@ TEST(SnailJump, HeightsOnLandAndUnderWater) {
     }
 }
 
-TEST(SnailJump, TheSmallJumpButtonCutsEveryJumpUnlessTheHeightIsFixed) {
-    for (bool fixed : {false, true}) {
-        SCOPED_TRACE(fixed ? "fixed jump height" : "small jump button");
+// The small on-screen button gives a short hop even while held; the big one beside it does not
+// undo that; a jump from a key after the small button was used is a full jump again.
+TEST(SnailJump, TheSmallJumpButtonCutsItsJumpsUnlessTheHeightIsFixed) {
+    struct Case {
+        const char* what;
+        bool small, big, by_key, fixed;
+        double height;
+    } cases[] = {
+        {"small button held", true, false, false, false, 105},
+        {"both buttons held", true, true, false, false, 105},
+        {"big button held", false, true, false, false, 221},
+        {"key jump after the small button was used", false, false, true, false, 221},
+        {"small button, fixed jump height", true, false, false, true, 221},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SnailRoom r("test_flat");
         KeyMap* km = r.g.first<KeyMap>();
         ASSERT_NE(km, nullptr);
-        km->isJumpSwitch = true;
+        km->isJumpSwitch = true;  // the small button was touched before
         km->isBigJumpSwitch = false;
-        r.g.state<Globals>().save_fixed_jump_height = fixed;
+        r.g.state<Globals>().save_fixed_jump_height = c.fixed;
         r.frames(2);
+        ASSERT_FALSE(km->bForceNotDraw);
+        km->compute_drawn();  // what the GUI pass does
         r.unlock();
         const double y0 = r.p()->y;
-        r.down(key_jump);
+        using E = ScriptedInput::Event;
+        int touch = 0;
+        if (c.big) r.h.input->add({r.h.next_frame(), E::touch_down, touch++, km->drawBigJumpPosX, km->drawBigJumpPosY});
+        if (c.small) r.h.input->add({r.h.next_frame(), E::touch_down, touch++, km->drawJumpPosX, km->drawJumpPosY});
+        if (c.by_key) r.down(key_jump);
         double top = y0;
         for (int k = 0; k < 60; ++k) {
             r.frames();
             top = std::min(top, static_cast<double>(r.p()->y));
         }
-        EXPECT_NEAR(y0 - top, fixed ? 221 : 105, 1e-9);
+        EXPECT_NEAR(y0 - top, c.height, 1e-9);
     }
 }
 

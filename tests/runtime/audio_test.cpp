@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "harness.hpp"
@@ -309,6 +311,76 @@ TEST(Sounds, AssetsByNameAreMadeOnFirstPlay) {
 
     EXPECT_EQ(snd.play("nothing", 0.5, false), -1);
     EXPECT_EQ(g.log_lines().back(), "unknown sound: nothing");
+}
+
+// Made ahead on a worker thread, an asset plays exactly as one made on first play, and its
+// generator runs once; a file, an unknown asset or a second call start nothing.
+TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
+    test::Harness h;
+    Sounds& snd = h.g().sounds();
+    auto made = std::make_shared<std::atomic<int>>(0);
+    auto generator = [made] {
+        ++*made;
+        return synth_music(MusicMood::story, 3);
+    };
+    SoundAsset ahead = snd.add_generated("ahead", generator, SoundGroup::music);
+    SoundAsset later = snd.add_generated("later", generator, SoundGroup::music);
+    SoundAsset file = snd.add_file("file", "sounds/none.ogg");
+    snd.make_ahead(ahead);
+    snd.make_ahead(ahead);
+    snd.make_ahead(file);
+    snd.make_ahead(no_sound_asset);
+    ASSERT_GE(snd.play(ahead, 0.5, true), 0);
+    EXPECT_EQ(made->load(), 1);
+    ASSERT_GE(snd.play(later, 0.5, true), 0);
+    EXPECT_EQ(made->load(), 2);
+    EXPECT_DOUBLE_EQ(snd.length_seconds(ahead), snd.length_seconds(later));
+    EXPECT_GT(snd.length_seconds(ahead), 1);
+    // A loaded asset is not made again.
+    snd.make_ahead(ahead);
+    EXPECT_EQ(made->load(), 2);
+    // Replacing an asset that is still being made waits for it and makes the new one on first play.
+    SoundAsset swapped = snd.add_generated("swapped", generator, SoundGroup::music);
+    snd.make_ahead(swapped);
+    snd.add_generated("swapped", [] { return synth_effect(SfxKind::click, 1); });
+    EXPECT_LT(snd.length_seconds(swapped), 1);
+}
+
+// Told not to wait, a play of an asset still being made plays nothing and fails nothing; once made
+// it plays. Told to wait (the default), the play waits.
+TEST(Sounds, PlaysOfAnAssetStillBeingMadeWaitOnlyWhenTold) {
+    for (bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        test::Harness h;
+        Sounds& snd = h.g().sounds();
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        SoundAsset a = snd.add_generated("slow", [released] {
+            released.wait();
+            return synth_effect(SfxKind::click, 1);
+        });
+        snd.set_wait_for_made_ahead(wait);
+        snd.make_ahead(a);
+        if (!wait) {
+            EXPECT_EQ(snd.play(a, 0.5, false), -1);
+            EXPECT_FALSE(snd.loaded(a));
+            release->set_value();
+        } else {
+            std::thread later([release] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                release->set_value();
+            });
+            EXPECT_GE(snd.play(a, 0.5, false), 0);
+            later.join();
+        }
+        // Made by now (or soon): it plays, and it never counted as failed.
+        VoiceId v = -1;
+        for (int tries = 0; tries < 500 && v < 0; ++tries) {
+            v = snd.play(a, 0.5, false);
+            if (v < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_GE(v, 0);
+    }
 }
 
 TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {

@@ -413,6 +413,7 @@ TEST_F(CollisionTest, IndexAgreesWithDirectTestsUnderRandomChanges) {
             if (r < 0.3) place(*i);
             else if (r < 0.4) randomise(*i);
             else if (r < 0.5) i->x += rng.random_range(-200, 200);
+            else if (r < 0.6) i->solid = !i->solid;  // solid grid membership without a move
         }
         for (int n = 0; n < 8; ++n) {
             size_t k = static_cast<size_t>(rng.irandom(static_cast<int64_t>(live.size()) - 1));
@@ -454,6 +455,36 @@ TEST_F(CollisionTest, IndexAgreesWithDirectTestsUnderRandomChanges) {
             bool any_solid = false;
             for (Instance* i : want) any_solid = any_solid || i->solid;
             EXPECT_EQ(col().place_free(*p, x, y), !any_solid);
+            HeldMask held;
+            col().hold_mask(*p, held);
+            EXPECT_EQ(col().place_free(held, x, y), !any_solid) << "held mask, round " << round;
+            EXPECT_EQ(col().place_meeting(held, x, y, col().all()), !want.empty()) << "held mask, round " << round;
+            // A short contact move against a free-space test made instance by instance.
+            auto brute_free = [&](double px, double py) {
+                for (Instance* i : g.all(col().all()))
+                    if (i != p && i->solid && col().place_meeting(*p, px, py, *i)) return false;
+                return true;
+            };
+            const double dir = q % 4 * 90.0 + (q % 3 == 0 ? 30 : 0);
+            double cx = 0, cy = 0;
+            const bool stopped = col().contact_position_solid(held, x, y, dir, 40, cx, cy);
+            const double ux = std::cos(dir * M_PI / 180), uy = -std::sin(dir * M_PI / 180);
+            double ex = x, ey = y;
+            bool e_stopped = brute_free(x, y);
+            if (e_stopped) {
+                e_stopped = false;
+                for (int step = 1; step <= 40; ++step) {
+                    if (!brute_free(x + ux * step, y + uy * step)) {
+                        e_stopped = true;
+                        break;
+                    }
+                    ex = x + ux * step;
+                    ey = y + uy * step;
+                }
+            }
+            EXPECT_EQ(stopped, e_stopped) << "contact, round " << round << ", query " << q;
+            EXPECT_NEAR(cx, ex, 1e-9) << "contact, round " << round << ", query " << q;
+            EXPECT_NEAR(cy, ey, 1e-9) << "contact, round " << round << ", query " << q;
         }
     }
 }

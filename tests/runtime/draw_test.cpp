@@ -52,10 +52,17 @@ SpriteDef painted(const std::string& name, int w, int h, uint32_t colour, int fr
 struct DrawFixture : ::testing::Test {
     std::shared_ptr<LoggingRenderer> renderer = std::make_shared<LoggingRenderer>();
     std::unique_ptr<Game> game;
+    std::string user_dir;  // the fresh user folder the backends made, removed with the game
     void SetUp() override {
         Backends b = make_headless_backends();
         b.renderer = renderer;
+        user_dir = b.user_dir;
         game = std::make_unique<Game>(std::move(b));
+    }
+    void TearDown() override {
+        game.reset();
+        std::error_code ec;
+        if (!user_dir.empty()) std::filesystem::remove_all(user_dir, ec);
     }
     Draw& d() { return game->draw(); }
     void start_room() {
@@ -445,6 +452,31 @@ TEST_F(TextFixture, GlyphPagesFollowTheSetPageSize) {
     EXPECT_DOUBLE_EQ(w_small, w_big);
     EXPECT_GT(d().font_ptr(small_pages)->pages(), 5u);
     EXPECT_EQ(d().font_ptr(big_pages)->pages(), 1u);
+}
+
+// A glyph page starts small and grows as glyphs arrive: every glyph made before a growth is moved to
+// the grown page, its texture coordinates taken anew, and text measures as it did.
+TEST_F(TextFixture, AGrowingGlyphPageKeepsEveryGlyphOnIt) {
+    if (!have_file(noto_cjk)) GTEST_SKIP() << "Noto Sans CJK is not installed (fonts-noto-cjk)";
+    d().set_font_texture_page_size(4096);
+    Font* font = d().font_ptr(d().font_add(noto_cjk, 40, 2));
+    ASSERT_NE(font, nullptr);
+    std::vector<float> advances;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) advances.push_back(font->glyph(c).advance);
+    EXPECT_EQ(font->pages(), 1u);
+    const Glyph& first = font->glyph(0x4E00);
+    const double page_w = (first.page_x + 1) / first.u0, page_h = (first.page_y + 1) / first.v0;
+    EXPECT_GT(page_w, 256);
+    EXPECT_LT(page_w, 4096) << "grown only as far as the glyphs need";
+    float u = 0, v = 0;
+    EXPECT_TRUE(font->white_uv(first.texture, u, v));
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c) {
+        const Glyph& g = font->glyph(c);
+        ASSERT_EQ(g.texture, first.texture) << static_cast<int>(c - 0x4E00);
+        EXPECT_FLOAT_EQ(g.u0, static_cast<float>((g.page_x + 1) / page_w)) << static_cast<int>(c - 0x4E00);
+        EXPECT_FLOAT_EQ(g.v1, static_cast<float>((g.page_y + 1 + (g.y1 - g.y0)) / page_h)) << static_cast<int>(c - 0x4E00);
+        EXPECT_EQ(g.advance, advances[static_cast<size_t>(c - 0x4E00)]);
+    }
 }
 
 TEST_F(TextFixture, MalformedUtf8AndMissingFontsNeverStopDrawing) {

@@ -351,6 +351,13 @@ TEST(IniFile, WritingKeepsOrderAndReplacesInPlace) {
     EXPECT_EQ(back.keys("MAIN"), (std::vector<std::string>{"ActiveSaveSlot", "SwitchSaveSlotTiming", "Gain"}));
     EXPECT_TRUE(back.remove("MAIN", "Gain"));
     EXPECT_FALSE(back.has("MAIN", "Gain"));
+
+    // A first key that begins with the bytes of a byte order mark keeps them.
+    Ini odd;
+    odd.set("", "\xEF\xBB\xBFk", "v");
+    Ini odd_back;
+    odd_back.parse(odd.serialise());
+    EXPECT_EQ(odd_back.keys(""), (std::vector<std::string>{"\xEF\xBB\xBFk"}));
 }
 
 TEST_F(FilesTest, IniThroughTheUserFolder) {

@@ -1,0 +1,90 @@
+#pragma once
+#include <string>
+
+#include "runtime/game.hpp"
+
+namespace vk {
+
+// The login flag files in the user folder, one key each; each access opens the file, handles its
+// key and writes it back atomically. A missing file, section or key reads as 0; any other number
+// counts as set.
+inline constexpr const char* user_info_file = "user_info_save_option.ini";
+inline constexpr const char* auto_login_file = "user_auto_login.ini";
+inline constexpr const char* first_start_file = "game_first_start.ini";
+
+bool user_info_save_dialog(Game& g);                // "checkDialogFlg" set: consent given
+void set_game_user_info_save_dialog(Game& g, int v);
+bool check_user_info_save(Game& g);                 // "checkFlg" set: the agreement is ticked
+void set_game_user_info_save(Game& g, int v);
+bool get_auto_login_succeed(Game& g);               // "login" set: log in without a tap
+void set_auto_login_succeed(Game& g, int v);
+bool check_first_start(Game& g);                    // the board has not been opened yet
+void set_first_start(Game& g);
+
+// The agreement pages: fixed https addresses of the edition, opened in the system browser without a
+// shell. An address not set (empty) is only written to game.log.
+inline constexpr const char* privacy_agreement_url = "";
+inline constexpr const char* user_agreement_url = "";
+void url_to_privacy_agreement(Game& g);
+void url_to_user_agreement(Game& g);
+// Opens a fixed address: only "https://" addresses reach the browser; others are logged.
+void open_fixed_page(Game& g, const std::string& url, const char* what);
+void move_to_reserve(Game& g);
+void move_to_discussion(Game& g);
+void move_to_notice(Game& g);
+void join_qq_group(Game& g);
+void end_game(Game& g);
+
+// A box in GUI units.
+struct GuiBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool holds(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    double cx() const { return (x1 + x2) / 2; }
+    double cy() const { return (y1 + y2) / 2; }
+};
+
+// Where the login screen draws its parts and where its hit zones lie, for a layout scale.
+struct LoginLayout {
+    GuiBox dialog, confirm, refuse, dialog_privacy, dialog_user;
+    GuiBox line, line_privacy, line_user;
+    GuiBox tick_box, tick_zone, badge, badge_zone, reserve, reserve_zone, login_button, entry, age_notice, logo;
+    explicit LoginLayout(double rx, double ry);
+};
+
+// The screen between the splash and the photosensitivity room: consent, the platform's start and
+// login, the agreement tick and its links. Reads fresh presses of touch points 0 and 1 (point 0 is
+// the mouse on a desktop); confirm, cancel and up/down through the controller's menu sampling do the
+// same by key and gamepad. Every wait on the platform has a time limit.
+class loginControl : public Instance {
+public:
+    // Frames a wait on the platform may take before the screen offers a retry (or goes on).
+    static constexpr int service_wait_frames = 600;
+
+    bool bDrawUserInfoSave = false;
+    bool bCheckFlg = false;
+    int text_protocol_checkbox_index = 0;
+    bool bAutoLogin = false, bAutoLoginStart = false;
+    bool isStartLogin = false, isLogined = false;
+    bool bDrawAgeText = false;
+    double alpha_calc_param = 0, text_1_alpha = 0;
+
+    // Waits under way and their frames so far; `retry_offered` while the platform did not start.
+    int init_wait = 0, board_wait = 0, login_wait = 0, fcm_wait = 0;
+    bool board_wait_over = false, login_pending = false, retry_offered = false;
+
+    void create() override;
+    void step() override;
+    void draw_gui() override;
+    void room_end() override;
+    void destroy() override;
+
+private:
+    void start_services();
+    void tap_login();
+    void restore_post_processing();
+    int old_post_processing_ = -1;
+};
+
+void register_login(Game& g);
+
+}  // namespace vk

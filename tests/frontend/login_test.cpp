@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "core/globals.hpp"
+#include "core/persistent.hpp"
+#include "core/room_transition.hpp"
+#include "frontend/login_control.hpp"
+#include "frontend/platform_services.hpp"
+#include "runtime/files.hpp"
+#include "../harness.hpp"
+
+namespace vk {
+namespace {
+
+// The login room under the scripted platform, with presses of touch point 0 at GUI positions.
+struct LoginWorld {
+    test::Harness h{true};
+    Game& g = h.g();
+    ScriptedPlatformServices* ps = nullptr;
+    LoginLayout lay{1, 1};
+
+    explicit LoginWorld(bool start = true) {
+        auto s = std::make_unique<ScriptedPlatformServices>();
+        ps = s.get();
+        set_platform_services(g, std::move(s));
+        if (start) enter();
+    }
+    void enter() { g.start(g.room_id("login_room")); }
+    loginControl* screen() { return g.first<loginControl>(); }
+    void tap(const GuiBox& b) {
+        const int f = h.next_frame();
+        h.input->add({f, ScriptedInput::Event::touch_down, 0, b.cx(), b.cy()});
+        h.input->add({f + 1, ScriptedInput::Event::touch_up, 0, b.cx(), b.cy()});
+        h.frames(2);
+    }
+    void key(int code) {
+        h.input->key_down(h.next_frame(), code);
+        h.input->key_up(h.next_frame() + 1, code);
+        h.frames(2);
+    }
+    double flag(const char* file, const char* section, const char* key) {
+        auto ini = g.files().read_ini(file);
+        return ini ? ini->get_real(section, key, -1) : -1;
+    }
+};
+
+TEST(Login, FirstStartAsksConsentThenStartsTheServicesThenOpensTheBoardOnce) {
+    LoginWorld w;
+    w.h.frames(3);
+    // Nothing but the controller's full-screen request reaches the platform before consent.
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen"}));
+    ASSERT_TRUE(w.screen()->bDrawUserInfoSave);
+    w.tap(w.lay.confirm);
+    EXPECT_EQ(w.flag(user_info_file, "login", "checkDialogFlg"), 1);
+    w.h.frames(3);
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen", "auxSdkInit", "umengSdkInit", "openBBoard"}));
+    EXPECT_EQ(w.flag(first_start_file, "gamestart", "flg"), 1);
+    // A later visit starts the services at once and opens no board.
+    w.ps->calls.clear();
+    w.g.goto_room(w.g.room_id("login_room"));
+    w.g.restart_room();
+    w.h.frames(3);
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"auxSdkInit", "umengSdkInit"}));
+}
+
+TEST(Login, RefusingConsentStoresNoAndEndsTheGame) {
+    LoginWorld w;
+    w.tap(w.lay.refuse);
+    EXPECT_EQ(w.flag(user_info_file, "login", "checkDialogFlg"), 0);
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen", "exitApp"}));
+    EXPECT_TRUE(w.g.ended());
+}
+
+struct ReadyWorld : LoginWorld {
+    ReadyWorld(bool ticked, bool auto_login, std::function<void(ScriptedPlatformServices&)> before = {})
+        : LoginWorld(false) {
+        if (before) before(*ps);
+        set_game_user_info_save_dialog(g, 1);
+        set_first_start(g);
+        set_game_user_info_save(g, ticked ? 1 : 0);
+        set_auto_login_succeed(g, auto_login ? 1 : 0);
+        enter();
+        h.frames(2);
+    }
+};
+
+TEST(Login, TheAgreementMustBeTickedBeforeLoginOrEntry) {
+    ReadyWorld w(false, false);
+    w.tap(w.lay.login_button);
+    EXPECT_EQ(w.ps->calls.back(), "auxPolicyTips");
+    w.tap(w.lay.tick_zone);
+    EXPECT_TRUE(w.screen()->bCheckFlg);
+    EXPECT_EQ(w.flag(user_info_file, "login", "checkFlg"), 1);
+    w.ps->calls.clear();
+    // Taps on the zones never lead on.
+    for (const GuiBox* b : {&w.lay.badge_zone, &w.lay.line_privacy, &w.lay.line_user, &w.lay.reserve_zone}) {
+        w.tap(*b);
+        if (w.screen()->bDrawAgeText) w.tap(w.lay.login_button);  // any press closes the age notice
+    }
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"auxSdkOpenPageDetail 1"}));
+    w.tap(w.lay.login_button);
+    w.h.frames(2);
+    EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"auxSdkOpenPageDetail 1", "auxSdkLogin", "fcmSdkInit"}));
+    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1);
+    EXPECT_TRUE(w.screen()->isLogined);
+    w.tap(w.lay.login_button);
+    w.h.frames(60);
+    EXPECT_EQ(w.g.room_name(), "disclaimer_photoepilepsy");
+}
+
+TEST(Login, AutomaticLoginRunsOncePerVisit) {
+    // The platform's login stays open.
+    ReadyWorld w(true, true, [](ScriptedPlatformServices& p) { p.login_after_polls = -1; });
+    w.h.frames(3);
+    const auto logins = [&] { return std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"); };
+    EXPECT_EQ(logins(), 1);
+    w.tap(w.lay.tick_zone);
+    w.tap(w.lay.tick_zone);
+    w.h.frames(3);
+    EXPECT_EQ(logins(), 1);
+}
+
+TEST(Login, AFailedLoginClearsTheAutoLoginFlag) {
+    ReadyWorld w(true, true, [](ScriptedPlatformServices& p) { p.login_cancels = true; });
+    w.h.frames(3);
+    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 0);
+    EXPECT_FALSE(w.screen()->isLogined);
+    // The button still works.
+    w.ps->login_cancels = false;
+    w.tap(w.lay.login_button);
+    w.h.frames(2);
+    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1);
+}
+
+TEST(Login, APlatformThatNeverAnswersTimesOutWithARetry) {
+    LoginWorld w(false);
+    set_game_user_info_save_dialog(w.g, 1);
+    w.ps->init_after_polls = -1;
+    w.enter();
+    w.h.frames(loginControl::service_wait_frames + 2);
+    EXPECT_TRUE(w.screen()->retry_offered);
+    w.tap(w.lay.login_button);
+    EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkInit"), 2);
+
+    // A login that never ends is given up after the limit too.
+    ReadyWorld r(true, true, [](ScriptedPlatformServices& p) { p.login_after_polls = -1; });
+    r.h.frames(loginControl::service_wait_frames + 5);
+    EXPECT_FALSE(r.screen()->login_pending);
+    EXPECT_EQ(r.flag(auto_login_file, "auto", "login"), 0);
+}
+
+TEST(Login, TheScreenDrawsWithTheColourPassAndGivesTheTunedLevelBack) {
+    LoginWorld w(false);
+    w.g.start(w.g.room_id("qelt_room"));
+    ensure_controller(w.g);
+    w.g.state<Globals>().setting_post_processing = 3;
+    w.g.goto_room(w.g.room_id("login_room"));
+    w.h.frames(2);
+    EXPECT_EQ(w.g.state<Globals>().setting_post_processing, 1);
+    w.g.goto_room(w.g.room_id("main_menu_dark"));
+    w.h.frames(1);
+    EXPECT_EQ(w.g.state<Globals>().setting_post_processing, 3);
+}
+
+TEST(Login, UnsetAgreementAddressesAreLoggedAndOnlyHttpsIsOpened) {
+    LoginWorld w;
+    w.tap(w.lay.dialog_privacy);
+    EXPECT_TRUE(w.h.system->opened.empty());
+    open_fixed_page(w.g, "file:///etc/passwd", "test page");
+    open_fixed_page(w.g, "https://example.org/privacy", "test page");
+    EXPECT_EQ(w.h.system->opened, (std::vector<std::string>{"https://example.org/privacy"}));
+}
+
+TEST(Login, TheDesktopStandInSignsInThroughItsOverlay) {
+    test::Harness h(true);
+    Game& g = h.g();
+    set_game_user_info_save_dialog(g, 1);
+    set_first_start(g);
+    set_game_user_info_save(g, 1);
+    g.start(g.room_id("login_room"));
+    h.frames(DesktopPlatformServices::init_frames + 2);
+    auto& ps = static_cast<DesktopPlatformServices&>(platform_services(g));
+    ASSERT_TRUE(ps.ready);
+    h.input->key_down(h.next_frame(), vkey::enter);
+    h.input->key_up(h.next_frame() + 1, vkey::enter);
+    h.frames(2);
+    ASSERT_TRUE(ps.login_open);
+    // Cancel leaves the screen ready and the flag clear.
+    h.input->key_down(h.next_frame(), vkey::escape);
+    h.input->key_up(h.next_frame() + 1, vkey::escape);
+    h.frames(3);
+    EXPECT_FALSE(ps.login_open);
+    EXPECT_FALSE(ps.logged_in);
+    auto flag = g.files().read_ini(auto_login_file);
+    EXPECT_TRUE(!flag || flag->get_real("auto", "login", 0) == 0);
+    for (int k = 0; k < 3; ++k) {  // login, OK, enter
+        h.input->key_down(h.next_frame(), vkey::enter);
+        h.input->key_up(h.next_frame() + 1, vkey::enter);
+        h.frames(3);
+    }
+    h.frames(60);
+    EXPECT_TRUE(ps.logged_in);
+    EXPECT_EQ(g.room_name(), "disclaimer_photoepilepsy");
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(PlatformWiring, TheFadeIntoTheFirstLightsRoomOpensTheCommentDialog) {
+    LoginWorld w(false);
+    w.g.start(w.g.room_id("qelt_room"));
+    ensure_controller(w.g);
+    fade_to_room(w.g, w.g.room_id("S_01_lights"));
+    w.h.frames(60);
+    EXPECT_NE(std::find(w.ps->calls.begin(), w.ps->calls.end(), "openCommentDialog"), w.ps->calls.end());
+}
+
+}  // namespace
+}  // namespace vk
