@@ -103,11 +103,18 @@ void level_editor::create() {
     keyboard_open_reason.clear();
     keyboard_last_error.clear();
     current_campaign_scroll = 0;
-    // 9: the interface texts
+    // 9: the interface texts (a room started directly has had no start-up to load them)
+    if (loca(g).loads == 0) {
+        loca_find_available(g);
+        loca_text_load(g);
+    }
     user(1);
     // 10 to 12
     gl_of(g).onscreen_keyboard_enabled = false;
     is_on_modded_level = false;
+    // Whatever way led here, the current level is loaded (unless a load job brought us), so a
+    // later save never writes an empty level over the stored one.
+    if (!level_job_running(g) && current_level_record(g)) leveleditor_load_current_level(g);
 }
 
 void level_editor::user(int n) {
