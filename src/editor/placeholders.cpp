@@ -471,6 +471,15 @@ double wire_end_y(const lvlobj_wireable_parent& p) {
     return p.y - p.wire_connection_xoff * p.image_xscale * std::sin(a) + p.wire_connection_yoff * p.image_yscale * std::cos(a);
 }
 
+bool is_cell_block_kind(Game&, const std::string& kind) {
+    static const char* const kinds[] = {"lvlobj_wall", "lvlobj_glass", "lvlobj_lava", "lvlobj_playerTrigger",
+                                        "lvlobj_noSpikeTrigger", "lvlobj_musicTrigger", "lvlobj_AITrigger",
+                                        "lvlobj_actionTrigger", "lvlobj_ZoomTrigger"};
+    for (const char* k : kinds)
+        if (kind == k) return true;
+    return false;
+}
+
 SpriteId cell_mask_sprite(Game& g) {
     SpriteId s = g.sprites.find("spr_lvled_cell_mask");
     if (s != no_sprite) return s;

@@ -60,6 +60,10 @@ double wire_end_y(const lvlobj_wireable_parent& p);
 lvlobj_parent* create_placeholder(Game& g, leveleditor_database_element& r, double x, double y, double angle,
                                   double xscale, double yscale);
 
+// Whether an editor kind is a block measured in cells (walls, glass, lava, the six trigger areas):
+// such a placeholder stands at its block's top-left corner.
+bool is_cell_block_kind(Game& g, const std::string& kind);
+
 // The mask of blocks measured in cells: one 60 px cell with its origin at the top-left corner.
 SpriteId cell_mask_sprite(Game& g);
 

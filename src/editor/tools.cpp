@@ -350,6 +350,8 @@ bool toolplace_fill_with_blocks(Game& g, level_editor& ed, leveleditor_database_
                          b.ymax * editor_cell + oy);
         const SpriteId s = r.preview_sprite_index_once_placed;
         const double a = r.image_angle * pi / 180;
+        // Lava is a block measured in cells: it stands at its cell's corner.
+        const bool cell_block = is_cell_block_kind(g, r.object_index_in_editor);
         for (int cx = b.xmin; cx < b.xmax; ++cx)
             for (int cy = b.ymin; cy < b.ymax; ++cy) {
                 int d_prev = 0;
@@ -365,6 +367,10 @@ bool toolplace_fill_with_blocks(Game& g, level_editor& ed, leveleditor_database_
                     }
                     double x = 0, y = 0;
                     anchor_position(g, r, s, px, py, ox, oy, x, y);
+                    if (cell_block) {
+                        x = px - 30 + ox;
+                        y = py - 30 + oy;
+                    }
                     bool dup = false;
                     for (Instance* c : cands) {
                         auto* p = static_cast<lvlobj_parent*>(c);
