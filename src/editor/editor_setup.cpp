@@ -2,6 +2,7 @@
 
 #include "core/services.hpp"
 #include "editor/campaigns.hpp"
+#include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/level_file.hpp"
 #include "editor/placeholders.hpp"
@@ -21,6 +22,7 @@ void register_editor(Game& g) {
     register_level_editor(g);
     register_level_file(g);
     register_editor_tools(g);
+    register_editor_console(g);
     CoreServices& s = services(g);
     s.load_leveleditor_campaignlist = [](Game& game) { load_leveleditor_campaignlist(game); };
     s.editor_pause_key = [](Game& game) {
