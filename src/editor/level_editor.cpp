@@ -274,6 +274,9 @@ void level_editor::draw() {
     lvl_drawpaths(g);
     lvlwire_draw_all(g);
     tool_dispatch();
+    // The end of the room's drawing: the GUI pass that follows finds the controls under the
+    // cursor again, for the next frame's dispatch.
+    mouse_is_over_button = false;
 }
 
 void level_editor::draw_quick_bar() {
@@ -296,25 +299,25 @@ void level_editor::draw_quick_bar() {
         d.text(x + 4, bar_y + 2, std::to_string((i + 1) % 10));
     }
     // Save and load, at the top right.
-    const double bx = 1700, by = 20;
+    const double bx = 1600, by = 20;
     struct Btn {
         const char* label;
         double x;
         void (*act)(Game&);
     };
     const Btn buttons[2] = {{"loca_save", bx, [](Game& gg) { leveleditor_save_current_level(gg); }},
-                            {"loca_load", bx + 100, [](Game& gg) { leveleditor_load_current_level(gg); }}};
+                            {"loca_load", bx + 160, [](Game& gg) { leveleditor_load_current_level(gg); }}};
     for (const Btn& b : buttons) {
-        const bool over = ui_detectvmouse(g, b.x, by, b.x + 90, by + 60);
+        const bool over = ui_detectvmouse(g, b.x, by, b.x + 150, by + 60);
         if (over) mouse_is_over_button = true;
         d.set_alpha(over ? 0.9 : 0.7);
         d.set_colour(over ? 0x505050 : 0x202020);
-        d.rectangle(b.x, by, b.x + 90, by + 60, false);
+        d.rectangle(b.x, by, b.x + 150, by + 60, false);
         d.set_alpha(1);
         d.set_colour(0xFFFFFF);
         d.set_halign(HAlign::center);
         d.set_valign(VAlign::middle);
-        d.text_transformed(b.x + 45, by + 30, locas[b.label], 0.6, 0.6, 0);
+        d.text_transformed(b.x + 75, by + 30, locas[b.label], 0.6, 0.6, 0);
         d.set_halign(HAlign::left);
         d.set_valign(VAlign::top);
         if (over && gl.input_virtualmouse_lbutton_pressed && !level_job_running(g)) b.act(g);

@@ -91,7 +91,6 @@ public:
     void on_alarm(int n) override;
     void draw() override;
     void draw_gui() override;
-    void draw_gui_end() override { mouse_is_over_button = false; }
     void user(int n) override;
 
     // The dispatch of this frame's buttons to the selected record's scripts (draw operation).
