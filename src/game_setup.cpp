@@ -1,5 +1,7 @@
 #include "game_setup.hpp"
 
+#include <algorithm>
+
 #include "core/demo_room.hpp"
 #include "core/difficulty_objects.hpp"
 #include "core/music.hpp"
@@ -72,7 +74,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
     register_editor_catalogue(g);
-    // The level editor: its objects, placeholders, level job and the campaign storage.
+    // The level editor: its objects, placeholders, level job and the campaign storage; it replaces
+    // the catalogue as the provider of the editor seam.
     register_editor(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
@@ -100,8 +103,34 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());
+    g.set_room_code(start_up_room, [](Game& game) { ensure_controller(game); });
+    // A room whose file could not be used is an empty shell with no way on: entering it, the game
+    // says so and goes on in the start room.
+    for (const std::string& name : g.state<RoomLoadReport>().unusable)
+        g.set_room_code(name, [name](Game& game) {
+            game.message("The room " + name + " could not be loaded; going on in " + start_room_name() + ".");
+            if (name != start_room_name() && game.room_id(start_room_name()) != no_room)
+                game.goto_room(start_room_name());
+        });
 }
 
 std::string start_room_name() { return "empty_start_room"; }
+
+void start_run(Game& g, RoomId room) {
+    const RoomId first = g.room_id(start_up_room);
+    if (first == no_room) {
+        g.start(room);
+        return;
+    }
+    g.start(first);
+    if (room == first) return;
+    g.goto_room(room);
+    g.apply_room_change();
+}
+
+bool room_failed_to_load(Game& g, const std::string& room) {
+    const auto& u = g.state<RoomLoadReport>().unusable;
+    return std::find(u.begin(), u.end(), room) != u.end();
+}
 
 }  // namespace vk

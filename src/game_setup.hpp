@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/game.hpp"
 
@@ -16,5 +17,16 @@ void setup_game(Game& g, const SetupOptions& o = {});
 
 // The room the game opens in: the start-up route begins there.
 std::string start_room_name();
+
+// The room every run starts in; its code brings the persistent controller into being before any
+// other object reads a global.
+inline constexpr const char* start_up_room = "empty_start_room";
+
+// Starts the run in the start-up room and goes on from there at once (no frame runs in it) to
+// `room`, so every room is entered as it is in play: with the controller already there.
+void start_run(Game& g, RoomId room);
+
+// Whether the room's file could not be used (it is then an empty shell).
+bool room_failed_to_load(Game& g, const std::string& room);
 
 }  // namespace vk

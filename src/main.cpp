@@ -23,6 +23,7 @@
 #include "platform/system_desktop.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 
 namespace {
@@ -77,6 +78,8 @@ int run() {
     vk::make_start_music_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
+    // Room files that could not be used are said at once; the game goes on without them.
+    for (const std::string& e : game.state<vk::RoomLoadReport>().errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {
@@ -86,7 +89,7 @@ int run() {
         std::fprintf(stderr, "varnok: no start room \"%s\"; starting in the first room\n", vk::start_room_name().c_str());
         first = 0;
     }
-    game.start(first);
+    vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
     for (;;) {

@@ -7,6 +7,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
 
 namespace vk {
 
@@ -28,7 +29,7 @@ void tell_styler_set_by_ai(Game& g, int d) {
 }
 
 void announce(Game& g, int direction) {
-    if (auto& f = progress_hooks(g).aivl_event_auto_difficulty_change) f(direction);
+    voice_lines(g).aivl_event_auto_difficulty_change(g, direction);
 }
 
 }  // namespace

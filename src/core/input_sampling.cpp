@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/seams.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/persistent.hpp"
 #include "core/services.hpp"
@@ -134,7 +135,7 @@ void persistent::sample_editor() {
     gl.input_lvledit_tool_settings_pressed = gl.inputaction_lvled_tool_settings.GetDown();
     gl.input_tool_rotation_pressed = edge(gl.inputaction_lvled_rotate_right.GetDown(), gl.inputaction_lvled_rotate_left.GetDown());
 
-    if (s.editor_tools_window_open(g)) {
+    if (editor_seam(g).editor_tools_window_open(g)) {
         int& sx = gl.input_lvledit_select_x_pressed;
         int& sy = gl.input_lvledit_select_y_pressed;
         {
@@ -147,7 +148,7 @@ void persistent::sample_editor() {
         // On the tool-selection tab, or with the cursor on the right half, zooming steps sideways;
         // on the settings tab with the cursor on the left half it steps up and down (wheel up
         // moves up the list).
-        if (s.editor_tools_window_tab(g) == 0 || gl.cursor_on_gui_x > 960) {
+        if (editor_seam(g).editor_tools_window_tab(g) == 0 || gl.cursor_on_gui_x > 960) {
             sx += zoom_step;
             sx = std::clamp(sx, -1, 1);
             sy = std::clamp(sy, -1, 1);

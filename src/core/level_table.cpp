@@ -7,6 +7,7 @@
 
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
 
 namespace vk {
 
@@ -293,8 +294,13 @@ std::vector<std::string> level_table_room_order_problems(Game& g) {
     return out;
 }
 
+bool is_development_room(const Game& g, RoomId room) {
+    const RoomId last = g.room_id(last_play_room);
+    return last != no_room && room != no_room && room > last;
+}
+
 RoomId room_after_in_order(const Game& g, RoomId room) {
-    if (room == no_room || !g.room_def(room + 1)) return no_room;
+    if (room == no_room || !g.room_def(room + 1) || is_development_room(g, room)) return no_room;
     return room + 1;
 }
 
@@ -455,8 +461,7 @@ std::string level_dat_get_icon(Game& g, RoomId room) {
 
 std::string level_dat_get_name(Game& g, RoomId room) {
     if (is_room_named(g, room, "level_editor_play_mode")) {
-        if (auto& f = progress_hooks(g).editor_level_name) return f();
-        return "level_editor_play_mode";
+        return editor_seam(g).editor_level_name(g);
     }
     const RoomDef* def = g.room_def(room);
     return with_row(g, room, def ? def->name : std::string(),

@@ -91,7 +91,11 @@ void level_dat_add(Game& g, RoomId room, int type, const std::string& icon, cons
 std::vector<std::string> level_table_room_order_problems(Game& g);
 // The room after `room` in the room order, where a win without an exit target leads; no_room after
 // the last room or for no room.
+// Development rooms have none, so play never walks from one test room into the next.
 RoomId room_after_in_order(const Game& g, RoomId room);
+// The last room of play in the order; the rooms listed after it are for development and tests.
+inline constexpr const char* last_play_room = "level_editor_play_mode";
+bool is_development_room(const Game& g, RoomId room);
 
 // ---- accessors, keyed by room; a room outside the table gets the fixed answer named here ----
 int level_dat_get_type(Game& g, RoomId room);               // -1 (`level_editor_play_mode`: 1)

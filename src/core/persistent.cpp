@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "core/draw_helpers.hpp"
+#include "core/play_state_hash.hpp"
+#include "core/save_game.hpp"
+#include "core/seams.hpp"
 #include "core/register_progress.hpp"
 #include "core/services.hpp"
+#include "core/speedrun_startup_stats.hpp"
 #include "input/keybindings.hpp"
 #include "input/touch_controls.hpp"
 
@@ -35,11 +39,11 @@ persistent* ensure_controller(Game& g, const std::string& layer) {
 
 // The community levels' icon keys and the level table's icon names they show.
 static std::map<std::string, std::string> community_level_icons() {
-    return {{"normal", "normal"},     {"bubble", "poison bubbles"}, {"spike", "spike"},
-            {"thin_spike", "sharp spike"}, {"bomb", "bombs"},      {"fish", "fish"},
-            {"winter", "snow"},       {"evil_snail", "evil snail"}, {"shooter", "shooter"},
+    return {{"normal", "normal"},     {"bubble", "poison_bubbles"}, {"spike", "spike"},
+            {"thin_spike", "sharp_spike"}, {"bomb", "bombs"},      {"fish", "fish"},
+            {"winter", "snow"},       {"evil_snail", "evil_snail"}, {"shooter", "shooter"},
             {"laser", "lasers"},      {"puzzle", "puzzle"},         {"baby_squid", "race"},
-            {"stars", "space"},       {"conveyor", "conveyor"},     {"tower_defense", "tower defence"},
+            {"stars", "space"},       {"conveyor", "conveyor"},     {"tower_defense", "tower_defence"},
             {"ball", "ball"},         {"protector", "protector"}};
 }
 
@@ -94,6 +98,8 @@ void persistent::create() {
     gl.language_testing_mode = false;
 
     s.load_empty_game(g);
+    // The slot's own save is loaded when a slot is chosen; nothing is saved before that.
+    save_file_state(g).slot_loaded = false;
 
     // After the empty game, which may have put slot values over them: the fuses are whole at
     // every start, whatever a save holds.
@@ -215,7 +221,7 @@ void persistent::create() {
     for (auto& m : gl.campaignSaveArray) m.clear();
     gl.campaignLevelIndex = 0;
     gl.currentCampaign.clear();
-    s.load_leveleditor_campaignlist(g);
+    editor_seam(g).load_leveleditor_campaignlist(g);
     if (!gl.campaignList.campaigns.empty()) gl.currentCampaign = gl.campaignList.campaigns.front();
     gl.currentlyDownloadingCampaigns = 0;
 
@@ -240,6 +246,8 @@ void register_core(Game& g) {
     g.kinds.add<persistent>("persistent");
     register_draw_helper_sprites(g);
     register_progress(g);
+    register_play_state_hash(g);
+    register_speedrun_startup_stats(g);
 }
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/seams.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/persistent.hpp"
 #include "core/services.hpp"
@@ -84,12 +85,14 @@ void persistent::step() {
     }
 
     // Debug keys: Ctrl+L restarts the room (with Shift it also toggles the automatic restart);
-    // F11 switches between full screen and a window.
+    // F11 or Alt+Enter switches between full screen and a window.
     if (ctrl_held(in) && in.key_pressed('L')) {
         if (shift_held(in)) gl.testing_restart_level_timer = gl.testing_restart_level_timer < 0 ? 60 : -1;
         g.restart_room();
     }
-    if (in.key_pressed(vkey::f11) && !in_room(g, "performance_check")) {
+    const bool alt = in.key(vkey::alt) || in.key(vkey::lalt) || in.key(vkey::ralt);
+    const bool toggle = in.key_pressed(vkey::f11) || (alt && in.key_pressed(vkey::enter));
+    if (toggle && !in_room(g, "performance_check")) {
         s.set_window_mode(g, gl.setting_window_mode == 0 ? 3 : 0);
         s.save_settings(g);
     }
@@ -127,7 +130,7 @@ void persistent::route_pause_key() {
 
     // Leaving the start screen early, once a slot was chosen.
     bool fade_requested = false;
-    if (in_room(g, "main_menu_dark") && s.start_screen_game_starting(g)) {
+    if (in_room(g, "main_menu_dark") && menu_seam(g).start_screen_game_starting(g)) {
         s.music_fade_out_all(g);
         bool timers = gl.setting_speedrun_timer_game || gl.setting_speedrun_timer_chapter || gl.setting_speedrun_timer_level;
         if (timers && gl.save_speedrun_timer_game <= 3600) {
@@ -146,13 +149,13 @@ void persistent::route_pause_key() {
     if (fade_requested || exists_named(g, "level_transition")) return;
 
     if (in_room(g, "EndGameCredits")) {
-        s.quit_credits(g);
+        menu_seam(g).quit_credits(g);
     } else if (in_room(g, "level_editor")) {
-        if (!s.editor_pause_key(g)) s.open_close_pause_menu(g);
+        if (!editor_seam(g).editor_pause_key(g)) menu_seam(g).open_close_pause_menu(g);
     } else if (in_room(g, "login_room") || in_room(g, "qelt_room") || in_room(g, "studio_logo_room")) {
         // The start-up screens take no pause.
     } else {
-        s.open_close_pause_menu(g);
+        menu_seam(g).open_close_pause_menu(g);
     }
 }
 

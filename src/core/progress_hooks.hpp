@@ -7,16 +7,13 @@
 namespace vk {
 
 // Where the level table and the automatic difficulty reach subsystems that stand above them (the
-// save file, the voice lines, the level styler, the editor) or that do nothing in this edition (the
+// save file, the level styler; the voice lines and the editor through core/seams.hpp) or that do nothing in this edition (the
 // achievement and statistics hooks). Those subsystems install their functions at setup; an empty
 // hook does nothing (a query answers its default), so core runs alone in tests.
 // The hooks run synchronously inside the level-table or difficulty operation that calls them.
 struct ProgressHooks {
     // Saves the active slot with the current room (the save-game file's `save_game`).
     std::function<void()> save_game;
-    // Squid comments an automatic change before it happens: -1 down at a death, +1 up after a
-    // quick first win (`aivl_event_auto_difficulty_change`).
-    std::function<void(int direction)> aivl_event_auto_difficulty_change;
     // Sets `difficulty_backup` of the current room's level styler, when one exists, so that it sees
     // no change to react to.
     std::function<void(int difficulty)> set_levelstyler_difficulty_backup;
@@ -25,8 +22,6 @@ struct ProgressHooks {
     std::function<void(int difficulty)> set_levelstyler_difficulty_set_by_ai;
     // True while the current room holds a `dontRestartLevelOnDifficultyChange` marker. Empty: false.
     std::function<bool()> room_has_dont_restart_marker;
-    // The name of the campaign level played in `level_editor_play_mode`. Empty: the room's own name.
-    std::function<std::string()> editor_level_name;
     // Achievement and statistics hooks; they do nothing in this edition, tests observe them.
     std::function<void(const std::string& id)> set_achievement;
     std::function<void(const std::string& name, double amount)> add_stats;

@@ -7,6 +7,7 @@
 #include "core/kind_lookup.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "core/speedrun.hpp"
 #include "runtime/draw.hpp"
@@ -83,13 +84,13 @@ void level_transition::switch_room() {
     if (is_chapter_start_room(g, target_room)) gl.save_speedrun_timer_chapter = 0;
     gl.room_before = g.room();
     if (room_is(g, target_room, "S_01_lights") || room_is(g, target_room, "B_12_after_boss"))
-        if (auto& f = transition_hooks(g).openCommentDialog) f(g);
+        menu_seam(g).openCommentDialog(g);
     if (g.room_def(target_room)) g.goto_room(target_room);
     else g.log("a fade reached black with no room to enter");
     gl.deathCountInLevel = 0;
     gl.deathCountDisable = false;
     if (room_is(g, startedin_room, "EndGameCredits"))
-        if (auto& f = transition_hooks(g).load_correct_font) f(g);
+        font_seam(g).load_correct_font(g);
     went_to_next_room = true;
 }
 
@@ -108,7 +109,7 @@ void level_transition::step() {
         blend = steps_ / double(transition_steps);
         if (steps_ <= 0) {
             if (exists_named(g, "player"))
-                if (auto& f = transition_hooks(g).aivl_event_level_start) f(g);
+                voice_lines(g).aivl_event_level_start(g);
             instance_destroy();
         }
     }
@@ -151,8 +152,7 @@ void level_transition::draw_gui() {
     FontId font = d.font();
     HAlign h = d.halign();
     VAlign v = d.valign();
-    if (auto& f = transition_hooks(g).use_text_font) f(g);
-    else d.set_font(d.default_font());
+    font_seam(g).use_text_font(g);
     d.set_halign(HAlign::center);
     d.set_valign(VAlign::middle);
     d.set_colour(0xFFFFFF);

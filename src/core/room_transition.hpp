@@ -12,18 +12,10 @@ namespace vk {
 // room is fully visible. While one exists every further request is dropped without any effect, so
 // the first request of a frame wins.
 
-// Calls into subsystems above core that a fade makes. Empty hooks do nothing.
-struct TransitionHooks {
-    // The voice lines of a level start, once the new room is fully visible and has a player.
-    std::function<void(Game&)> aivl_event_level_start;
-    // The platform's comment dialog, at the switch into `S_01_lights` or `B_12_after_boss`.
-    std::function<void(Game&)> openCommentDialog;
-    // Reloads the current language's text font, at the switch of a fade out of the credits.
-    std::function<void(Game&)> load_correct_font;
-    // Selects the current language's text font for the banner; empty: the packaged default font.
-    std::function<void(Game&)> use_text_font;
-};
-inline TransitionHooks& transition_hooks(Game& g) { return g.state<TransitionHooks>(); }
+// A fade reaches the voice lines (a level start once the new room is fully visible and has a
+// player), the menus (the comment dialog at the switch into `S_01_lights` or `B_12_after_boss`) and
+// the fonts (the banner's font; a reload at the switch of a fade out of the credits) through their
+// seams (core/seams.hpp).
 
 // Sound names the fade plays when they exist.
 inline constexpr const char* snd_level_transition = "snd_level_transition";

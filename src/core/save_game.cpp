@@ -235,6 +235,11 @@ std::string save_game_text(Game& g, RoomId room, int64_t id) {
 bool save_game_with_level(Game& g, RoomId room) {
     Globals& gl = g.state<Globals>();
     SaveFileState& st = save_file_state(g);
+    if (!st.slot_loaded && save_game_exists(g)) {
+        if (!st.told_held_back) g.log("no save before the slot's save is loaded; nothing written");
+        st.told_held_back = true;
+        return false;
+    }
     gl.altsave = gl.altsave ? !*gl.altsave : false;
     int64_t before = std::max(gl.save_id, st.id_floor);
     if (before >= save_id_max) {
@@ -245,7 +250,10 @@ bool save_game_with_level(Game& g, RoomId room) {
         gl.save_id = before + 1;
     }
     const std::string name = *gl.altsave ? save_file_alternate(g) : save_file_primary(g);
-    if (g.files().write(name, save_game_text(g, room, gl.save_id))) return true;
+    if (g.files().write(name, save_game_text(g, room, gl.save_id))) {
+        st.slot_loaded = true;  // the slot's files are this run's from now on
+        return true;
+    }
     ++st.failed_writes;
     g.log("could not write the save file " + name + "; progress since the last save is not stored");
     return false;
@@ -376,6 +384,7 @@ void load_game_lines(Game& g, std::vector<std::string> lines) {
 
 void load_game(Game& g) {
     load_empty_game(g);
+    save_file_state(g).slot_loaded = true;
     if (!save_game_exists(g)) return;
     const std::string primary = save_file_primary(g), alternate = save_file_alternate(g);
     std::optional<std::vector<std::string>> a = read_save_text_lines(g, primary, "the save file");

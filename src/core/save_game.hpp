@@ -40,6 +40,12 @@ struct SaveFileState {
     int64_t id_floor = 0;
     // Saves that could not be written this run (each also said in game.log).
     int failed_writes = 0;
+    // Cleared by the controller's start-up, which loads an empty game, and set again once the
+    // active slot's save is loaded (load_game) or this run wrote one. In between a save would put that empty game over
+    // the slot's stored progress, so while the slot has a save file nothing is written (one line
+    // in game.log).
+    bool slot_loaded = true;
+    bool told_held_back = false;
 };
 inline SaveFileState& save_file_state(Game& g) { return g.state<SaveFileState>(); }
 

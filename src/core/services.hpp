@@ -87,23 +87,9 @@ struct CoreServices {
 
     // ---- start-up, menus and the platform ----
     std::function<void(Game&)> LaunchFullScreen = [](Game&) {};
-    // Opens or closes the pause menu (toggles `inMainMenu`); the default does nothing.
-    std::function<void(Game&)> open_close_pause_menu = [](Game&) {};
     // Stores and applies a window mode; the default applies it to the window (see apply_window_mode).
     std::function<void(Game&, int)> set_window_mode;
-    // The start screen has begun to start the game (`start_screen.game_starting`).
-    std::function<bool(Game&)> start_screen_game_starting = [](Game&) { return false; };
-
-    // ---- story rooms ----
-    std::function<void(Game&)> quit_credits = [](Game&) {};
-
-    // ---- level editor ----
-    std::function<void(Game&)> load_leveleditor_campaignlist = [](Game&) {};
-    // The pause key in the editor room: cancels a placement or deletion under way and closes the
-    // tools window. True when it did any of that (the pause menu then stays shut).
-    std::function<bool(Game&)> editor_pause_key = [](Game&) { return false; };
-    std::function<bool(Game&)> editor_tools_window_open = [](Game&) { return false; };
-    std::function<int(Game&)> editor_tools_window_tab = [](Game&) { return 0; };
+    // The menus, the credits and the level editor are reached through their seams (core/seams.hpp).
 
     // ---- styling ----
     // Creates one blending switch at a depth that turns alpha blending on or off. The default

@@ -55,8 +55,8 @@ const std::vector<GS>& sections() {
         {"Visual Detail", &Globals::setting_visual_details, 0, 3},
         {"Subtitles", &Globals::setting_subtitles, 0, 3},
         {"MobileControl", &Globals::setting_mobile_control, 0, 2},
-        // 2 is kept and changes nothing on screen, as a menu would never write it.
-        {"Window Mode", &Globals::setting_window_mode, 0, 3},
+        // A mode other than 0, 1 or 3 is kept as read and changes nothing on screen.
+        {"Window Mode", &Globals::setting_window_mode, -1000000, 1000000},
         {"Text Language", &Globals::setting_loca_text, 0, 0, accept_text_language},
         {"Audio Language", &Globals::setting_loca_voice, 0, 0, accept_voice_language},
         {"Screenshake", &Globals::setting_screenshake, 0, 2},

@@ -265,7 +265,7 @@ void register_editor_catalogue(Game& g) {
         bell(b, 0.04, 0.28, 1568.0, 0.5);
         return finish(b.s, synth_rate, 0.12, 0.8);
     });
-    loca(g).hooks.relocalize_properties = [](Game& game) { leveleditor_database_relocalize_properties(game); };
+    seams(g).editor = std::make_unique<CatalogueEditorSeam>();
 }
 
 }  // namespace vk

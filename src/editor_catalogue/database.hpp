@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/seams.hpp"
 #include "editor_catalogue/properties.hpp"
 #include "runtime/game.hpp"
 #include "runtime/handle.hpp"
@@ -103,6 +104,13 @@ void leveleditor_database_ini(Game& g);
 void leveleditor_database_prepare(Game& g);
 void leveleditor_database_reset_properties(Game& g);
 void leveleditor_database_relocalize_properties(Game& g);
+
+// The level editor's seam as far as the catalogue answers it: the property texts follow a change of
+// text language. The editor's own provider derives from it.
+class CatalogueEditorSeam : public EditorSeam {
+public:
+    void relocalize_properties(Game& g) override { leveleditor_database_relocalize_properties(g); }
+};
 // The record of an id, or nullptr. Callers with ids from level files map "spike_rusty" to "spike".
 leveleditor_database_element* get_leveleditor_database_element(Game& g, const std::string& id);
 SpriteId get_tool_sprite(Game& g, const leveleditor_database_element& r);

@@ -12,6 +12,7 @@
 #include "player/snail_palette.hpp"
 #include "runtime/collision.hpp"
 #include "runtime/draw.hpp"
+#include "styling/levelstyler.hpp"
 
 namespace vk {
 
@@ -340,6 +341,8 @@ void register_pad(Game& g, const char* name) {
 
 void register_movement_gadgets(Game& g) {
     register_gadget_sprites(g);
+    // The styler's beat flips the belts' shared direction; the belts then show it.
+    g.state<StylingHooks>().update_conveyor_visuals = update_conveyor_visuals;
     g.kinds.add<conveyor_belt>("conveyor_belt");
     g.kinds.add<conveyor_belt_ending>("conveyor_belt_ending");
     g.kinds.add<bubble>("bubble");

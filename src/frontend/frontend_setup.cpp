@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/room_transition.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "frontend/login_control.hpp"
 #include "frontend/platform_services.hpp"
@@ -50,6 +50,18 @@ Pcm sweep(double f0, double f1, double seconds) {
     return to_pcm(s);
 }
 
+// The start screen's part of the menus. The pause menu, the credits, the hats and the list menu
+// are not built: they stay with the null implementation, which logs them.
+class FrontendMenus : public MenuSeam {
+public:
+    bool built() const override { return true; }
+    bool start_screen_game_starting(Game& g) override {
+        const start_screen* ss = g.first<start_screen>();
+        return ss && ss->game_starting;
+    }
+    void openCommentDialog(Game& g) override { platform_services(g).openCommentDialog(g); }
+};
+
 }  // namespace
 
 void register_frontend(Game& g) {
@@ -72,13 +84,8 @@ void register_frontend(Game& g) {
         });
     });
 
-    CoreServices& s = services(g);
-    s.start_screen_game_starting = [](Game& game) {
-        const start_screen* ss = game.first<start_screen>();
-        return ss && ss->game_starting;
-    };
-    s.LaunchFullScreen = [](Game& game) { platform_services(game).LaunchFullScreen(game); };
-    transition_hooks(g).openCommentDialog = [](Game& game) { platform_services(game).openCommentDialog(game); };
+    services(g).LaunchFullScreen = [](Game& game) { platform_services(game).LaunchFullScreen(game); };
+    seams(g).menus = std::make_unique<FrontendMenus>();
 }
 
 }  // namespace vk

@@ -99,6 +99,9 @@ void preselect_correct_languages(Game& g);
 std::string loca_icon_file_name(const std::string& language);
 // The icon of a language in "VARNOK LOCA/ICONS", or its missing-icon text.
 LanguageIcon loca_language_icon(Game& g, const std::string& language);
+// Loads the icon of the page's pending language as the page's image (freeing the one before), or
+// sets its missing-icon text (`return_text_language_image` and its voice twin).
+void return_language_image(Game& g, LanguagePage& page);
 // Moves the text-language page's pending language one entry up (step -10) or down (+10), passing
 // over hidden languages unless the page is unlocked; counts the alternating unlock presses. The
 // caller then rebuilds and measures the page.

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "loca/loca.hpp"
+#include "core/seams.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 
@@ -105,8 +107,16 @@ void preselect_correct_languages(Game& g) {
     Globals& gl = loca_globals(g);
     gl.setting_loca_voice = "English";
     gl.setting_loca_text = "English";
-    std::string os = g.backend.system ? g.backend.system->os_language() : std::string();
-    gl.setting_loca_text = preselect_text_language(os, loca(g).store_language);
+    System* sys = g.backend.system.get();
+    const std::string os = sys ? sys->os_language() : std::string();
+    const std::string store = sys ? sys->store_language() : std::string();
+    gl.setting_loca_text = preselect_text_language(os, store);
+    // A language the tables do not ship (the walk knows more than the tables hold) reads English.
+    LocaState& s = loca(g);
+    if (!s.listed) loca_find_available(g);
+    const auto& shipped = s.loca_list_available_text;
+    if (!shipped.empty() && std::find(shipped.begin(), shipped.end(), gl.setting_loca_text) == shipped.end())
+        gl.setting_loca_text = "English";
 }
 
 std::string loca_icon_file_name(const std::string& language) {
@@ -124,8 +134,19 @@ LanguageIcon loca_language_icon(Game& g, const std::string& language) {
     } else {
         icon.found = true;
         icon.path = path;
+        icon.file = std::string(loca_folder) + "/ICONS/" + loca_icon_file_name(language);
     }
     return icon;
+}
+
+void return_language_image(Game& g, LanguagePage& page) {
+    if (page.icon != no_sprite) g.draw().sprite_delete(page.icon);
+    page.icon = no_sprite;
+    const LanguageIcon icon = loca_language_icon(g, page.pending);
+    page.icon_missing_text = icon.missing_text;
+    if (!icon.found) return;
+    page.icon = g.draw().sprite_add(icon.file, 1, icon.xorigin, icon.yorigin);
+    if (page.icon == no_sprite) page.icon_missing_text = page.pending + ": Icon Missing!";
 }
 
 void change_text_language(Game& g, LanguagePage& page, int step) {
@@ -165,8 +186,12 @@ bool apply_text_language(Game& g, LanguagePage& page, LanguagePage* parent) {
     gl.setting_loca_text = page.pending;
     loca_text_load(g);
     if (s.hooks.save_settings) s.hooks.save_settings(g);
-    (parent ? *parent : page).pending = gl.setting_loca_text;
-    if (s.hooks.relocalize_properties) s.hooks.relocalize_properties(g);
+    LanguagePage& shown = parent ? *parent : page;
+    shown.pending = gl.setting_loca_text;
+    return_language_image(g, shown);
+    // The list menu measures its pages again and lines up the cascade of open ones.
+    menu_seam(g).list_menu_relayout(g);
+    editor_seam(g).relocalize_properties(g);
     return true;
 }
 
@@ -175,7 +200,9 @@ void apply_audio_language(Game& g, LanguagePage& page, LanguagePage* parent) {
     Globals& gl = loca_globals(g);
     gl.setting_loca_voice = page.pending;
     if (s.hooks.save_settings) s.hooks.save_settings(g);
-    (parent ? *parent : page).pending = gl.setting_loca_voice;
+    LanguagePage& shown = parent ? *parent : page;
+    shown.pending = gl.setting_loca_voice;
+    return_language_image(g, shown);
     loca_load_all_audio_into_memory(g);
 }
 

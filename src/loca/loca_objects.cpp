@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/globals.hpp"
 #include "loca/loca.hpp"
 #include "loca/loca_setup.hpp"
 #include "runtime/draw.hpp"
@@ -22,10 +23,7 @@ uint32_t col_ai(Game& g) {
     return s.hooks.col_ai ? s.hooks.col_ai(g) : 0xFFFFFF;
 }
 
-bool heart_fixed(Game& g) {
-    LocaState& s = loca(g);
-    return s.hooks.heart_fixed && s.hooks.heart_fixed(g);
-}
+bool heart_fixed(Game& g) { return g.state<Globals>().save_heart_fixed; }
 
 }  // namespace
 

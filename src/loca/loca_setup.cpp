@@ -1,9 +1,25 @@
 #include "loca/loca_setup.hpp"
 
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "loca/loca.hpp"
+#include "runtime/sounds.hpp"
 
 namespace vk {
+
+namespace {
+
+// The fonts of the text language, for the drawers below the localisation.
+class LocaFonts : public FontSeam {
+public:
+    bool built() const override { return true; }
+    void use_text_font(Game& g) override { g.draw().set_font(loca_font(g)); }
+    void load_correct_font(Game& g) override { vk::load_correct_font(g); }
+};
+
+constexpr const char* snd_game_start = "snd_game_start";
+
+}  // namespace
 
 void install_loca_services(Game& g) {
     CoreServices& cs = services(g);
@@ -26,6 +42,16 @@ void install_loca_services(Game& g) {
     // controller's services at the time of the call, so a settings writer installed later serves.
     LocaState& s = loca(g);
     if (!s.hooks.save_settings) s.hooks.save_settings = [](Game& game) { services(game).save_settings(game); };
+    // The hidden languages' unlock plays the game's start-up chord, high.
+    if (!s.hooks.unlock_sound)
+        s.hooks.unlock_sound = [](Game& game) {
+            const VoiceId v = game.sounds().play(snd_game_start, 1, false);
+            if (AudioDevice* a = game.sounds().device(); a && v >= 0) {
+                a->set_gain(v, 0.8, 0);
+                a->set_pitch(v, 2);
+            }
+        };
+    seams(g).fonts = std::make_unique<LocaFonts>();
 }
 
 }  // namespace vk

@@ -56,12 +56,8 @@ struct LocaDrawCall {
 struct LocaHooks {
     // Writes the settings file after a language was applied (the core's settings writer).
     std::function<void(Game&)> save_settings;
-    // Reloads the editor catalogue's property texts after the text language changed.
-    std::function<void(Game&)> relocalize_properties;
     // Plays the start-up sound at gain 0.8 and pitch 2 when the hidden languages are unlocked.
     std::function<void(Game&)> unlock_sound;
-    // Whether the adversary's heart has been fixed (the save game's `save_heart_fixed`); default false.
-    std::function<bool(Game&)> heart_fixed;
     // The camera's centre (`camx`, `camy`); default the view's centre.
     std::function<std::pair<double, double>(Game&)> camera_centre;
     // The level styler's AI colour `col_ai`; default white.
@@ -74,8 +70,6 @@ struct LocaHooks {
 // (`loca_map_all_audio_voice_lines`) are globals of the whole game: they live in Globals
 // (core/globals.hpp), which the settings file and the persistent controller write too.
 struct LocaState {
-    // The storefront's language code; "schinese" makes every unlisted system language Chinese.
-    std::string store_language = "schinese";
 
     // ---- language lists, built once by loca_find_available ----
     std::vector<std::string> loca_list_available_text;
@@ -142,6 +136,10 @@ struct LanguagePage {
     int unlock_count = 0;
     int last_direction = 0;    // -1, 0 or +1
     bool unlocked = false;
+    // The pending language's icon (`setting_loca_sprite_text` or its voice twin): an image of the
+    // page's own, replaced by each reload; no_sprite with the missing-icon text when there is none.
+    SpriteId icon = no_sprite;
+    std::string icon_missing_text;
 };
 
 // A language's icon: the file to load as a one-frame image with its origin at (0, 29), or, when the
@@ -149,6 +147,7 @@ struct LanguagePage {
 struct LanguageIcon {
     bool found = false;
     std::string path;          // absolute path of the image
+    std::string file;          // its name relative to the game's folders, as images are loaded
     std::string missing_text;  // "<language>: Icon Missing!"
     int xorigin = 0, yorigin = 29;
 };

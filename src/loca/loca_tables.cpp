@@ -2,6 +2,7 @@
 // prepared texts.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "loca/font_locator.hpp"
 #include "loca/loca.hpp"
@@ -87,13 +88,28 @@ uint64_t fnv1a(std::string_view bytes, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-// What a cache was made from: the format, the language and both tables' bytes.
+// The build of the program that prepares the texts (the import methods change with it): the
+// running executable's size and modification time, so a cache made by another build is never
+// taken for this one's. Empty where the executable cannot be looked at.
+std::string preparation_build() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto size = std::filesystem::file_size(exe, ec);
+    if (ec) return {};
+    const auto time = std::filesystem::last_write_time(exe, ec);
+    if (ec) return {};
+    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+// What a cache was made from: the format, the build of the preparation code, the language and
+// both tables' bytes.
 std::string tables_stamp(const std::string& language, const std::string& main, const std::optional<std::string>& dialogs) {
     char buf[64];
     uint64_t h = fnv1a(main);
     h = fnv1a(dialogs ? std::string_view(*dialogs) : std::string_view("\x01missing"), h);
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return std::string(cache_version) + "\n" + language + "\n" + buf + "\n";
+    return std::string(cache_version) + "\nbuild " + preparation_build() + "\n" + language + "\n" + buf + "\n";
 }
 
 // A cache line that could be read as a marker, or that starts with the escape character, gets a
@@ -289,14 +305,17 @@ void loca_text_load(Game& g) {
     const std::string stamp = tables_stamp(language, *main, dialogs);
 
     // A cache in the user folder was written by an earlier load and serves only while its stamp
-    // matches the tables it was made from; a cache shipped in the localisation folder serves as it
+    // matches the tables it was made from and the build that prepared its texts; a cache shipped in the localisation folder serves as it
     // is, whatever the tables hold.
     if (!cache_name.empty()) {
         std::string path = g.files().resolve_read(cache_name);
         if (!path.empty()) {
             bool from_user = path.rfind(g.files().user_dir() + "/", 0) == 0;
-            // A stamp longer than the one expected cannot match, so no more of it is read.
-            bool trusted = !from_user || g.files().read(stamp_file(language), stamp.size()) == stamp;
+            // Without a known build no cache of the save area can be told apart from another
+            // build's, so none is served there. A stamp longer than the one expected cannot match,
+            // so no more of it is read.
+            bool trusted = !from_user ||
+                           (!preparation_build().empty() && g.files().read(stamp_file(language), stamp.size()) == stamp);
             if (trusted) {
                 ReadResult cache = g.files().read_bounded(cache_name, s.max_table_bytes);
                 if (cache.ok()) {

@@ -114,9 +114,11 @@ private:
 class NullSystem : public System {
 public:
     std::string language = "en-US";
+    std::string store;  // no storefront, as on the desktop
     DateTime time{2026, 12, 26, 12, 0, 0, 6, 359};
     std::vector<std::string> opened, messages;
     std::string os_language() const override { return language; }
+    std::string store_language() const override { return store; }
     DateTime local_time() const override { return time; }
     bool open_url(const std::string& url) override;
     void message(const std::string& text) override { messages.push_back(text); }

@@ -54,6 +54,10 @@ public:
     double refresh_hz() const;
     // The frame buffer's size in pixels (differs from width() by the display's pixel density).
     WindowSize drawable_size() const;
+    // The drawable as it stands at the call, so a frame after a switch to or from full screen is
+    // drawn at the size the window has now.
+    int frame_width() const override { return drawable_size().w; }
+    int frame_height() const override { return drawable_size().h; }
     // Applies 0 (no sync) or 1 (one vertical sync per swap) when it differs from the last applied.
     void set_swap_interval(int interval);
     SDL_Window* sdl() const { return window_; }

@@ -35,6 +35,8 @@ public:
     DesktopSystem& operator=(const DesktopSystem&) = delete;
 
     std::string os_language() const override;
+    // The desktop edition is sold through no storefront: the system's language alone decides.
+    std::string store_language() const override { return {}; }
     DateTime local_time() const override;
     // Starts the launcher with posix_spawnp and returns without waiting for it; false when the
     // address is refused or the launcher cannot be started. Finished launchers are reaped at the

@@ -9,6 +9,8 @@
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/room_transition.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "player/named_fields.hpp"
 #include "player/player_death.hpp"
@@ -47,9 +49,9 @@ void ensure_singleton(Game& g, const char* kind, double x, double y, const std::
 }
 
 // Asks for a room fade unless one was asked for already in this transition: the first request wins.
-void request_fade(Game& g, RoomId r) {
+void request_fade(Game& g, RoomId r, bool is_shortcut = false) {
     if (g.room_change_pending() || exists_named(g, "level_transition")) return;
-    services(g).fade_to_room(g, r);
+    fade_to_room_ext(g, r, is_shortcut);
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ void player::create() {
     if (styler_palette_ready(g) || !exists_named(g, "levelstyler")) take_snail_colours();
 
     // 9. Hats.
-    player_hooks(g).spawn_correct_hat(g);
+    menu_seam(g).spawn_correct_hat(g);
     each_named(g, "hat_parent", [this](Instance& hat) {
         if (!field_bool(hat, "dead")) {
             hat.x = x;
@@ -174,7 +176,7 @@ void player::on_alarm(int n) {
                 }
     } else if (n == 1) {
         alarm[1] = 300;
-        PlayerHooks& h = player_hooks(g);
+        VoiceLines& h = voice_lines(g);
         vk::persistent* ctl = controller(g);
         if (ctl && !ctl->list_last_aivl_timings.empty()) {
             double last = ctl->list_last_aivl_timings.back();
@@ -186,7 +188,7 @@ void player::on_alarm(int n) {
                     h.aivl_play_random(g, "filler_when_no_talky", 3, 6);
             }
         }
-        if (g.fx_rng.random(1) < 0.001) h.aivl_play_repeatable(g, "squid_yo", 3, true);
+        if (g.fx_rng.random(1) < 0.001) h.aivl_play_ext(g, "squid_yo", 3, true);
     } else if (n == 2) {
         KindId coin = g.kinds.find("smiley_collectable_coin");
         max_smilies = coin == no_kind ? 0 : g.count(coin);
@@ -303,7 +305,7 @@ void player::step_glitch() {
             pg.voice_lines_override = false;
             each_named(g, "aivl_package_parent", [](Instance& p) { p.user(2); });
             if (!pg.voice_lines_override && !in_room(g, "level_editor_play_mode")) {
-                PlayerHooks& h = player_hooks(g);
+                VoiceLines& h = voice_lines(g);
                 const char* lines[4] = {"using_glitch_first_time", "using_glitch_2nd_time", "using_glitch_3rd_time",
                                         "using_glitch_4th_time"};
                 const int importance[4] = {3, 2, 1, 1};
@@ -446,20 +448,19 @@ void player::step_victory_counter() {
     victory += 1;
     if (victory < 15 || exists_named(g, "destroyed_boss_parent") || exists_named(g, "victory_delay")) return;
     Globals& gl = g.state<Globals>();
-    PlayerHooks& h = player_hooks(g);
     if (in_room(g, "level_editor_play_mode")) {
         if (exists_named(g, "lvledit_save_loader") || handled_custom_exit) return;
         handled_custom_exit = true;
         if (!gl.inCustomCampaignPlayMode) {
-            h.fade_to_editor(g, gl.campaignLevelIndex, false);
+            editor_seam(g).fade_to_editor(g, gl.campaignLevelIndex, false);
         } else if (!exists_named(g, "level_edit_transition")) {
             int before = gl.campaignLevelIndex;
-            gl.campaignLevelIndex = h.determine_next_level_index(g, before);
+            gl.campaignLevelIndex = editor_seam(g).determine_next_level_index(g, before);
             if (gl.campaignLevelIndex == -1) {
                 gl.campaignLevelIndex = before;
                 request_fade(g, g.room_id("community_campaign_lvlselect"));
             } else {
-                h.fade_to_editor(g, gl.campaignLevelIndex, true);
+                editor_seam(g).fade_to_editor(g, gl.campaignLevelIndex, true);
             }
         }
         return;
@@ -469,10 +470,11 @@ void player::step_victory_counter() {
     VictoryTarget target = victory_target(g, *this);
     if (g.state<Globals>().save_speedrun_training_mode) {
         KindId lvl = g.kinds.find("go_to_lvl_select");
-        if (target.marker && lvl != no_kind && target.marker->is(lvl)) request_fade(g, target.room);
+        if (target.marker && lvl != no_kind && target.marker->is(lvl))
+            request_fade(g, target.room, target.is_shortcut);
         request_fade(g, g.room());
     }
-    request_fade(g, target.room);
+    request_fade(g, target.room, target.is_shortcut);
 }
 
 void player::step_gun() {
@@ -535,7 +537,7 @@ void player::step_idle_comments() {
     if (in_room(g, "AngerManagementRoom") || in_room(g, "level_editor_play_mode")) return;
     const double idle = g.state<Globals>().input_analysis_idle_timer;
     if (idle != 1200 && idle != 120) return;
-    PlayerHooks& h = player_hooks(g);
+    VoiceLines& h = voice_lines(g);
     const int type = level_dat_get_type(g, g.room());
     const bool boss_defeat = exists_named(g, "destroyed_boss_parent");
     if (idle == 1200) {

@@ -11,6 +11,8 @@
 #include "core/maths.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
+#include "player/camera.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
@@ -89,7 +91,7 @@ void player_death(player& p, double direction_deg, double power) {
     // 10.
     vibrate_connected_pads(g, gl.setting_gamepad_rumble, gl.setting_gamepad_rumble);
     // 11.
-    if (Instance* st = first_named(g, "levelstyler"); st && field_bool(*st, "glitchy")) player_hooks(g).glitch(g, 2);
+    if (Instance* st = first_named(g, "levelstyler"); st && field_bool(*st, "glitchy")) glitch(g, 2);
     // 12.
     each_named(g, "d_button_prompt", [](Instance& i) { i.hspeed = i.vspeed = 0; });
     each_named(g, "d_main", [](Instance& i) { set_field(i, "paused", true); });
@@ -138,7 +140,7 @@ void player_death(player& p, double direction_deg, double power) {
         play_fx(g, "snd_death_burst", 1, 2);
     }
     // 20. The comment sees the death spots without this death.
-    player_hooks(g).aivl_event_death(g);
+    voice_lines(g).aivl_event_death(g);
     if (gl.last_death_by != death_by_self_destruct && gl.last_death_by != death_by_race_lost &&
         gl.last_death_by != death_by_core_lost && p.active_time > 150) {
         gl.last_deaths_position.push_back(p.x);

@@ -2,6 +2,7 @@
 
 #include "player/colgrid.hpp"
 #include "player/input_overriders.hpp"
+#include "player/performance_test_snail.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "player/player_lethal.hpp"
@@ -71,6 +72,7 @@ void register_player(Game& g) {
     register_snaili_eye(g);
     register_death_kinds(g);
     register_victory_kinds(g);
+    register_performance_test_snail(g);
     register_input_overriders(g);
     register_room_reset_steps(g);
     install_colgrid_services(g);

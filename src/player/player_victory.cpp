@@ -6,6 +6,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/seams.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
@@ -16,6 +17,8 @@ namespace vk {
 VictoryTarget victory_target(Game& g, const Instance& snail) {
     VictoryTarget t;
     t.room = room_after_in_order(g, g.room());
+    // A development room leads nowhere else: its plain exit plays it again.
+    if (t.room == no_room && is_development_room(g, g.room())) t.room = g.room();
     // All three exit markers (plain, victory, level select) share the kind `exit_marker`; the
     // plain one alone where no common kind is registered.
     KindId marker = g.kinds.find("exit_marker");
@@ -26,6 +29,7 @@ VictoryTarget victory_target(Game& g, const Instance& snail) {
     t.marker = m;
     Value v = field_value(*m, "go_to_room");
     t.room = v.is_string() ? g.room_id(v.text()) : static_cast<RoomId>(v.real());
+    t.is_shortcut = field_bool(*m, "is_shortcut");
     // A win on the victory marker counts as a plain one.
     KindId victory_marker = g.kinds.find("go_to_room_victory");
     t.plain = victory_marker != no_kind && m->is(victory_marker);
@@ -52,7 +56,7 @@ void player_victory(Game& g) {
     if (const RoomDef* next = g.room_def(target.room); next && next->name == "level_select_side")
         gl.inCustomCampaignPlayMode = false;
     // 4.
-    if (target.plain) player_hooks(g).aivl_event_win(g);
+    if (target.plain) voice_lines(g).aivl_event_win(g);
     // 5.
     const auto t = static_cast<int64_t>(p->active_time) + 50;
     level_dat_add_playtime(g, room, t);

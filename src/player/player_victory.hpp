@@ -13,6 +13,7 @@ void player_victory(Game& g);
 // The room a win leads to: the target of the exit marker at the snail, else the next room in the
 // room order. `plain` is false when the snail stands on a marker other than the victory marker.
 struct VictoryTarget {
+    bool is_shortcut = false;  // the marker's `is_shortcut`
     RoomId room = no_room;
     bool plain = true;
     Instance* marker = nullptr;

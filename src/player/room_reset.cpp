@@ -5,6 +5,7 @@
 
 #include "core/globals.hpp"
 #include "core/kind_lookup.hpp"
+#include "player/camera.hpp"
 #include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
@@ -109,7 +110,7 @@ void register_room_reset_steps(Game& g) {
               [](Instance& i, RoomResetContext&) { set_field(i, "player_is_in_trigger", false); });
     each_step(g, 6, "levelstyler", [](Instance& i, RoomResetContext& c) {
         set_field(i, "laser_switch_cooldown", 0.0);
-        if (field_bool(i, "glitchy") && c.game.fx_rng.random(1) < 0.33) player_hooks(c.game).glitch(c.game, 0.5);
+        if (field_bool(i, "glitchy") && c.game.fx_rng.random(1) < 0.33) glitch(c.game, 0.5);
     });
     add_room_reset_removal(g, 7, {"explosion"});
     each_step(g, 8, "basket",

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/level_table.hpp"
 #include "player/wall_brain.hpp"
 #include "player/walls_setup.hpp"
 #include "styling/colour.hpp"
@@ -106,8 +107,7 @@ void wall_walkthrough2::step() { solid = false; }
 
 void wall_come_back_later::create() {
     Game& g = game();
-    auto& beaten = g.state<WallHooks>().room_beaten_on_diff;
-    if ((beaten && beaten(g) >= 0) || g.state<StylingGlobals>().save_exploration_mode) {
+    if (level_dat_get_beaten_on_diff(g, g.room()) >= 0 || g.state<StylingGlobals>().save_exploration_mode) {
         instance_destroy();
         return;
     }

@@ -6,12 +6,6 @@
 
 namespace vk {
 
-// Seams to the level table, which stands above the walls. Default: no room has been beaten.
-struct WallHooks {
-    // `level_dat_get_beaten_on_diff` of the current room: the difficulty it was beaten on, -1 never.
-    std::function<int(Game&)> room_beaten_on_diff;
-};
-
 // The solid wall block, a square of 60 px per unit of scale with its top-left corner at (x, y).
 // Every other wall kind derives from it, so a test for `wall` finds them all.
 //

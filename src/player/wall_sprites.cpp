@@ -93,6 +93,9 @@ SpriteDef wall_image(const std::string& name, std::function<void(Canvas&, int)> 
     d.name = name;
     d.width = d.height = cell;
     d.frames = wall_frames;
+    // A block turned by a hair still collides as the plain square; the timer of a block turned
+    // further gives it the rotatable mask.
+    d.mask_turns = false;
     d.paint = std::move(paint);
     return d;
 }

@@ -174,7 +174,7 @@ struct Collision::Impl {
         int B = (d.bbox_bottom < 0 ? d.height - 1 : d.bbox_bottom) + 1;
         if (R <= L || B <= T) return false;
         double c, s;
-        cos_sin_deg(i.image_angle, c, s);
+        cos_sin_deg(d.mask_turns ? static_cast<double>(i.image_angle) : 0.0, c, s);
         // Scale about the origin, then turn counterclockwise on screen (y grows downward).
         t.a.m11 = c * xs;
         t.a.m12 = s * ys;

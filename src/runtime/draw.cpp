@@ -85,8 +85,8 @@ void Draw::begin_frame() {
     batch_.clear();
     int fw = 1920, fh = 1080;
     if (game_.backend.window) {
-        fw = std::max(1, game_.backend.window->width());
-        fh = std::max(1, game_.backend.window->height());
+        fw = std::max(1, game_.backend.window->frame_width());
+        fh = std::max(1, game_.backend.window->frame_height());
     }
     r_->begin_frame(fw, fh);
     targets_.clear();

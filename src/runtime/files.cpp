@@ -45,6 +45,8 @@ bool resolves_inside(const fs::path& root, const fs::path& p) {
     return *first != ".." && *first != ".";
 }
 
+}  // namespace
+
 // Reads at most max_bytes + 1 bytes, so "over the limit" is known without holding more.
 ReadResult read_capped(const std::string& path, size_t max_bytes) {
     ReadResult r;
@@ -88,6 +90,8 @@ ReadResult read_capped(const std::string& path, size_t max_bytes) {
     if (!r.ok()) r.bytes.clear();
     return r;
 }
+
+namespace {
 
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();

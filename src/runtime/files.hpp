@@ -19,6 +19,9 @@ struct ReadResult {
     bool ok() const { return status == ReadStatus::ok; }
 };
 
+// A file by its full path (not through the game's folders), read as FileSystem::read_bounded reads.
+ReadResult read_capped(const std::string& path, size_t max_bytes);
+
 // The most any plain read takes in; every reader of a particular file passes its own, smaller limit.
 inline constexpr size_t default_read_limit = 64u << 20;
 

@@ -72,6 +72,12 @@ public:
         const size_t slot = type_slot<T>;
         return slot < states_.size() && states_[slot] != nullptr;
     }
+    // The state object of type T when one was made, else nullptr.
+    template <class T>
+    const T* find_state() const {
+        const size_t slot = type_slot<T>;
+        return slot < states_.size() ? static_cast<const T*>(states_[slot].get()) : nullptr;
+    }
 
     // ---- instances ----
     // Creates an instance of K, runs its create operation, and returns it (removed() tells whether

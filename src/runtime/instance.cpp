@@ -60,7 +60,8 @@ Instance::Box Instance::bbox() const {
     double r = (s.bbox_right < 0 ? s.width - 1 : s.bbox_right) + 1 - s.xorigin;
     double b = (s.bbox_bottom < 0 ? s.height - 1 : s.bbox_bottom) + 1 - s.yorigin;
     double cx[4] = {l, r, r, l}, cy[4] = {t, t, b, b};
-    double c = std::cos(image_angle * deg), sn = std::sin(image_angle * deg);
+    const double angle = s.mask_turns ? static_cast<double>(image_angle) : 0.0;
+    double c = std::cos(angle * deg), sn = std::sin(angle * deg);
     Box out{1e300, 1e300, -1e300, -1e300};
     for (int k = 0; k < 4; ++k) {
         double px = cx[k] * image_xscale, py = cy[k] * image_yscale;

@@ -40,6 +40,32 @@ RoomDef shell_room(const std::string& name) {
 
 std::string room_file_name(const std::string& room) { return "rooms/" + room + ".room"; }
 
+namespace {
+
+// What stands at a room file's place in the user or the data folder when it is not a regular file:
+// "a folder", "a FIFO", "a device", "a socket", "something else"; empty when nothing stands there.
+std::string not_a_file(const FileSystem& files, const std::string& name) {
+    for (const std::string* root : {&files.user_dir(), &files.data_dir()}) {
+        if (root->empty()) continue;
+        std::error_code ec;
+        const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(*root) / name, ec);
+        switch (st.type()) {
+        case std::filesystem::file_type::not_found:
+        case std::filesystem::file_type::none:
+        case std::filesystem::file_type::regular: continue;
+        case std::filesystem::file_type::directory: return "a folder";
+        case std::filesystem::file_type::fifo: return "a FIFO";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "a device";
+        case std::filesystem::file_type::socket: return "a socket";
+        default: return "something else";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
     RoomLoadReport& rep = g.state<RoomLoadReport>();
     rep = RoomLoadReport{};
@@ -87,6 +113,14 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
         const std::string file = room_file_name(name);
         std::string path = files.resolve_read(file);
         if (path.empty()) {
+            // Something that is not a file (a folder, a pipe, a device) where the room's file
+            // belongs is a fault of the installation, not a room still to be made.
+            if (std::string what = not_a_file(files, file); !what.empty()) {
+                error(file + ": is " + what + ", not a file; " + name + " is an empty room");
+                rep.unusable.push_back(name);
+                rooms.push_back(shell_room(name));
+                continue;
+            }
             // Not an error: a room whose content is not made yet is an empty shell, so the numbers
             // of the rooms after it hold.
             g.log(file + ": missing; " + name + " is an empty room");

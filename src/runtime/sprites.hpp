@@ -52,6 +52,8 @@ struct SpriteDef {
     double xorigin = 0, yorigin = 0;
     int frames = 1;
     MaskShape mask = MaskShape::box;
+    // False: the mask keeps its axes when the instance turns (the image still turns).
+    bool mask_turns = true;
     // Mask bounds in sprite pixels, inclusive; by default the whole image.
     int bbox_left = 0, bbox_top = 0, bbox_right = -1, bbox_bottom = -1;
     // Precise masks: one width x height map of 0/1 per frame (or one for all frames).

@@ -10,10 +10,10 @@ namespace vk {
 
 namespace {
 
-struct Hasher {
+struct Hasher final : StateHashWriter {
     uint64_t h = 0x6a09e667f3bcc908ULL;
 
-    void word(uint64_t v) {
+    void word(uint64_t v) override {
         // Each word is folded in and the state stirred with a 64-bit finaliser, so the order of
         // the words matters and one changed bit changes the whole hash.
         h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -23,12 +23,12 @@ struct Hasher {
         h *= 0xc4ceb9fe1a85ec53ULL;
         h ^= h >> 33;
     }
-    void real(double d) {
+    void real(double d) override {
         if (d == 0) d = 0;                    // -0 and 0 are the same position
         if (std::isnan(d)) d = std::nan("");  // every NaN alike
         word(std::bit_cast<uint64_t>(d));
     }
-    void text(std::string_view s) {
+    void text(std::string_view s) override {
         word(s.size());
         uint64_t w = 0;
         size_t n = 0;
@@ -78,6 +78,8 @@ uint64_t state_hash(const Game& g) {
                 h.value(f.get(*i));
             }
     }
+    if (const StateHashParts* extra = g.find_state<StateHashParts>())
+        for (const auto& part : extra->parts) part(g, h);
     return h.h;
 }
 

@@ -21,6 +21,10 @@ public:
     virtual void set_fullscreen(bool on) = 0;
     virtual std::string caption() const = 0;
     virtual void set_caption(const std::string& c) = 0;
+    // The size of the frame buffer in pixels, which the frame is drawn at: the window's own size
+    // unless the display has a pixel density of its own.
+    virtual int frame_width() const { return width(); }
+    virtual int frame_height() const { return height(); }
     virtual int display_width() const = 0;
     virtual int display_height() const = 0;
     virtual void set_vsync(bool on) = 0;
@@ -50,6 +54,9 @@ public:
     virtual ~System() = default;
     // Language code with region, such as "en-US", "pt-BR", "zh-Hans-CN".
     virtual std::string os_language() const = 0;
+    // The storefront's language code ("schinese", "russian"), which picks the text language for
+    // every system language it does not list; empty where the game is sold through no storefront.
+    virtual std::string store_language() const { return {}; }
     virtual DateTime local_time() const = 0;
     // Opens a web page in the user's browser; only http(s) addresses are passed on, never to a shell.
     virtual bool open_url(const std::string& url) = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/level_table.hpp"
 #include "runtime/files.hpp"
 #include "runtime/game.hpp"
 #include "styling/colour.hpp"
@@ -316,8 +317,7 @@ std::string colour_override_file_path(Game& game, const levelstyler& s) {
     if (room == "level_editor_play_mode") {
         name = room;
     } else {
-        auto& hook = game.state<StylingHooks>().room_display_number;
-        name = hook ? hook(game) : room;
+        name = level_dat_get_name(game, game.room());
     }
     if (!safe_name(name)) return {};
     bool inverted = g.save_pump_is_inverted ||

@@ -7,6 +7,7 @@
 #include "core/progress_hooks.hpp"
 #include "styling/colour.hpp"
 #include "styling/dark_level.hpp"
+#include "styling/level_start_sound.hpp"
 #include "styling/levelstyler_underwater.hpp"
 #include "styling/styling_globals.hpp"
 #include "styling/wall_lines.hpp"
@@ -311,7 +312,7 @@ void levelstyler::on_alarm(int n) {
         case 0: {
             KindId player = g.kinds.find("player");
             if (player != no_kind && g.exists(player) && !g.exists<dark_level>())
-                if (auto& sound = g.state<StylingHooks>().play_level_start_sound) sound(g);
+                play_level_start_sound(g);
             break;
         }
         case 1: {

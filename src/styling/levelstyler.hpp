@@ -14,37 +14,23 @@ namespace vk {
 
 class levelstyler;
 
-// Seams to the subsystems that stand above styling. Each has a safe default, so styling runs
-// alone in tests; the higher subsystem installs its own at setup.
+// Position in seconds of the track that the music controller plays; -1 while none exists.
+double music_position_or_none(Game& g);
+
+// Seams to the subsystems that stand above styling (the voice lines and the editor are reached
+// through core/seams.hpp). Each has a safe default, so styling runs alone in tests; the higher
+// subsystem installs its own at setup.
 struct StylingHooks {
-    // The room's display number from the level table ("001", "010.1"), or the room's own name for a
-    // room outside the table. Names the room's override colour file. Empty: the room's own name.
-    std::function<std::string(Game&)> room_display_number;
     // Hands the styler's background settings to the background object after each colour file that
     // exists. Empty: the scale, parallax and scroll values go to the object's fields of the same
     // meaning by name, when it has them.
     std::function<void(Game&, levelstyler&, Instance& background)> hand_background_settings;
     // Shuffles the room's enemies and tilts the camera once per styler while hat 11 is worn.
     std::function<void(Game&)> aprilfools_randomizer;
-    // Plays the level-start sound one frame after a styler's creation in a room with a player and
-    // without a dark level.
-    std::function<void(Game&)> play_level_start_sound;
-
-    // ---- the per-frame work ----
     // Position in seconds of the track that the music controller plays; below 0 while no music
     // controller exists. Read by the beat clock at every begin step while rhythmic changes are on.
-    std::function<double(Game&)> music_track_position = [](Game&) { return -1.0; };
-    // Squid comments a difficulty change made by the player (change = new - old), called after
-    // `save_difficulty` holds the new value and before the change is recorded as the player's.
-    std::function<void(Game&, int change)> aivl_event_manual_difficulty_change;
-    // Voice lines: a random one of `count` numbered lines of key, a line queued after the playing
-    // one, a line unless one plays. Empty: silence.
-    std::function<void(Game&, const std::string& key, int importance, int count)> aivl_play_random;
-    std::function<void(Game&, const std::string& key, int importance)> aivl_play_queue;
-    std::function<void(Game&, const std::string& key, int importance)> aivl_play;
-    // The editor: play the current level again from its file (saving it first when told), and save it.
-    std::function<void(Game&, bool save_first)> leveleditor_play_current_level;
-    std::function<void(Game&)> leveleditor_save_current_level;
+    // The default reads the music controller; tests put a track of their own here.
+    std::function<double(Game&)> music_track_position = music_position_or_none;
     // Refreshes every conveyor's speed, direction image and tint after the shared direction changed.
     std::function<void(Game&)> update_conveyor_visuals;
 };

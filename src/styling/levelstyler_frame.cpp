@@ -6,6 +6,8 @@
 #include "core/auto_difficulty.hpp"
 #include "core/kind_lookup.hpp"
 #include "core/level_table.hpp"
+#include "core/music.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/styling_globals.hpp"
@@ -94,7 +96,7 @@ void levelstyler::handle_difficulty_change() {
     }
     // The player's change: the comment judges it by the flags of the previous change, so it comes
     // before they are overwritten.
-    if (auto& f = g.state<StylingHooks>().aivl_event_manual_difficulty_change) f(g, new_d - old_d);
+    voice_lines(g).aivl_event_manual_difficulty_change(g, new_d - old_d);
     gl.difficulty_was_last_changed_in_direction = sign(new_d - old_d);
     difficulty_backup = new_d;
     if (restart) {
@@ -112,7 +114,7 @@ void levelstyler::handle_return_from_pause_menu() {
     StylingGlobals& gl = g.state<StylingGlobals>();
     if (!gl.coming_from_pause_menu) return;
     gl.coming_from_pause_menu = false;
-    StylingHooks& hooks = g.state<StylingHooks>();
+    VoiceLines& voice = voice_lines(g);
     const std::string& room = g.room_name();
     const bool boss = level_dat_is_boss(g, g.room());
 
@@ -136,14 +138,14 @@ void levelstyler::handle_return_from_pause_menu() {
 
     if (color_scheme_backup != gl.setting_color_scheme && room != "menu") {
         if (!in_rooms(room, {"T_01_first_contact", "S_15_after_final_boss", "level_editor_play_mode"}) && !boss)
-            if (hooks.aivl_play_random) hooks.aivl_play_random(g, "color_palette_change", 3, 2);
+            voice.aivl_play_random(g, "color_palette_change", 3, 2);
         // The colours were reloaded in place this frame; objects that took their tint at creation
         // need the restart. A dead or winning snail keeps the old backup, so a later return retries.
         if (Instance* player = first_named(g, "player")) {
             if (alive_and_not_won(g, *player)) {
                 color_scheme_backup = gl.setting_color_scheme;
                 if (room == "level_editor_play_mode") {
-                    if (hooks.leveleditor_play_current_level) hooks.leveleditor_play_current_level(g, false);
+                    editor_seam(g).leveleditor_play_current_level(g, false);
                 } else {
                     g.restart_room();
                 }
@@ -151,7 +153,7 @@ void levelstyler::handle_return_from_pause_menu() {
         } else {
             color_scheme_backup = gl.setting_color_scheme;
             if (room == "level_editor") {
-                if (hooks.leveleditor_save_current_level) hooks.leveleditor_save_current_level(g);
+                editor_seam(g).leveleditor_save_current_level(g);
             } else {
                 g.restart_room();
             }
@@ -161,8 +163,8 @@ void levelstyler::handle_return_from_pause_menu() {
     const bool muted = voice_muted(gl);
     if (muted != squid_muted_backup) {
         if (muted && !in_rooms(room, {"menu", "T_01_first_contact", "S_15_after_final_boss", "AngerManagementRoom"}) &&
-            !boss && hooks.aivl_play_queue)
-            hooks.aivl_play_queue(g, "squid_when_muted", 3);
+            !boss)
+            voice.aivl_play_queue(g, "squid_when_muted", 3);
         squid_muted_backup = muted;
     }
 
@@ -170,12 +172,13 @@ void levelstyler::handle_return_from_pause_menu() {
     const int64_t now = real_time_ms(g);
     const bool quiet_room =
         in_rooms(room, {"menu", "main_menu_dark", "T_01_first_contact", "S_15_after_final_boss", "AngerManagementRoom"});
-    if (now - time_backup > 60000 && !quiet_room && !boss && hooks.aivl_play)
-        hooks.aivl_play(g, "too_much_time_in_menu", 3);
+    if (now - time_backup > 60000 && !quiet_room && !boss) voice.aivl_play(g, "too_much_time_in_menu", 3);
     time_backup = now;
 }
 
 // ---------------------------------------------------------------- the beat
+
+double music_position_or_none(Game& g) { return music_first(g) ? music_track_position(g) : -1.0; }
 
 void levelstyler::begin_step() {
     if (rythmic_changes_enabled) run_beat_clock();
@@ -183,11 +186,8 @@ void levelstyler::begin_step() {
 
 void levelstyler::run_beat_clock() {
     Game& g = game();
-    auto& position = g.state<StylingHooks>().music_track_position;
-    if (position) {
-        double p = position(g);
-        if (p >= 0 && std::isfinite(p)) track_pos = p;
-    }
+    double p = g.state<StylingHooks>().music_track_position(g);
+    if (p >= 0 && std::isfinite(p)) track_pos = p;
     // A beat length of 0 or less would beat every frame and divide by zero; it stands for none.
     if (!(snappto > 0)) return;
     if (last_music_beat > track_pos) {

@@ -1,11 +1,13 @@
 #include "styling/styling_setup.hpp"
 
 #include "core/music.hpp"
+#include "loca/loca.hpp"
 #include "styling/backgrounds.hpp"
 #include "styling/dark_level.hpp"
 #include "styling/decoration.hpp"
 #include "styling/effects.hpp"
 #include "styling/disco_lights.hpp"
+#include "styling/level_start_sound.hpp"
 #include "styling/levelstyler_disco.hpp"
 #include "styling/levelstyler_variants.hpp"
 #include "styling/post_processing.hpp"
@@ -32,9 +34,11 @@ void register_styling(Game& g) {
     register_wall_shader(g);
     register_dark_level(g);
     register_lights(g);
-    // The beat clock follows the music that plays; without a music controller there is none.
-    g.state<StylingHooks>().music_track_position = [](Game& game) {
-        return music_first(game) ? music_track_position(game) : -1.0;
+    register_level_start_sound(g);
+    // The brain writings take the AI colour of the room's palette.
+    loca(g).hooks.col_ai = [](Game& game) -> uint32_t {
+        const levelstyler* s = find_levelstyler(game);
+        return s ? s->col_ai : 0xFFFFFF;
     };
 }
 

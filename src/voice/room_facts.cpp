@@ -4,12 +4,6 @@
 
 namespace vk {
 
-bool is_development_room(Game& g, RoomId room) {
-    const RoomDef* def = g.room_def(room);
-    if (!def || level_table(g).row_of(room) >= 0) return false;
-    return def->name == "demo_room" || def->name.rfind("test_", 0) == 0;
-}
-
 VoiceRoomFacts voice_room_facts(Game& g) {
     VoiceRoomFacts f;
     const RoomId r = g.room();

@@ -22,7 +22,6 @@ struct VoiceRoomCounts {
     std::map<RoomId, int64_t> dev_room_deaths;
 };
 
-bool is_development_room(Game& g, RoomId room);
 VoiceRoomFacts voice_room_facts(Game& g);
 // Counts a death of the snail in a development room (the level table counts the others).
 void count_development_room_death(Game& g);

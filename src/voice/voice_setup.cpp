@@ -1,6 +1,6 @@
 #include "voice/voice_setup.hpp"
 
-#include "core/room_transition.hpp"
+#include "core/seams.hpp"
 #include "player/named_fields.hpp"
 #include "player/player_globals.hpp"
 #include "styling/levelstyler.hpp"
@@ -19,26 +19,26 @@ namespace {
 // introduction.
 constexpr int intro_config = 0;
 
-void install_hooks(Game& g) {
-    PlayerHooks& p = player_hooks(g);
-    p.aivl_play = [](Game& game, const std::string& k, int i) { return aivl_play(game, k, i); };
-    p.aivl_play_random = [](Game& game, const std::string& k, int i, int n) {
-        return aivl_play_random(game, k, i, n);
-    };
-    p.aivl_play_repeatable = [](Game& game, const std::string& k, int i, bool repeat) {
-        return aivl_play_ext(game, k, {}, {}, i, vl_interrupt_drop, repeat);
-    };
-    p.aivl_has_played = [](Game& game, const std::string& k) { return aivl_has_played(game, k); };
-    p.aivl_event_death = [](Game& game) { aivl_event_death(game); };
-    p.aivl_event_win = [](Game& game) { aivl_event_win(game); };
-
-    transition_hooks(g).aivl_event_level_start = [](Game& game) { aivl_event_level_start(game); };
-
-    StylingHooks& s = g.state<StylingHooks>();
-    s.aivl_play_random = [](Game& game, const std::string& k, int i, int n) { aivl_play_random(game, k, i, n); };
-    s.aivl_play_queue = [](Game& game, const std::string& k, int i) { aivl_play_queue(game, k, i); };
-    s.aivl_play = [](Game& game, const std::string& k, int i) { aivl_play(game, k, i); };
-}
+// The voice lines as the rest of the game reaches them. The difficulty-change comments are not
+// built: they stay with the null implementation, which logs them.
+class SquidVoice : public VoiceLines {
+public:
+    bool built() const override { return true; }
+    bool aivl_play(Game& g, const std::string& key, int importance) override { return vk::aivl_play(g, key, importance); }
+    bool aivl_play_random(Game& g, const std::string& key, int importance, int count) override {
+        return vk::aivl_play_random(g, key, importance, count);
+    }
+    bool aivl_play_ext(Game& g, const std::string& key, int importance, bool allow_more_than_once) override {
+        return vk::aivl_play_ext(g, key, {}, {}, importance, vl_interrupt_drop, allow_more_than_once);
+    }
+    void aivl_play_queue(Game& g, const std::string& key, int importance) override {
+        vk::aivl_play_queue(g, key, importance);
+    }
+    bool aivl_has_played(Game& g, const std::string& key) override { return vk::aivl_has_played(g, key); }
+    void aivl_event_death(Game& g) override { vk::aivl_event_death(g); }
+    void aivl_event_win(Game& g) override { vk::aivl_event_win(g); }
+    void aivl_event_level_start(Game& g) override { vk::aivl_event_level_start(g); }
+};
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void register_voice(Game& g) {
     k.field("mood", &aivl_parent::mood);
     k.field("enddelay", &aivl_parent::enddelay);
     register_voice_triggers(g);
-    install_hooks(g);
+    seams(g).voice = std::make_unique<SquidVoice>();
 
     g.set_room_config("demo_room", intro_config, [](Instance& i) {
         set_field(i, "vl_intro", Value(std::string(demo_room_intro_key)));

@@ -12,6 +12,7 @@
 #include "core/progress_hooks.hpp"
 #include "core/room_order_shells.hpp"
 #include "harness.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -51,7 +52,9 @@ struct AutoDifficultyTest : ::testing::Test {
         ProgressHooks& k = progress_hooks(g);
         k.save_game = [this] { ++saves; };
         k.set_achievement = [this](const std::string& id) { achievements.push_back(id); };
-        k.aivl_event_auto_difficulty_change = [this](int dir) { announced.emplace_back(dir, pg.save_difficulty); };
+        test::install_fake<test::FakeVoice>(g).event_auto_difficulty_change = [this](Game&, int dir) {
+            announced.emplace_back(dir, pg.save_difficulty);
+        };
         k.set_levelstyler_difficulty_backup = [this](int d) { styler_backup.push_back(d); };
         k.set_levelstyler_difficulty_set_by_ai = [this](int d) { styler_set_by_ai.push_back(d); };
         k.room_has_dont_restart_marker = [this] { return marker; };

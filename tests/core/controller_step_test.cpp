@@ -6,6 +6,7 @@
 #include "core/room_transition.hpp"
 #include "editor/level_file.hpp"
 #include "runtime/kind.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -139,6 +140,32 @@ TEST(DebugKeys, F11SwitchesWindowModeAndWritesTheSettingsExceptInThePerformanceC
     EXPECT_EQ(saves, 2);
 }
 
+TEST(DebugKeys, AltEnterSwitchesTheWindowModeAsF11Does) {
+    ControllerWorld w;
+    w.window().set_display_size(2000, 1000);
+    w.start("T_01_first_contact");
+    w.services().save_settings = [](Game&) {};
+    // Enter alone is no switch.
+    w.key_down(vkey::enter);
+    w.frames(1);
+    EXPECT_EQ(w.gl().setting_window_mode, 0);
+    w.key_up(vkey::enter);
+    w.frames(1);
+    for (int alt : {vkey::lalt, vkey::ralt}) {
+        SCOPED_TRACE(alt);
+        const int before = w.gl().setting_window_mode;
+        w.key_down(alt);
+        w.frames(1);
+        w.key_down(vkey::enter);
+        w.frames(1);
+        EXPECT_EQ(w.gl().setting_window_mode, before == 0 ? 3 : 0);
+        EXPECT_EQ(w.window().fullscreen(), before != 0);
+        w.key_up(vkey::enter);
+        w.key_up(alt);
+        w.frames(1);
+    }
+}
+
 // Stand-ins of the kinds the pause key looks for (the fade is core's own).
 using performance_optimizer = stand_in<2>;
 // A level job that stays as long as the test keeps it (the editor's own job finishes by itself).
@@ -160,13 +187,14 @@ struct PauseWorld : ControllerWorld {
         g.kinds.add<dialog_drawer>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
         CoreServices& s = services();
-        s.open_close_pause_menu = [this](Game&) { calls.push_back("pause menu"); };
-        s.quit_credits = [this](Game&) { calls.push_back("quit credits"); };
-        s.editor_pause_key = [this](Game&) {
+        test::FakeMenus& menus = test::install_fake<test::FakeMenus>(g);
+        menus.pause_menu = [this](Game&) { calls.push_back("pause menu"); };
+        menus.credits_quit = [this](Game&) { calls.push_back("quit credits"); };
+        test::install_fake<test::FakeEditor>(g).pause_key = [this](Game&) {
             calls.push_back("editor");
             return editor_consumes;
         };
-        s.start_screen_game_starting = [this](Game&) { return game_starting; };
+        menus.game_starting = [this](Game&) { return game_starting; };
         s.music_fade_out_all = [this](Game&) { calls.push_back("music fades"); };
         s.fade_to_room = [this](Game& game, RoomId r) { calls.push_back("fade to " + game.room_def(r)->name); };
     }

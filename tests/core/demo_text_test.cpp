@@ -25,16 +25,16 @@ std::vector<std::string> lines_of(const std::string& s) {
 TEST(DemoRoomText, LStepsThroughEveryLanguageAndItsLinesFitTheColumn) {
     test::Harness h(true);
     Game& g = h.g();
-    h.system->language = "en-US";  // presets Simplified Chinese, the storefront's language
+    h.system->language = "en-US";  // presets English
     g.start(g.room_id("demo_room"));
     // Squid's greeting speaks with a subtitle, which is not one of the room's own texts.
     g.state<Globals>().setting_subtitles = 0;
     Draw& d = g.draw();
     d.record(true);
     CoreServices& cs = services(g);
-    const std::vector<std::string> cycle = {"Arabic", "Persian", "Russian", "French", "Portuguese (Brazil)",
-                                            "Spanish (Spain)", "English", "Simplified Chinese"};
-    ASSERT_EQ(g.state<Globals>().setting_loca_text, "Simplified Chinese");
+    const std::vector<std::string> cycle = {"Simplified Chinese", "Arabic", "Persian", "Russian", "French",
+                                            "Portuguese (Brazil)", "Spanish (Spain)", "English"};
+    ASSERT_EQ(g.state<Globals>().setting_loca_text, "English");
     for (const std::string& want : cycle) {
         SCOPED_TRACE(want);
         h.input->key_down(h.next_frame(), 'L');

@@ -12,6 +12,7 @@
 #include "core/progress_hooks.hpp"
 #include "core/room_order_shells.hpp"
 #include "harness.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -340,7 +341,7 @@ TEST_F(LevelTableTest, EditorPlayRoomReadsAsAStoryRoomWithTheLevelsName) {
     RoomId editor = id("level_editor_play_mode");
     EXPECT_EQ(level_dat_get_type(g, editor), level_type_story);
     EXPECT_EQ(level_dat_get_name(g, editor), "level_editor_play_mode");
-    progress_hooks(g).editor_level_name = [] { return std::string("Lava Lane"); };
+    test::install_fake<test::FakeEditor>(g).level_name = [](Game&) { return std::string("Lava Lane"); };
     EXPECT_EQ(level_dat_get_name(g, editor), "Lava Lane");
     EXPECT_EQ(level_dat_get_chapter(g, editor), -1);
 }

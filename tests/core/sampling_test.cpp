@@ -2,6 +2,7 @@
 
 #include "controller_world.hpp"
 #include "editor/level_file.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -113,8 +114,9 @@ struct EditorSampling : Sampling {
     int tab = 0;
     void SetUp() override {
         Sampling::SetUp();
-        w.services().editor_tools_window_open = [this](Game&) { return tools_open; };
-        w.services().editor_tools_window_tab = [this](Game&) { return tab; };
+        test::FakeEditor& editor = test::install_fake<test::FakeEditor>(w.g);
+        editor.tools_window_open = [this](Game&) { return tools_open; };
+        editor.tools_window_tab = [this](Game&) { return tab; };
     }
 };
 

@@ -155,7 +155,9 @@ TEST(SettingsFile, DamagedOrHostileValuesKeepTheSettingOrAreKeptInRange) {
              EXPECT_EQ(gl.CustomKey_Fixed_Joysick_Scale, 2);
              EXPECT_EQ(gl.CustomKey_Left_Btn_OffsetX, 4000);
              EXPECT_EQ(gl.CustomKey_Right_Btn_Trans, 0);
-             EXPECT_EQ(gl.setting_window_mode, 3);
+             // Kept as read; a mode other than 0, 1 or 3 leaves the window as it was.
+             EXPECT_EQ(gl.setting_window_mode, 12);
+             EXPECT_TRUE(w.window().fullscreen()) << "as the start-up left it";
          }},
         {"text where numbers belong", "Volume Master\nloud\nSleep Margin\nnan\nGamepad Rumble\n1e400\nV-Sync\nyes\n",
          [](SettingsWorld& w) {
@@ -170,9 +172,9 @@ TEST(SettingsFile, DamagedOrHostileValuesKeepTheSettingOrAreKeptInRange) {
          [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_voice, "English"); }},
         {"a text language with inner blanks", "Text Language\nPortuguese (Brazil)\n",
          [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "Portuguese (Brazil)"); }},
-        // The language chosen at start-up from the system's (Simplified Chinese for "en-US") stays.
+        // The language chosen at start-up from the system's (English for "en-US") stays.
         {"a text language the tables do not list", "Text Language\nKlingon\n",
-         [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "Simplified Chinese"); }},
+         [](SettingsWorld& w) { EXPECT_EQ(w.gl().setting_loca_text, "English"); }},
         {"the automatic difficulty is the slot's", "Auto Difficulty\n0\nVolume Master\n0.5\n",
          [](SettingsWorld& w) {
              EXPECT_TRUE(w.gl().save_auto_difficulty);

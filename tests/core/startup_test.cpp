@@ -2,7 +2,9 @@
 
 #include "controller_world.hpp"
 #include "core/auto_difficulty.hpp"
+#include "core/level_table.hpp"
 #include "input/touch_controls.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -136,8 +138,8 @@ void expect_first_values(ControllerWorld& w) {
     for (const auto& e : first_bools) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     for (const auto& e : first_texts) EXPECT_EQ(gl.*e.field, e.expected) << e.name;
     // The text language starts as English, then follows the system's language: the headless
-    // system says "en-US", which has no row before the storefront's own, Simplified Chinese.
-    EXPECT_EQ(gl.setting_loca_text, "Simplified Chinese");
+    // system says "en-US" and, like the desktop, names no storefront.
+    EXPECT_EQ(gl.setting_loca_text, "English");
     // The huge first value holds until the room start, which recomputes the limit.
     EXPECT_DOUBLE_EQ(gl.reduce_difficulty_after, difficulty_reaction_time_calc(w.g));
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);
@@ -147,7 +149,13 @@ void expect_first_values(ControllerWorld& w) {
     EXPECT_EQ(gl.campaignList.version, 0);
     ASSERT_EQ(gl.communityLevelIcons.size(), 17u);
     EXPECT_EQ(gl.communityLevelIcons.at("baby_squid"), "race");
-    EXPECT_EQ(gl.communityLevelIcons.at("thin_spike"), "sharp spike");
+    // The four names that the level table spells with an underscore.
+    for (auto [key, icon] : {std::pair{"bubble", "poison_bubbles"}, std::pair{"thin_spike", "sharp_spike"},
+                             std::pair{"evil_snail", "evil_snail"}, std::pair{"tower_defense", "tower_defence"}}) {
+        EXPECT_EQ(gl.communityLevelIcons.at(key), icon) << key;
+        const auto& icons = level_table(w.g).li_lvldat_icons;
+        EXPECT_NE(std::find(icons.begin(), icons.end(), icon), icons.end()) << icon << " is a level icon";
+    }
     EXPECT_EQ(gl.all_input_actions.size(), 42u);
 
     persistent& c = w.ctl();
@@ -216,7 +224,7 @@ TEST(Startup, CallsOutInTheStartUpOrder) {
         s.loca_text_load = [&calls](Game& g) { calls.push_back("loca_text_load " + g.state<Globals>().setting_loca_text); };
         s.loca_load_all_audio_into_memory = note("loca_load_all_audio_into_memory");
         s.level_dat_ini = note("level_dat_ini");
-        s.load_leveleditor_campaignlist = [&calls](Game& g) {
+        test::install_fake<test::FakeEditor>(w.g).load_campaignlist = [&calls](Game& g) {
             calls.push_back("load_leveleditor_campaignlist");
             g.state<Globals>().campaignList.campaigns = {"c7", "c2"};
         };

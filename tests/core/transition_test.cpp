@@ -4,6 +4,7 @@
 
 #include "progress_world.hpp"
 #include "runtime/draw.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -34,7 +35,7 @@ TEST(Fade, OfTwoRequestsInOneFrameOnlyTheFirstHasAnyEffect) {
 TEST(Fade, FiftyWholeStepsToBlackThenFiftyBackAndTheVoiceOfALevelStart) {
     ProgressWorld w;
     int level_starts = 0;
-    transition_hooks(w.g).aivl_event_level_start = [&](Game&) { ++level_starts; };
+    test::install_fake<test::FakeVoice>(w.g).event_level_start = [&](Game&) { ++level_starts; };
     w.g.set_room_code("T_03_first_lowjump", [&w](Game&) { w.snail(); });
     w.start("T_02_first_jumpies");
     w.snail();
@@ -207,7 +208,7 @@ TEST(Fade, SplitTimersSlideOutFromBehindTheLiveOnesAndTheShortcutBannerShows) {
 TEST(Fade, OutOfTheCreditsTheFontIsLoadedAgain) {
     ProgressWorld w;
     int loads = 0;
-    transition_hooks(w.g).load_correct_font = [&](Game&) { ++loads; };
+    test::install_fake<test::FakeFonts>(w.g).load = [&](Game&) { ++loads; };
     w.start("EndGameCredits");
     fade_to_room(w.g, w.id("level_select"));
     w.frames(49);

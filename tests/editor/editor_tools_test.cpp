@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/services.hpp"
+#include "core/seams.hpp"
 #include "editor/editor_world.hpp"
 #include "editor_fixture.hpp"
 
@@ -104,10 +104,10 @@ TEST_F(Dispatch, ChangingTheSlotEndsTheToolWithItsOwnRecord) {
     // The pause key ends a running tool the same way.
     EXPECT_EQ(frame({.rp = true, .r = true}), "P'4 D'0 D'1");
     calls.clear();
-    EXPECT_TRUE(services(g()).editor_pause_key(g()));
+    EXPECT_TRUE(editor_seam(g()).editor_pause_key(g()));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], "D'3");
-    EXPECT_FALSE(services(g()).editor_pause_key(g()));
+    EXPECT_FALSE(editor_seam(g()).editor_pause_key(g()));
 }
 
 // ---- cursor, camera and grid ----

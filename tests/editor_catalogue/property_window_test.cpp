@@ -319,8 +319,7 @@ TEST(PropertyTexts, TheLanguageChangeHookOfTheSetupRelabels) {
     EXPECT_EQ(speed->loca_string, "Speed");
     g.state<Globals>().setting_loca_text = "French";
     loca_text_load(g);
-    ASSERT_TRUE(loca(g).hooks.relocalize_properties);
-    loca(g).hooks.relocalize_properties(g);
+    editor_seam(g).relocalize_properties(g);
     EXPECT_EQ(speed->loca_string, "Vitesse");
 }
 

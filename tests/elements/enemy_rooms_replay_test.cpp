@@ -25,12 +25,12 @@ struct Replay {
 const Replay replays[] = {
     {"test_hazards", "1 39 down\n58 38 down\n66 38 up\n81 38 down\n92 38 up\n170 38 down\n174 38 up\n"
                      "183 38 down\n207 38 up\n",
-     237, "b47ffe19a619c6c7"},
+     237, "64b4de478478d35d"},
     {"test_sea", "1 39 down\n107 38 down\n127 38 up\n162 38 down\n185 38 up\n189 38 down\n194 38 up\n"
                  "196 38 down\n199 38 up\n255 38 down\n273 38 up\n",
-     268, "9c4d305bd18edc99"},
-    {"test_drones", "1 39 down\n", 218, "2acec3429cc629c5"},
-    {"test_glitch", "1 39 down\n", 218, "44ea3671aceb043b"},
+     268, "ac1b9638ebd35b0d"},
+    {"test_drones", "1 39 down\n", 218, "264b982b540be0c0"},
+    {"test_glitch", "1 39 down\n", 218, "32fefa297806b45c"},
 };
 
 TEST(EnemyRoomReplays, EachRoomIsPlayedToItsExitAndEndsInItsRecordedState) {

@@ -63,6 +63,9 @@ TEST(JumpingEnemy, HopsOnlyWhileBelowTheSnailWithOneChanceInN) {
         e->jump_probability = c.jump_probability;
         int hops = 0;
         for (int i = 0; i < 200; ++i) {
+            // Hopping every frame climbs past the room's top, and the snail held above it would
+            // leave the room (a win, which starts the room again): the enemy is taken back down.
+            if (e->y < 400) e->y = e->y + 400;
             r.p()->y = e->y + c.dy;
             r.p()->vspeed = 0;
             const double before = e->vspeed;

@@ -26,7 +26,7 @@ TEST(PowerRoom, TheRecordedInputSolvesTheRoomToItsExit) {
     const auto& snail = line["instances"]["player"][0];
     EXPECT_GE(snail["victory"].get<double>(), 0) << "the snail left through the open door";
     EXPECT_GT(snail["x"].get<double>(), 1920);
-    EXPECT_EQ(line["state_hash"], "8999f9324595cf12");
+    EXPECT_EQ(line["state_hash"], "6bb80b7518975de7");
 }
 
 // What the puzzle's nodes hold: kind, power, pass-through, generator, corruption and links. A

@@ -6,6 +6,7 @@
 #include "core/persistent.hpp"
 #include "core/save_game.hpp"
 #include "core/save_slots.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "frontend/save_slot_card.hpp"
 #include "frontend/start_screen.hpp"
@@ -232,7 +233,8 @@ TEST(StartScreen, KeyboardMouseTouchAndGamepadEachStartTheActiveSlot) {
 
 TEST(StartScreen, TheGameSetupAnswersTheControllersStartingQuestion) {
     StartWorld w;
-    CoreServices& s = services(w.g);
+    MenuSeam& s = menu_seam(w.g);
+    EXPECT_TRUE(s.built());
     EXPECT_FALSE(s.start_screen_game_starting(w.g));
     w.key(vkey::enter);
     EXPECT_TRUE(s.start_screen_game_starting(w.g));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "loca_support.hpp"
+#include "game_setup.hpp"
+#include "seam_fakes.hpp"
 
 namespace vk {
 namespace {
@@ -49,10 +51,50 @@ TEST(LocaPreselect, SetsBothLanguages) {
     preselect_correct_languages(h.g());
     EXPECT_EQ(s.setting_loca_text, "Russian");
     EXPECT_EQ(s.setting_loca_voice, "English");
+    // A storefront's code ends the walk at its own row; "de" comes after Chinese's.
+    h.system->store = "schinese";
     h.system->language = "de";
     preselect_correct_languages(h.g());
     EXPECT_EQ(s.setting_loca_text, "Simplified Chinese");
     EXPECT_EQ(s.setting_loca_voice, "English");
+}
+
+TEST(LocaIcons, ApplyingALanguageShowsItsIconAsAnImage) {
+    test::Harness h(true);
+    Game& g = h.g();
+    start_run(g, g.room_id("demo_room"));
+    LanguagePage page;
+    page.pending = "Russian";
+    ASSERT_TRUE(apply_text_language(g, page));
+    ASSERT_NE(page.icon, no_sprite) << page.icon_missing_text;
+    const SpriteDef& d = g.sprites.get(page.icon);
+    EXPECT_EQ(d.xorigin, 0);
+    EXPECT_EQ(d.yorigin, 29);
+    EXPECT_EQ(d.frames, 1);
+    EXPECT_GT(d.width, 1);
+    // The list menu is not built yet: its relayout is asked for and logged once.
+    EXPECT_EQ(std::count(g.log_lines().begin(), g.log_lines().end(), "not built: menus: list_menu_relayout"), 1);
+    // A language without an icon shows the missing-icon text and no image.
+    page.pending = "Klingon";
+    return_language_image(g, page);
+    EXPECT_EQ(page.icon, no_sprite);
+    EXPECT_EQ(page.icon_missing_text, "Klingon: Icon Missing!");
+}
+
+TEST(LocaPreselect, TheDesktopGameTakesTheSystemsLanguageOrEnglish) {
+    // The game's own start-up on a desktop (no storefront), with the shipped tables.
+    struct Case {
+        const char* system;
+        const char* text;
+    };
+    for (Case c : {Case{"en-US", "English"}, Case{"en_GB.UTF-8", "English"}, Case{"de-DE", "English"},
+                   Case{"ru_RU.UTF-8", "Russian"}, Case{"fr-CA", "French"}, Case{"", "English"}}) {
+        test::Harness h(true);
+        h.system->language = c.system;
+        start_run(h.g(), h.g().room_id("demo_room"));
+        EXPECT_EQ(loca_globals(h.g()).setting_loca_text, c.text) << c.system;
+        EXPECT_EQ(loca_text(h.g(), "language_code").find("!!!"), std::string::npos) << "its tables loaded";
+    }
 }
 
 TEST(LocaIcons, FileNamesAndMissingIcon) {
@@ -128,7 +170,7 @@ TEST_F(LocaTextPage, ApplyingReloadsOnlyAChange) {
     Game& g = f.game();
     int saved = 0, relocalised = 0;
     f.s().hooks.save_settings = [&saved](Game&) { ++saved; };
-    f.s().hooks.relocalize_properties = [&relocalised](Game&) { ++relocalised; };
+    test::install_fake<test::FakeEditor>(g).relocalize = [&relocalised](Game&) { ++relocalised; };
     int loads = f.s().loads;
     EXPECT_FALSE(apply_text_language(g, page));
     EXPECT_EQ(f.s().loads, loads);

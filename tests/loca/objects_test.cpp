@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "loca_support.hpp"
+#include "core/globals.hpp"
 
 namespace vk {
 namespace {
@@ -13,7 +14,7 @@ using test::tsv;
 
 struct LocaObjects : ::testing::Test {
     LocaFixture f;
-    bool heart = false;
+    void set_heart(bool fixed) { f.game().state<Globals>().save_heart_fixed = fixed; }
 
     void SetUp() override {
         auto rows = test::head_rows({"English"}, {"OFFICIAL_TRANSLATION"});
@@ -27,7 +28,6 @@ struct LocaObjects : ::testing::Test {
         register_loca(g);
         f.load("English");
         f.s().measure = test::mono_measure();
-        f.s().hooks.heart_fixed = [this](Game&) { return heart; };
         f.s().hooks.col_ai = [](Game&) { return 0x00FF00u; };
         f.s().hooks.camera_centre = [](Game&) { return std::pair<double, double>{1000, 500}; };
     }
@@ -54,13 +54,13 @@ struct LocaObjects : ::testing::Test {
 };
 
 TEST_F(LocaObjects, BrainWritingsFollowTheHeart) {
-    heart = false;
+    set_heart(false);
     room("draw_text_in_brain", "short");
     Game& g = f.game();
     EXPECT_TRUE(g.exists<draw_text_in_brain>());
     g.create<draw_text_in_brain_after>(0, 0, "Instances");
     EXPECT_FALSE(g.exists<draw_text_in_brain_after>());
-    heart = true;
+    set_heart(true);
     g.create<draw_text_in_brain>(0, 0, "Instances");
     g.create<draw_text_in_brain_after>(0, 0, "Instances");
     EXPECT_EQ(g.count<draw_text_in_brain>(), 1) << "only the one placed before the heart was fixed";
@@ -89,7 +89,7 @@ TEST_F(LocaObjects, BrainWritingScaleAndPosition) {
 
 TEST_F(LocaObjects, WideBrainWritingIsScaledDown) {
     room("draw_text_in_brain_after", "wide");
-    heart = true;
+    set_heart(true);
     f.game().create<draw_text_in_brain_after>(0, 0, "Instances")->loca_key = "wide";
     f.h->frames(1, true);
     double fraction = f.game().first<draw_text_in_brain_after>()->parallax_move_with_cam;

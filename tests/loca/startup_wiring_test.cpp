@@ -23,9 +23,11 @@ TEST(LocaStartup, SystemLanguagePresetsTheTablesAndAStoredLanguageWins) {
         {"fr-FR", nullptr, "French", false},
         {"ru_RU.UTF-8", nullptr, "Russian", false},
         {"pt-BR", nullptr, "Portuguese (Brazil)", false},
-        // No row of its own before the storefront's: the storefront's language.
-        {"en-US", nullptr, "Simplified Chinese", false},
-        {"ar-EG", nullptr, "Simplified Chinese", false},
+        // No storefront on the desktop: the system's own row.
+        {"en-US", nullptr, "English", false},
+        {"ar-EG", nullptr, "Arabic", true},
+        // A language the walk knows but the tables do not ship.
+        {"de-AT", nullptr, "English", false},
         {"fr-FR", "Arabic", "Arabic", true},
         {"ru", "Persian", "Persian", true},
         // A stored language the tables do not have falls back to English at the load.

@@ -186,6 +186,23 @@ TEST_F(LocaTables, EditedTablesReplaceAnOlderUserCache) {
     EXPECT_FALSE(f.s().loaded_from_cache);
 }
 
+TEST_F(LocaTables, AUserCacheOfAnotherBuildIsNotServed) {
+    f.load("English");
+    loca_text_load(f.game());
+    ASSERT_TRUE(f.s().loaded_from_cache) << "this build's own cache serves";
+    // The same tables, the same language, but texts prepared by another build of the program.
+    const fs::path stamp = f.user / loca_folder / "Cache" / "English-Cache.stamp";
+    std::string text = *f.game().files().read(std::string(loca_folder) + "/Cache/English-Cache.stamp");
+    const size_t at = text.find("\nbuild ");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + 7, "another-");
+    test::write_file(stamp, text);
+    test::write_file(f.user / loca_folder / "Cache" / "English-Cache.txt", "hello\nStale text\nHappy\nDIALOGS_START\n");
+    loca_text_load(f.game());
+    EXPECT_FALSE(f.s().loaded_from_cache);
+    EXPECT_NE(loca_text(f.game(), "hello"), "Stale text");
+}
+
 TEST_F(LocaTables, ShippedCacheReplacesTheTables) {
     test::write_file(f.loca_dir() / "Cache" / "English-Cache.txt",
                      "hello\nFrom the cache\nHappy\nDIALOGS_START\nd1\n7\nTitle\nUnicorn\nPage\n<e>\n");
@@ -321,6 +338,7 @@ TEST(LocaHostile, FontPathsAreConfined) {
         EXPECT_EQ(!f.s().font_aiTalk.path.empty(), c.found) << c.cell << " -> " << f.s().font_aiTalk.path;
         EXPECT_EQ(f.s().font_aiTalk.size_px, 25);
     }
+    fs::remove(f.user.parent_path() / "outside.ttf");
 }
 
 }  // namespace

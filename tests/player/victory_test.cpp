@@ -7,6 +7,7 @@
 #include "core/room_transition.hpp"
 #include "player/named_fields.hpp"
 #include "player/player_victory.hpp"
+#include "seam_fakes.hpp"
 #include "snail_support.hpp"
 
 namespace vk {
@@ -19,7 +20,7 @@ struct WinRoom {
     int comments = 0;
 
     explicit WinRoom(const std::string& room, int difficulty = 0) {
-        player_hooks(g).aivl_event_win = [this](Game&) { ++comments; };
+        test::install_fake<test::FakeVoice>(g).event_win = [this](Game&) { ++comments; };
         g.start(g.room_id(room));
         // The persistent controller starts an empty game when it is created (the snail creates it
         // in a room without one), so it comes first and the save values are set after it.
@@ -149,6 +150,38 @@ TEST(PlayerVictory, LeavingTheRoomWinsButNotThroughTheHubsTop) {
         p->y = -100;  // out through the top
         r.frames();
         EXPECT_EQ(p->victory >= 0, std::string(room) == "test_flat");
+    }
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(PlayerVictory, AShortcutExitShowsItsBannerAlsoInSpeedrunTraining) {
+    struct Case {
+        const char* marker;
+        bool shortcut;
+        bool training;
+        const char* target;  // where the fade leads
+    };
+    const Case cases[] = {
+        {"go_to_room_marker", true, false, "A_12_puzzle_tutorial"},
+        {"go_to_room_marker", false, false, "A_12_puzzle_tutorial"},
+        {"go_to_lvl_select", true, true, "level_select"},  // training: the level-select marker's own fade
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + (c.shortcut ? " shortcut" : "") + (c.training ? " training" : ""));
+        WinRoom w("A_03_hello_spikes");
+        w.g.state<Globals>().save_speedrun_training_mode = c.training;
+        Instance* m = w.marker(c.marker, c.target);
+        set_field(*m, "is_shortcut", c.shortcut);
+        player_victory(w.g);
+        w.h.frames(15);
+        ASSERT_NE(w.fade(), nullptr);
+        EXPECT_EQ(w.fade_target(), w.g.room_id(c.target));
+        EXPECT_EQ(w.fade()->bUsingShortcut, c.shortcut);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "player/wall.hpp"
+#include "core/level_table.hpp"
 #include "player/wall_brain.hpp"
+#include "runtime/collision.hpp"
 #include "styling/colour.hpp"
 #include "../styling/styling_rooms.hpp"
 
@@ -111,6 +113,23 @@ TEST(Walls, TurnedBlocksTakeTheRotatableMask) {
     }
 }
 
+TEST(Walls, ABlockTurnedByAHairCollidesAsThePlainSquare) {
+    // Just inside the plain square's bottom-left corner: a turn about the top-left corner moves
+    // that corner 60 x sin(angle) px to the right, so only an unturned square holds the point.
+    struct Case {
+        double angle;
+        bool holds_corner;
+    };
+    for (Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{10, false}, Case{45, false}}) {
+        SCOPED_TRACE(c.angle);
+        StylingGame sg;
+        wall* w = one<wall>(sg, "wall", 1, 1, c.angle);
+        sg.h->frames(2);  // the turned mask, when it comes, comes on the second frame
+        EXPECT_EQ(sg.g().collision().collision_point(60.5, 119.5, *w, true), c.holds_corner);
+        EXPECT_TRUE(sg.g().collision().collision_point(90, 90, *w, true)) << "the middle is always inside";
+    }
+}
+
 TEST(Walls, FirstUpdateTimings) {
     std::set<int> firsts;
     for (int k = 0; k < 40; ++k) {
@@ -154,15 +173,20 @@ TEST(Walls, ComeBackLaterGoesOnceTheRoomIsBeaten) {
         bool exploration;
         bool present;
     };
-    for (Case c : {Case{-1, false, true}, Case{0, false, false}, Case{3, false, false}, Case{-1, true, false}}) {
+    // The room's row in the level table, as the game's setup fills it, says whether it was beaten.
+    for (Case c : {Case{-1, false, true}, Case{0, false, false}, Case{2, false, false}, Case{3, false, false},
+                   Case{-1, true, false}}) {
         StylingGame sg;
-        sg.g().state<WallHooks>().room_beaten_on_diff = [c](Game&) { return c.beaten_on; };
+        RoomDef r = test::styled_room("r", 5, 5);
+        test::place(r, "wall_come_back_later", 1, 1);
+        sg.g().add_room(r);
+        const RoomId id = sg.g().room_id("r");
+        level_dat_add(sg.g(), id, 1, "", "001", {}, false, 1, {});
+        if (c.beaten_on >= 0) level_dat_set_beaten_on_diff(sg.g(), id, c.beaten_on);
         sg.globals().save_exploration_mode = c.exploration;
-        EXPECT_EQ(one<wall_come_back_later>(sg, "wall_come_back_later") != nullptr, c.present)
-            << c.beaten_on << " " << c.exploration;
+        sg.g().start(id);
+        EXPECT_EQ(sg.g().first<wall_come_back_later>() != nullptr, c.present) << c.beaten_on << " " << c.exploration;
     }
-    StylingGame unhooked;
-    EXPECT_NE(one<wall_come_back_later>(unhooked, "wall_come_back_later"), nullptr);
 }
 
 TEST(Walls, TransparentWallsAreFaint) {

@@ -103,8 +103,15 @@ struct RenderFixture : ::testing::Test {
         auto b = make_offscreen_backends({}, fw, fh, error);
         if (!b) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
         renderer = b->renderer;
+        user_dir = b->user_dir;
         game = std::make_unique<Game>(std::move(*b));
     }
+    void TearDown() override {
+        game.reset();
+        std::error_code ec;
+        if (!user_dir.empty()) std::filesystem::remove_all(user_dir, ec);
+    }
+    std::string user_dir;  // the fresh user folder the backends made
     void start_room(uint32_t background) {
         RoomDef r;
         r.name = "render_room";

@@ -52,10 +52,17 @@ SpriteDef painted(const std::string& name, int w, int h, uint32_t colour, int fr
 struct DrawFixture : ::testing::Test {
     std::shared_ptr<LoggingRenderer> renderer = std::make_shared<LoggingRenderer>();
     std::unique_ptr<Game> game;
+    std::string user_dir;  // the fresh user folder the backends made, removed with the game
     void SetUp() override {
         Backends b = make_headless_backends();
         b.renderer = renderer;
+        user_dir = b.user_dir;
         game = std::make_unique<Game>(std::move(b));
+    }
+    void TearDown() override {
+        game.reset();
+        std::error_code ec;
+        if (!user_dir.empty()) std::filesystem::remove_all(user_dir, ec);
     }
     Draw& d() { return game->draw(); }
     void start_room() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "styling/colour.hpp"
+#include "core/level_table.hpp"
 #include "styling/colour_files.hpp"
 #include "styling/levelstyler_underwater.hpp"
 #include "styling_rooms.hpp"
@@ -254,7 +255,7 @@ TEST(ColourFiles, TheOverrideNameByRoomRunAndStyle) {
         const char* room;
         const char* kind;
         bool water_run;
-        const char* display_number;  // nullptr: the room's own name
+        const char* display_number;  // the room's row in the level table; nullptr: none
         const char* read;            // the override file that must be read, nullptr for none
     };
     const Case cases[] = {
@@ -278,11 +279,10 @@ TEST(ColourFiles, TheOverrideNameByRoomRunAndStyle) {
             sg.write(std::string("Colors/2/Overrides/") + candidates[k],
                      "Background\nRGB: " + std::to_string(k + 1) + ", 0, 0\n");
         sg.globals().save_pump_is_inverted = c.water_run;
-        if (c.display_number) {
-            std::string n = c.display_number;
-            sg.g().state<StylingHooks>().room_display_number = [n](Game&) { return n; };
-        }
-        sg.start(styler_room(c.room, c.kind));
+        sg.g().add_room(styler_room(c.room, c.kind));
+        const RoomId id = sg.g().room_id(c.room);
+        if (c.display_number) level_dat_add(sg.g(), id, 1, "", c.display_number, {}, false, 1, {});
+        sg.g().start(id);
         levelstyler* s = sg.styler();
         ASSERT_NE(s, nullptr);
         int red = colour_red(s->col_back);

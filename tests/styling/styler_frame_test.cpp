@@ -11,6 +11,7 @@
 #include "core/progress_hooks.hpp"
 #include "core/services.hpp"
 #include "platform/headless.hpp"
+#include "seam_fakes.hpp"
 #include "styler_fakes.hpp"
 #include "styling_rooms.hpp"
 
@@ -31,19 +32,22 @@ struct StylerRoom {
     StylerRoom() {
         Game& g = sg.g();
         test::register_styler_fakes(g);
-        StylingHooks& h = g.state<StylingHooks>();
-        h.aivl_event_manual_difficulty_change = [this](Game&, int change) { manual_comments.push_back(change); };
-        h.aivl_play_random = [this](Game&, const std::string& key, int importance, int count) {
+        test::FakeVoice& h = test::install_fake<test::FakeVoice>(g);
+        h.event_manual_difficulty_change = [this](Game&, int change) { manual_comments.push_back(change); };
+        h.play_random = [this](Game&, const std::string& key, int importance, int count) {
             lines.push_back("random " + key + " " + std::to_string(importance) + " " + std::to_string(count));
+            return true;
         };
-        h.aivl_play_queue = [this](Game&, const std::string& key, int importance) {
+        h.play_queue = [this](Game&, const std::string& key, int importance) {
             lines.push_back("queue " + key + " " + std::to_string(importance));
         };
-        h.aivl_play = [this](Game&, const std::string& key, int importance) {
+        h.play = [this](Game&, const std::string& key, int importance) {
             lines.push_back("play " + key + " " + std::to_string(importance));
+            return true;
         };
-        h.leveleditor_play_current_level = [this](Game&, bool save_first) { editor_plays.push_back(save_first); };
-        h.leveleditor_save_current_level = [this](Game&) { ++editor_saves; };
+        test::FakeEditor& e = test::install_fake<test::FakeEditor>(g);
+        e.play_current_level = [this](Game&, bool save_first) { editor_plays.push_back(save_first); };
+        e.save_current_level = [this](Game&) { ++editor_saves; };
         // The fade as the transitions make it: a `level_transition`, which changes the room later.
         services(g).fade_to_room = [this](Game& game, RoomId r) {
             fades.push_back(r);

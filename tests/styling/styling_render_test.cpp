@@ -96,12 +96,21 @@ struct StylingRender : ::testing::Test {
     std::unique_ptr<Game> game;
     std::shared_ptr<Renderer> renderer;
     static constexpr int fw = 960, fh = 540;
+    std::string user_dir;  // the fresh user folder the backends made
+
+    void TearDown() override {
+        game.reset();
+        std::error_code ec;
+        if (!user_dir.empty()) std::filesystem::remove_all(user_dir, ec);
+    }
 
     bool make(std::string& error) {
+        TearDown();  // a test may make several games in turn
         HeadlessOptions o;  // the shipped data, colour files included
         auto b = make_offscreen_backends(o, fw, fh, error);
         if (!b) return false;
         renderer = b->renderer;
+        user_dir = b->user_dir;
         game = std::make_unique<Game>(std::move(*b));
         SetupOptions setup;
         setup.player = false;  // the stand-in below is the snail

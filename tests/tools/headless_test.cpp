@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "harness.hpp"
@@ -107,6 +108,9 @@ TEST(HeadlessTool, TheClosingLineComesOnceAndWatchingAParentListsItsDescendants)
 TEST(HeadlessTool, BadOptionsAndUnknownNamesExitWithTwo) {
     TempDir t;
     std::string bad_input = t.write("bad.txt", "1 39 down\n2 39 sideways\n");
+    // A sparse file that says it holds 3 GB: refused by its size, before any byte is read.
+    std::string huge_input = t.write("huge.txt", "1 39 down\n");
+    std::filesystem::resize_file(huge_input, 3ull << 30);
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -126,6 +130,7 @@ TEST(HeadlessTool, BadOptionsAndUnknownNamesExitWithTwo) {
         {{"--room", "demo_room", "--frames", "1", "--watch", "no_kind"}, "unknown kind 'no_kind'", false},
         {{"--room", "demo_room", "--frames", "1", "--input", t.path + "/none.txt"}, "cannot read the input file", false},
         {{"--room", "demo_room", "--frames", "1", "--input", bad_input}, "bad.txt: line 2", false},
+        {{"--room", "demo_room", "--frames", "1", "--input", huge_input}, "the input file is over 16 MB", false},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -185,6 +190,111 @@ TEST(HeadlessTool, ALineCarriesDeadAndVictoryOnlyWhereTheKindHasThem) {
               "{\"x\":3.0,\"y\":4.0,\"hspeed\":-1.5,\"vspeed\":0.0,\"dead\":-1,\"victory\":12.0}],"
               "\"pebble\":[{\"x\":5.0,\"y\":6.0,\"hspeed\":0.0,\"vspeed\":0.0}],"
               "\"unknown\":[]}}");
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(HeadlessTool, TheInputIsReadStrictly) {
+    struct Case {
+        const char* text;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"1 39 down\n\n   \n# a comment\n10 39 up\r\n12 32769 down\n", nullptr},  // blanks skipped, pad codes
+        {"0 39 down\n", "line 1: the frame '0'"},
+        {"-4 39 down\n", "line 1: the frame '-4'"},
+        {"1 39 down\n40 39 up\n", "line 2: the frame '40' is not one of 1 to 32"},
+        {"18446744073709551617 39 down\n", "the frame '18446744073709551617'"},  // would wrap
+        {"1 0 down\n", "'0' is not a key code"},
+        {"1 256 down\n", "'256' is not a key code"},
+        {"1 4294967335 down\n", "'4294967335' is not a key code"},  // 39 after a 32-bit wrap
+        {"1 32789 down\n", "'32789' is not a key code"},
+        {"1 39 down now\n", "line 1: expected FRAME KEYCODE down|up and nothing more"},
+        {"1 39\n", "line 1: expected"},
+        {"1 39 held\n", "line 1: expected"},
+        {"1x 39 down\n", "the frame '1x'"},
+        {"1 touch 0 down 960 540.5\n5 touch 0 down 970 540\n9 touch 0 up\n3 touch 1 down -4 1e3\n", nullptr},
+        {"1 touch 2 down 960 540\n", "line 1: expected FRAME touch 0|1 down X Y"},
+        {"1 touch 0 down 960\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down 960 540 7\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 up 960\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down nan 540\n", "line 1: expected FRAME touch"},
+        {"1 touch 0 down 960 5x\n", "line 1: expected FRAME touch"},
+        {"40 touch 0 up\n", "line 1: the frame '40' is not one of 1 to 32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_EQ(check_input_script(c.text, 32, error), c.message == nullptr) << error;
+        if (c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+    // The tool refuses such a file before it runs a frame.
+    TempDir t;
+    ToolRun r = run({"--room", "demo_room", "--frames", "5", "--input", t.write("late.txt", "9 39 down\n")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("late.txt: line 1: the frame '9' is not one of 1 to 5"), std::string::npos) << r.err;
+}
+
+TEST(HeadlessTool, ListsEveryKindWithItsParent) {
+    ToolRun r = run({"--list-kinds"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::map<std::string, std::string> parent;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, of, extra;
+        ASSERT_TRUE(words >> kind >> of) << line;
+        EXPECT_FALSE(words >> extra) << line;
+        EXPECT_TRUE(parent.emplace(kind, of).second) << "listed twice: " << kind;
+    }
+    EXPECT_EQ(parent["wall"], "-");
+    EXPECT_EQ(parent["wallB"], "wall");
+    EXPECT_EQ(parent["persistent"], "-");
+    EXPECT_TRUE(parent.count("player"));
+    // Every parent named is itself listed.
+    for (const auto& [kind, of] : parent) {
+        if (of != "-") {
+            EXPECT_TRUE(parent.count(of)) << kind << " " << of;
+        }
+    }
+}
+
+TEST(HeadlessTool, ARoomWhoseFileCannotBeUsedIsReportedAndNotRun) {
+    TempDir user;
+    // The user folder comes before the shipped data: a damaged copy of a room stands in for it.
+    fs::create_directories(fs::path(user.path) / "rooms");
+    user.write("rooms/test_flat.room", "this is no room file\n");
+    ToolRun r = run({"--room", "test_flat", "--frames", "5", "--user-dir", user.path});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("rooms/test_flat.room"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the room 'test_flat' could not be loaded"), std::string::npos) << r.err;
+    // Another room still runs.
+    EXPECT_EQ(run({"--room", "test_small", "--frames", "2", "--user-dir", user.path}).code, 0);
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(HeadlessTool, TheBeltsOfAStyledRoomCarryTheSnailWithNoKeyPressed) {
+    // test_water places its styler before its snail; the run starts as the game does, with the
+    // controller first, so the styler's belt speed holds.
+    ToolRun r = run({"--room", "test_water", "--frames", "60", "--every", "30", "--watch", "player"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    const double x30 = r.lines[0]["instances"]["player"][0]["x"], x60 = r.lines[1]["instances"]["player"][0]["x"];
+    EXPECT_GT(x30, 200);
+    EXPECT_GT(x60, x30 + 30);
 }
 
 }  // namespace

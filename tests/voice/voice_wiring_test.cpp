@@ -1,8 +1,9 @@
 // The game's own setup installs the voice: the demo room greets, a death and a win are commented
-// through the player's hooks, the fade reaches the level-start comments.
+// through the voice lines seam, the fade reaches the level-start comments.
 #include <gtest/gtest.h>
 
 #include "core/room_transition.hpp"
+#include "core/seams.hpp"
 #include "player/player_death.hpp"
 #include "player/player_victory.hpp"
 #include "voice/voice_keys.hpp"
@@ -31,8 +32,8 @@ TEST(VoiceWiring, TheDemoRoomGreetsAndCommentsADeathAndAWin) {
     ASSERT_NE(comment, nullptr) << "the player's death reaches the death comments";
     EXPECT_EQ(comment->current_keyword.rfind("death_first_", 0), 0u) << comment->current_keyword;
 
-    EXPECT_TRUE(transition_hooks(g).aivl_event_level_start);
-    player_hooks(g).aivl_event_win(g);  // the hook the victory calls
+    EXPECT_TRUE(voice_lines(g).built()) << "the fade's level-start comments reach the voice";
+    voice_lines(g).aivl_event_win(g);  // the call the victory makes
 }
 
 TEST(VoiceWiring, AWinInATestRoomIsAFirstTry) {
@@ -40,7 +41,7 @@ TEST(VoiceWiring, AWinInATestRoomIsAFirstTry) {
     Game& g = h.g();
     g.start(g.room_id("test_flat"));
     h.frames(2);
-    player_hooks(g).aivl_event_win(g);
+    voice_lines(g).aivl_event_win(g);
     aivl_parent* l = g.first<aivl_parent>();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->current_keyword, "level_on_first_try_001");

@@ -1,6 +1,7 @@
 #include "headless/headless_run.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,17 @@
 #include "game_setup.hpp"
 #include "platform/egl_offscreen.hpp"
 #include "platform/headless.hpp"
+#include "runtime/files.hpp"
+#include "runtime/input_state.hpp"
+#include "runtime/room_loader.hpp"
 #include "runtime/state_hash.hpp"
 
 namespace vk {
 
 namespace {
+
+// An input script of a whole day at 60 frames a second with a key change every frame is about 8 MB.
+constexpr size_t max_input_script_bytes = 16u << 20;
 
 template <class T>
 bool parse_number(const std::string& s, T lo, T& out) {
@@ -24,6 +31,13 @@ bool parse_number(const std::string& s, T lo, T& out) {
     if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < lo) return false;
     out = v;
     return true;
+}
+
+// A whole word that is a finite number (a touch point's GUI position).
+bool finite_number(const std::string& s) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(v);
 }
 
 std::string hex64(uint64_t v) {
@@ -41,12 +55,56 @@ const char* headless_usage() {
            "  --frames N       frames to run (0 and up)\n"
            "  --seed S         seed of the play generator (default 1)\n"
            "  --input FILE     scripted input: lines 'FRAME KEYCODE down' / 'FRAME KEYCODE up',\n"
-           "                   virtual-key codes, FRAME 1 being the first frame run\n"
+           "                   virtual-key codes, FRAME 1 being the first frame run; touches\n"
+           "                   'FRAME touch N down X Y' / 'FRAME touch N up', N 0 or 1, GUI units\n"
            "  --user-dir DIR   the user folder (made when missing; default a fresh temporary one)\n"
            "  --every K        also print a line after every K-th frame\n"
            "  --watch KIND     list the instances of KIND and its descendants (repeatable)\n"
            "  --state-hash     add \"state_hash\" (16 hex digits) to the last line\n"
+           "  --list-kinds     print every kind a room may name, one a line with its parent ('-' for none)\n"
            "Prints one JSON line per report: {\"frame\":F,\"room\":\"NAME\",\"instances\":{\"KIND\":[...]}}\n";
+}
+
+bool check_input_script(const std::string& text, int64_t frames, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int64_t n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        const std::string where = "line " + std::to_string(n) + ": ";
+        const bool touch = w.size() >= 2 && w[1] == "touch";
+        if (touch) {
+            const bool shape = (w.size() == 4 && w[3] == "up") || (w.size() == 6 && w[3] == "down");
+            if (!shape || (w[2] != "0" && w[2] != "1") ||
+                (w.size() == 6 && (!finite_number(w[4]) || !finite_number(w[5])))) {
+                error = where + "expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up and nothing more";
+                return false;
+            }
+        } else if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
+            error = where + "expected FRAME KEYCODE down|up and nothing more";
+            return false;
+        }
+        int64_t frame = 0, code = 0;
+        if (!parse_number<int64_t>(w[0], 1, frame) || frame > frames) {
+            error = where + "the frame '" + w[0] + "' is not one of 1 to " + std::to_string(frames);
+            return false;
+        }
+        if (touch) continue;
+        const bool key = parse_number<int64_t>(w[1], 1, code) && code < key_count;
+        const bool pad = code >= gamepad_code_base && code < gamepad_code_base + gamepad_button_count;
+        if (!key && !pad) {
+            error = where + "'" + w[1] + "' is not a key code (1 to " + std::to_string(key_count - 1) +
+                    ") or a gamepad button's (" + std::to_string(gamepad_code_base) + " to " +
+                    std::to_string(gamepad_code_base + gamepad_button_count - 1) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run, std::string& error) {
@@ -92,6 +150,8 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
             if (!seen) run.watch.push_back(v);
         } else if (a == "--state-hash") {
             run.state_hash = true;
+        } else if (a == "--list-kinds") {
+            run.list_kinds = true;
         } else if (a == "--help" || a == "-h") {
             run.help = true;
         } else if (a == "--screenshot") {
@@ -102,7 +162,7 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
             return false;
         }
     }
-    if (run.help) return true;
+    if (run.help || run.list_kinds) return true;
     if (run.room.empty()) {
         error = "--room is required";
         return false;
@@ -169,14 +229,18 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
 
     std::string script;
     if (!run.input_file.empty()) {
-        std::ifstream in(run.input_file, std::ios::binary);
-        std::ostringstream buf;
-        if (in) buf << in.rdbuf();
-        if (!in) {
-            err << "varnok-headless: cannot read the input file " << run.input_file << "\n";
+        ReadResult r = read_capped(run.input_file, max_input_script_bytes);
+        if (!r.ok()) {
+            err << "varnok-headless: " << (r.status == ReadStatus::too_large ? "the input file is over 16 MB: "
+                                                                             : "cannot read the input file ")
+                << run.input_file << "\n";
             return 2;
         }
-        script = std::move(buf).str();
+        script = std::move(r.bytes);
+        if (!check_input_script(script, run.frames, error)) {
+            err << "varnok-headless: " << run.input_file << ": " << error << "\n";
+            return 2;
+        }
     }
 
     HeadlessOptions o;
@@ -208,24 +272,39 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     {
         Game g(std::move(b));
         setup_game(g);
-        if (!script.empty() && !input->load_script(script, error)) {
+        if (run.list_kinds) {
+            const KindRegistry& k = g.kinds;
+            for (size_t i = 0; i < k.size(); ++i) {
+                const KindInfo& info = k.info(static_cast<KindId>(i));
+                if (info.id == k.root()) continue;
+                const bool top = info.parent == no_kind || info.parent == k.root();
+                out << info.name << " " << (top ? "-" : k.info(info.parent).name) << "\n";
+            }
+            out << std::flush;
+        } else if (!script.empty() && !input->load_script(script, error)) {
             err << "varnok-headless: " << run.input_file << ": " << error << "\n";
             code = 2;
         }
         RoomId room = g.room_id(run.room);
-        if (code == 0 && room == no_room) {
+        if (code == 0 && !run.list_kinds && room == no_room) {
             err << "varnok-headless: unknown room '" << run.room << "'\n";
             code = 2;
+        }
+        if (code == 0 && !run.list_kinds && room_failed_to_load(g, run.room)) {
+            for (const std::string& e : g.state<RoomLoadReport>().errors)
+                if (e.rfind(room_file_name(run.room), 0) == 0) err << "varnok-headless: " << e << "\n";
+            err << "varnok-headless: the room '" << run.room << "' could not be loaded\n";
+            code = 3;
         }
         for (const auto& w : run.watch)
             if (code == 0 && g.kinds.find(w) == no_kind) {
                 err << "varnok-headless: unknown kind '" << w << "'\n";
                 code = 2;
             }
-        if (code == 0) {
-            // Seeded before the room starts: creation operations may already draw from it.
+        if (code == 0 && !run.list_kinds) {
+            // Seeded before the run starts: creation operations may already draw from it.
             g.rng.set_seed(run.seed);
-            g.start(room);
+            start_run(g, room);
             for (int64_t f = 0; f < run.frames && !g.ended(); ++f) {
                 g.frame(true);
                 // The run's last frame is reported once, by the closing line below.

@@ -23,7 +23,14 @@ struct HeadlessRun {
     bool state_hash = false;         // --state-hash: the last line also carries the state hash
     std::string screenshot;          // --screenshot FILE: renders offscreen and saves the last frame as PNG
     bool help = false;               // --help
+    bool list_kinds = false;         // --list-kinds: prints "KIND PARENT" lines ("-" for none) and ends
 };
+
+// Checks a scripted input against a run of `frames` frames: each line "FRAME KEYCODE down|up" with
+// FRAME 1 to frames, KEYCODE a keyboard code (1 to 255) or a gamepad button's (32769 to 32788) and
+// nothing after the word; blank lines and lines starting with '#' are skipped. False, with the line
+// and what is wrong, otherwise.
+bool check_input_script(const std::string& text, int64_t frames, std::string& error);
 
 // Parses the options (without the program name). False, with a message, on a bad or missing one.
 bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run, std::string& error);
@@ -37,7 +44,8 @@ nlohmann::ordered_json headless_snapshot(Game& g, const std::vector<std::string>
 
 // The whole tool: builds a headless game with the full setup, seeds it, starts the room, feeds the
 // input and runs the frames, writing JSON lines to out and messages to err. Returns the exit code:
-// 0 when it ran, 2 on bad options, an unknown room or kind, or an unreadable input file.
+// 0 when it ran, 2 on bad options, an unknown room or kind, or an unreadable input file, 3 when the
+// room's file could not be loaded (the messages go to err; no frame runs).
 int run_headless(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vk
