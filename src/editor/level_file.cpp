@@ -465,10 +465,17 @@ void lvledit_save_loader::step() {
         if (time == 0) {
             display_text = "SAVING";
         } else {
-            succeeded = leveleditor_save_level_now(g, campaign, level_index, &error);
+            std::string why;
+            succeeded = leveleditor_save_level_now(g, campaign, level_index, &why);
             finished = true;
             instance_destroy();
-            if (succeeded && follow_up) follow_up(g);
+            if (succeeded) {
+                if (follow_up) follow_up(g);
+            } else {
+                // A text value has shown its own message already.
+                if (why.rfind("string where number should be!", 0) != 0) g.message("The level was not saved: " + why);
+                error = why;
+            }
         }
     } else {
         if (time == 0) {

@@ -246,6 +246,8 @@ TEST_F(LevelFile, AnInterruptedSaveKeepsTheStoredLevel) {
     h.frames(3);
     g().files().fail_writes_after(-1);
     EXPECT_FALSE(followed);
+    ASSERT_FALSE(g().messages().empty());
+    EXPECT_EQ(g().messages().back().rfind("The level was not saved", 0), 0u);
     EXPECT_EQ(*g().files().read(level_path()), stored);
     EXPECT_EQ(g().files().list("modData/" + camp).size(), 2u);  // the record and the level, no temporary
 }
