@@ -155,7 +155,7 @@ void level_editor::watch_hidden_sequence() {
     if (hidden_key_progress == -1) return;
     if (hidden_key_progress == 7) {
         if (leveleditor_database_element* p = get_leveleditor_database_element(g, "player")) {
-            const SpriteId snail = g.sprites.find("spr_player");
+            const SpriteId snail = g.sprites.find("spr_snail_body");
             const SpriteId old = p->preview_sprite_index_once_placed;
             if (snail != no_sprite) {
                 p->preview_sprite_index = p->preview_sprite_index_once_placed = snail;

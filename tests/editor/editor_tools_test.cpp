@@ -408,3 +408,36 @@ TEST(Placeholders, EachKindIsAPlaceholderAndDestroyedOnesLeaveTheirList) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(HiddenSequence, SevenLettersInTimeSwitchThePlayerImageOnce) {
+    test::EditorRoom room;
+    Game& g = room.g();
+    auto type = [&room](const std::string& letters, int gap) {
+        for (char c : letters) {
+            room.h.input->key_down(room.h.next_frame(), c);
+            room.h.input->key_up(room.h.next_frame() + 1, c);
+            room.h.frames(gap);
+        }
+    };
+    // A gap of 60 frames starts the sequence over; other keys between the letters do not matter.
+    type("QUO", 65);
+    EXPECT_EQ(room.ed->hidden_key_progress, 0);
+    type("QUXOR", 10);
+    EXPECT_EQ(room.ed->hidden_key_progress, 4);
+    lvlobj_parent* placed = room.place("player", 300, 300);
+    type("TEB", 10);
+    room.h.frames(2);
+    EXPECT_EQ(room.ed->hidden_key_progress, -1);
+    const SpriteId snail = g.sprites.find("spr_snail_body");
+    EXPECT_EQ(room.rec("player").preview_sprite_index_once_placed, snail);
+    EXPECT_EQ(placed->sprite_index, snail);
+    EXPECT_EQ(placed->image_blend, 0xFFFFFFu);
+    type("QUORTEB", 10);
+    EXPECT_EQ(room.ed->hidden_key_progress, -1);
+}
+
+}  // namespace
+}  // namespace vk
