@@ -30,6 +30,7 @@
 #include "frontend/frontend_setup.hpp"
 #include "elements/squid_traps.hpp"
 #include "editor_catalogue/database.hpp"
+#include "editor/editor_setup.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
@@ -79,6 +80,9 @@ void setup_game(Game& g, const SetupOptions& o) {
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
     register_editor_catalogue(g);
+    // The level editor: its objects, placeholders, level job and the campaign storage; it replaces
+    // the catalogue as the provider of the editor seam.
+    register_editor(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.

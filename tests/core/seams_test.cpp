@@ -48,6 +48,7 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"fonts", true, [](Game& g) { return font_seam(g).built(); }},
         {"voice lines", true, [](Game& g) { return voice_lines(g).built(); }},
         {"menus", true, [](Game& g) { return menu_seam(g).built(); }},
+        {"level editor", true, [](Game& g) { return editor_seam(g).built(); }},
         {"core: LaunchFullScreen", true, [](Game& g) { return replaced(g, &CoreServices::LaunchFullScreen); }},
         {"core: run_queued_power_grid_update", true,
          [](Game& g) { return replaced(g, &CoreServices::run_queued_power_grid_update); }},
@@ -100,7 +101,6 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"loca: camera_centre", true, [](Game& g) { return bool(loca(g).hooks.camera_centre); }},
         {"loca: col_ai", true, [](Game& g) { return bool(loca(g).hooks.col_ai); }},
         // Subsystems that are not built yet: their null implementations answer.
-        {"level editor", false, [](Game& g) { return editor_seam(g).built(); }},
         {"styling: aprilfools_randomizer", false,
          [](Game& g) { return replaced(g, &StylingHooks::aprilfools_randomizer); }},
     };
