@@ -36,6 +36,7 @@
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
 #include "minigames/minigames.hpp"
+#include "world/world_setup.hpp"
 
 namespace vk {
 
@@ -73,6 +74,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_voice(g);
     // The bosses, the gun and the one-room games; the targets and traps below bind their shots.
     register_minigames(g);
+    // The story rooms' placeholder kind and their configuration check.
+    register_world(g);
     register_frontend(g);
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
@@ -106,6 +109,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());
+    // Each room's configuration ties to its layout's entry numbers.
+    load_world_rooms(g);
     g.set_room_code(start_up_room, [](Game& game) { ensure_controller(game); });
     // A room whose file could not be used is an empty shell with no way on: entering it, the game
     // says so and goes on in the start room.

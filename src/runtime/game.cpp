@@ -380,8 +380,11 @@ void Game::enter_room(RoomId r, bool restart) {
         for (const auto& p : def->instances) {
             KindId k = kinds.find(p.kind);
             if (k == no_kind) {
-                log("room " + def->name + ": unknown kind " + p.kind);
-                continue;
+                // A kind not in this build stands as an inert placeholder, so that the room's
+                // configuration entries keep their instances.
+                k = kinds.find(placeholder_kind_name);
+                log("room " + def->name + ": unknown kind " + p.kind + (k == no_kind ? "" : ", placed as a placeholder"));
+                if (k == no_kind) continue;
             }
             LayerId l = find_layer(p.layer.empty() ? "Instances" : p.layer);
             if (l < 0) l = add_layer(p.layer, 0);

@@ -31,6 +31,8 @@ class Sounds;
 // Room configuration: code that runs for a placed instance after its create operation and before
 // the room's first frame, selected by the placed instance's configuration entry.
 using RoomConfigFn = std::function<void(Instance&)>;
+// The kind a room places where its file names a kind this build does not have (when registered).
+inline constexpr const char* placeholder_kind_name = "room_placeholder";
 // Room code: runs once after the room's placed instances were created, before room start.
 using RoomCodeFn = std::function<void(Game&)>;
 

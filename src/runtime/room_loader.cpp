@@ -200,10 +200,17 @@ RoomCheck check_rooms(Game& g) {
     RoomCheck out;
     const RoomLoadReport& rep = g.state<RoomLoadReport>();
     out.errors = rep.errors;
+    const bool placeholders = g.kinds.find(placeholder_kind_name) != no_kind;
     for (const RoomDef& r : g.rooms()) {
-        auto problems = check_room(g.kinds, r);
-        out.errors.insert(out.errors.end(), problems.begin(), problems.end());
+        for (auto& problem : check_room(g.kinds, r)) {
+            // With placeholders an unknown kind still holds its place and entry number.
+            if (placeholders && problem.find(": unknown kind ") != std::string::npos)
+                out.warnings.push_back(problem + ", placed as a placeholder");
+            else
+                out.errors.push_back(std::move(problem));
+        }
     }
+    for (const auto& extra : g.state<RoomCheckHooks>().checks) extra(g, out);
     std::set<std::string> listed(rep.order.begin(), rep.order.end());
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::path(g.files().data_dir()) / "rooms";
@@ -215,7 +222,7 @@ RoomCheck check_rooms(Game& g) {
             unlisted.push_back(room_file_name(p.stem().string()) + ": not in the room order; never loaded");
     }
     std::sort(unlisted.begin(), unlisted.end());
-    out.warnings = std::move(unlisted);
+    out.warnings.insert(out.warnings.end(), unlisted.begin(), unlisted.end());
     return out;
 }
 

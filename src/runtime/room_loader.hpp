@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,10 @@ struct RoomCheck {
     std::vector<std::string> errors, warnings;
 };
 RoomCheck check_rooms(Game& g);
+
+// Further checks the game's subsystems add to check_rooms (game.state<RoomCheckHooks>()).
+struct RoomCheckHooks {
+    std::vector<std::function<void(Game&, RoomCheck&)>> checks;
+};
 
 }  // namespace vk

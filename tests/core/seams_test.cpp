@@ -18,6 +18,7 @@
 #include "player/player_death.hpp"
 #include "player/wall.hpp"
 #include "runtime/draw.hpp"
+#include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "styling/effects.hpp"
 #include "styling/level_start_sound.hpp"
@@ -131,13 +132,27 @@ TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
 struct SetUpGame {
     test::Harness h{true};
     Game& g = h.g();
-    SetUpGame() { level_dat_ini(g); }
-    RoomId id(const std::string& name) { return g.room_id(name); }
-    // Starts the named room with the controller first, its code placing what `place` makes.
-    void start(const std::string& room, std::function<void(Game&)> place) {
-        g.set_room_code(room, std::move(place));
-        g.start(id(room));
+    // The controller comes first, in a room of its own, so that the snail a campaign room places
+    // finds it there and starts no empty game over the values a test sets.
+    SetUpGame() {
+        g.add_room(shell_room("seams_start_room"));
+        g.start(id("seams_start_room"));
         ensure_controller(g);
+        level_dat_ini(g);
+    }
+    RoomId id(const std::string& name) { return g.room_id(name); }
+    // Goes to the named room, its code placing what `place` makes in place of what the room's
+    // layout placed (only the room's name and place in the order count).
+    void start(const std::string& room, std::function<void(Game&)> place) {
+        g.set_room_code(room, [place = std::move(place)](Game& game) {
+            const std::vector<Instance*> placed = game.instances();
+            for (Instance* i : placed)
+                if (!i->persistent) game.destroy(i, false);
+            place(game);
+        });
+        g.goto_room(id(room));
+        h.frames(1);
+        ASSERT_EQ(g.room(), id(room));
     }
 };
 
