@@ -15,7 +15,7 @@ struct ActionFixture : ::testing::Test {
     test::Harness h{true};
     Game& g = h.g();
     Globals& gl = g.state<Globals>();
-    InputAction a{g, "input_action_test"};
+    InputAction a{g, "input_action_test", gl};
 
     InputState& in() { return g.input_mut(); }
     // A new frame: edges of the previous frame are gone, held state stays.
@@ -116,7 +116,7 @@ TEST_F(ActionFixture, TheDeadZoneFollowsTheSettingWithinItsLimits) {
 }
 
 TEST_F(ActionFixture, TheGamepadFlagFollowsTheLastContributingTriggerInComputationOrder) {
-    InputAction keys(g, "keys"), sticks(g, "sticks");
+    InputAction keys(g, "keys", gl), sticks(g, "sticks", gl);
     keys.AddTrigger(Value('K'), trigger_kind::key);
     sticks.AddTrigger(Value(gp::axislh), trigger_kind::axis_plus);
     next();
