@@ -10,7 +10,7 @@
 #include "core/globals.hpp"
 #include "elements/enemy_common.hpp"
 #include "harness.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "runtime/room_loader.hpp"
 #include "game_setup.hpp"

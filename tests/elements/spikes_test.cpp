@@ -9,7 +9,7 @@
 #include "core/globals.hpp"
 #include "elements/spikes.hpp"
 #include "harness.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 #include "player/room_reset.hpp"

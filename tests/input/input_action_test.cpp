@@ -21,10 +21,7 @@ struct ActionFixture : ::testing::Test {
     // A new frame: edges of the previous frame are gone, held state stays.
     void next() {
         gl.current_frame += 1;
-        for (auto& k : in().keys) k.pressed = k.released = false;
-        for (auto& p : in().pads)
-            for (auto& b : p.buttons) b.pressed = b.released = false;
-        in().wheel_up = in().wheel_down = 0;
+        in().clear_edges();
     }
     void key(int code, bool down) {
         auto& k = in().keys[static_cast<size_t>(code)];
