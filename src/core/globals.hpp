@@ -21,10 +21,9 @@ struct CampaignList {
 };
 
 // Every global of the game, one field per global, named as the game's vocabulary names it
-// (misspellings included). Held by game.state<Globals>(). The persistent controller's create
-// operation gives every field its first value, in the order of the start-up sequence; the member
-// initialisers below are the same first values, so that code that runs before the controller (and
-// tests) reads sane values. The new-game reset (`load_empty_game`) gives the save values their
+// (misspellings included). Held by game.state<Globals>(). The member initialisers below are the
+// first values, written once: the persistent controller's create operation puts the fields back to
+// them (reset_to_defaults), group by group in the order of the start-up sequence. The new-game reset (`load_empty_game`) gives the save values their
 // new-game values, and the save-game and settings files put their stored values over them.
 //
 // Globals that belong to subsystems above core and input (the palette, the text maps) live in
@@ -250,5 +249,12 @@ struct Globals : InputGlobals {
     double spotlight_alpha = 1;          // strength of the snail's spotlight
 
 };
+
+// Puts the named fields of `gl` back to their first values (the member initialisers above).
+template <class... Fields>
+void reset_to_defaults(Globals& gl, Fields... fields) {
+    const Globals first;
+    ((gl.*fields = first.*fields), ...);
+}
 
 }  // namespace vk
