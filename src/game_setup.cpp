@@ -34,6 +34,7 @@
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
+#include "minigames/minigames.hpp"
 
 namespace vk {
 
@@ -95,6 +96,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_enemies(g);
     // Squid's voice: its lines, regions and packages, and its comments through the player's hooks.
     if (o.player) register_voice(g);
+    // The bosses, the gun and the one-room games; the targets and traps below bind their shots.
+    register_minigames(g);
     register_frontend(g);
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.

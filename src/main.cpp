@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/music.hpp"
 #include "game_setup.hpp"
@@ -78,8 +79,15 @@ int run() {
     vk::make_start_music_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
     game.draw().build_atlas();
-    // Room files that could not be used are said at once; the game goes on without them.
-    for (const std::string& e : game.state<vk::RoomLoadReport>().errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
+    // Room files that could not be used are said at once; the game goes on without them. Rooms
+    // with no file yet play as empty rooms: one line for them all.
+    const vk::RoomLoadReport& report = game.state<vk::RoomLoadReport>();
+    for (const std::string& e : report.errors) std::fprintf(stderr, "varnok: %s\n", e.c_str());
+    if (!report.missing.empty())
+        std::fprintf(stderr, "varnok: %zu rooms have no room file yet and play as empty rooms (%s%s)\n",
+                     report.missing.size(), report.missing.front().c_str(), report.missing.size() > 1 ? ", ..." : "");
+    // From here on the game's log lines go to standard error as they come.
+    game.set_log_sink([](const std::string& line) { std::fprintf(stderr, "varnok: %s\n", line.c_str()); });
     vk::RoomId first = game.room_id(vk::start_room_name());
     if (first == vk::no_room) {
         if (game.rooms().empty()) {

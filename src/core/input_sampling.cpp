@@ -81,7 +81,6 @@ void persistent::sample_gameplay_menu_dead_zones() {
 void persistent::sample_editor() {
     Game& g = game();
     Globals& gl = g.state<Globals>();
-    CoreServices& s = services(g);
 
     auto clear_all_but_cursor = [&gl] {
         gl.input_virtualmouse_lbutton = gl.input_virtualmouse_lbutton_pressed = gl.input_virtualmouse_lbutton_released = false;

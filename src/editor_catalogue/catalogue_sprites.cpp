@@ -627,6 +627,89 @@ void register_catalogue_sprites(Game& g) {
     };
     for (size_t i = 0; i < decals.size(); ++i) add(g, "spr_lvled_decal_" + std::to_string(i), 60, 60, decals[i]);
     add(g, "spr_lvled_race_arrow_placed", 60, 60, decals[0]);
+    // The fish once placed, in three frames over one origin (the body's centre): 0 the body, facing
+    // right; 1 the tail fin, which the placement preview draws 30 px behind the body, so that its
+    // tip meets the body's back; 2 a side fin reaching back from the origin, which the preview turns
+    // outward on either side.
+    add(
+        g, "spr_lvled_fish_placed", 60, 40,
+        [](Canvas& c, int f) {
+            if (f == 0) {
+                c.ellipse(30, 20, 23, 13, INK);
+                c.ellipse(30, 20, 20, 10, W);
+                c.ellipse(24, 23, 12, 4, LG);
+                c.line(38, 12, 36, 28, 2, MG);
+                c.circle(44, 17, 3, INK);
+            } else if (f == 1) {
+                c.triangle(42, 20, 13, 3, 13, 37, INK);
+                c.triangle(39, 20, 16, 7, 16, 33, LG);
+                c.triangle(16, 14, 24, 20, 16, 26, MG);
+            } else {
+                c.ellipse(23, 20, 9, 5, INK);
+                c.ellipse(23, 20, 7, 3, MG);
+            }
+        },
+        3);
+    add(g, "spr_lvled_jellyfish_placed", 60, 60, [](Canvas& c, int) {
+        // A dome: the bell's ellipse with its lower half cleared, closed by a frill of scallops.
+        c.ellipse(30, 26, 24, 22, INK);
+        c.ellipse(30, 26, 21, 19, W);
+        for (int y = 27; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) c.set(x, y, 0);
+        c.rect(7, 24, 53, 29, INK);
+        for (int i = 0; i < 5; ++i) c.circle(11 + i * 9.5f, 27, 5, i % 2 ? LG : W);
+        c.ellipse(30, 16, 10, 5, LG);
+        for (int i = 0; i < 4; ++i) {
+            const float x = 15 + i * 10.0f;
+            c.line(x, 32, x - 3, 42, 3, LG);
+            c.line(x - 3, 42, x + 2, 50, 3, LG);
+            c.line(x + 2, 50, x - 1, 58, 3, LG);
+        }
+    });
+    // The shootable target once placed, one layer per frame, each tinted apart by the placement
+    // preview: 0 the disc with its two posts up to the propellers, 1 the ring, 2 the bull's eye.
+    add(
+        g, "spr_lvled_target_placed", 60, 60,
+        [](Canvas& c, int f) {
+            if (f == 0) {
+                c.line(13, 17, 8, 0, 5, INK);
+                c.line(47, 17, 52, 0, 5, INK);
+                c.line(13, 17, 8, 1, 2, MG);
+                c.line(47, 17, 52, 1, 2, MG);
+                c.circle(30, 32, 26, INK);
+                c.circle(30, 32, 23, W);
+            } else if (f == 1) {
+                c.ring(30, 32, 16, 5, W);
+            } else {
+                c.circle(30, 32, 7, W);
+            }
+        },
+        3);
+    // A rotor on its mast, the mast's foot at the image's lower right; drawn mirrored on the right.
+    add(g, "spr_lvled_target_propeller", 40, 40, [](Canvas& c, int) {
+        c.line(28, 40, 20, 9, 5, INK);
+        c.line(28, 40, 20, 9, 2, LG);
+        c.ellipse(20, 8, 19, 5, INK);
+        c.ellipse(20, 8, 17, 3, W);
+        c.circle(20, 8, 4, INK);
+        c.circle(20, 8, 2, MG);
+    });
+    // The path point once placed: 0 an anchor ring, 1 the same with the marks of the next point,
+    // which the path tool's placement preview shows at twice its size.
+    add(
+        g, "spr_lvled_path_tool_placed", 30, 30,
+        [](Canvas& c, int f) {
+            c.circle(15, 15, 9, INK);
+            c.ring(15, 15, 7, 3, W);
+            c.circle(15, 15, 3, W);
+            // Diagonal marks, leaving room above the point for the path number.
+            if (f == 1)
+                for (int i = 0; i < 4; ++i) {
+                    const float sx = i % 2 ? 1.f : -1.f, sy = i / 2 ? 1.f : -1.f;
+                    c.line(15 + sx * 10, 15 + sy * 10, 15 + sx * 14, 15 + sy * 14, 2, W);
+                }
+        },
+        2);
     // The move tool: frame n shows a grid snap of n / 2 (0 a free hand, then ever finer dots).
     add(
         g, "spr_lvled_move_tool", 60, 60,

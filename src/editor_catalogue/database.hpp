@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/seams.hpp"
@@ -134,10 +135,28 @@ void draw_tool_button(Game& g, const leveleditor_database_element& r, double x, 
 struct PreviewContext {
     double x = 0, y = 0, alpha = 1;
     int64_t run_time_ms = 0;
+    // For the path tool's preview: the cursor in room pixels, and where the last point of the path
+    // being laid stands (the editor finds it among the placed path points); none while that path
+    // has no points.
+    double cursor_x = 0, cursor_y = 0;
+    std::optional<std::pair<double, double>> path_last_point;
 };
 // The antennas' and generators' preview: the image, then its wire ring (or, when the record's "coru"
 // is on, both in the corrupted colour under the corruption animation). Drawn in room units.
 void leveleditor_database_antenna_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+// The fish's preview: the placed image's tail fin, body and both side fins put together along the
+// record's angle.
+void leveleditor_database_fish_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+// The jellyfish's preview: its tool image 28 px below the preview position.
+void leveleditor_database_jellyfish_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+// The target's preview: two propellers above the placed image's three layers, each in its colour.
+void leveleditor_database_target_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+// The path tool's preview: the next point in the cursor's cell (with the tool offsets), a line from
+// the path's last point to it, and the path's number above the cell.
+void leveleditor_database_path_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
+// Runs the record's placement-preview drawer named in `custom_draw`; false when it names none that
+// the catalogue knows, so that the caller draws the regular preview.
+bool leveleditor_database_custom_draw(Game& g, const leveleditor_database_element& r, const PreviewContext& pc);
 
 // The modding interface: constructors for modifications that add entries (nothing in the game calls
 // them) and the marker of a modded record.

@@ -312,7 +312,7 @@ void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<level
                           {TP_int("basic_speed", yes, 1, 26, "editor_prop_speed", I, 2, "editor_prop_speed_tip"),
                            TP_int("speedup_speed", yes, 2, 28, "editor_prop_sped_speed", I, 14, "editor_prop_sped_speed_tip"),
                            rot90(), xoff(), yoff()});
-        r.custom_draw = "fish";
+        r.custom_draw = "leveleditor_database_fish_draw";
     }
     {
         auto& r = e.block("jellyfish", "jellyfish", "lvlobj_jellyfish", field("col_traps"), "Traps",
@@ -320,7 +320,7 @@ void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<level
                           {TP_int("attack_range", yes, 110, 450, "editor_prop_attack_range", I, 225,
                                   "editor_prop_attack_range_tip"),
                            xoff(), yoff()});
-        r.custom_draw = "jellyfish";
+        r.custom_draw = "leveleditor_database_jellyfish_draw";
     }
     e.block("piranha", "drone_piranha_spawner", "lvlobj_parent", field("col_traps"), "Traps", "toolrotate_impossible",
             "prepforplay_automatic",
@@ -374,7 +374,7 @@ void leveleditor_database_add_entries(Game& g, std::vector<std::unique_ptr<level
                                              "editor_prop_opt_killplayer"}),
                            xoff(), yoff()});
         r.icons = std::vector<std::string>{"wireable", "pathable"};
-        r.custom_draw = "target";
+        r.custom_draw = "leveleditor_database_target_draw";
     }
     {
         auto& r = e.add("door", "door_leveleditor", "lvlobj_door", field("col_doors"), "Goal", "toolplace_fill_with_stripes",

@@ -180,8 +180,15 @@ bool InputAction::GetUp() {
 }
 
 bool InputAction::GetDownPlus() {
-    if (GetValue() <= 0) return false;
+    // A key pressed and let go between two frames reads as up at the frame, yet it was pressed:
+    // the tap counts, so a quick tap of a key or button is never lost.
+    if (GetValue() <= 0) return AnyTriggerPressedThisFrame();
     if (previous_value <= 0) return true;
+    return AnyTriggerPressedThisFrame();
+}
+
+bool InputAction::AnyTriggerPressedThisFrame() const {
+    if (!game_) return false;
     const InputState& in = game_->input();
     for (size_t t = 0; t < li_triggers.size(); ++t) {
         int code = code_of(li_triggers[t]);

@@ -71,7 +71,7 @@ public:
     bool GetDown();       // went down this frame
     bool GetUp();         // went up this frame
     // Went down, or one of its keys, mouse buttons, wheel directions or gamepad buttons went down
-    // again while the action is held.
+    // again while the action is held, or was tapped (down and up again) since the last frame.
     bool GetDownPlus();
     // Went down; then again `delay` computed frames into the hold and every `period` frames after.
     bool GetDown_WithAutoTicks(int delay, int period);
@@ -84,6 +84,7 @@ public:
     Game* game() const { return game_; }
 
 private:
+    bool AnyTriggerPressedThisFrame() const;
     Game* game_ = nullptr;
     InputActionContext* context_ = nullptr;
 };

@@ -715,6 +715,7 @@ void Game::message(const std::string& text) {
 void Game::log(const std::string& text) {
     if (log_.size() > 10000) log_.erase(log_.begin(), log_.begin() + 5000);
     log_.push_back(text);
+    if (log_sink_) log_sink_(text);
 }
 
 }  // namespace vk

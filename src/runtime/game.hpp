@@ -258,6 +258,8 @@ public:
     const std::vector<std::string>& messages() const { return messages_; }
     // Debug lines, kept for tests.
     void log(const std::string& text);
+    // Where each log line goes as well as into log_lines(): the game sends them to standard error.
+    void set_log_sink(std::function<void(const std::string&)> sink) { log_sink_ = std::move(sink); }
     const std::vector<std::string>& log_lines() const { return log_; }
 
     // Called when a tracked field of i changes (position, scale, angle, sprite, mask).
@@ -339,6 +341,7 @@ private:
 
     std::map<int, Handle> http_owners_;
     std::vector<std::string> messages_, log_;
+    std::function<void(const std::string&)> log_sink_;
 
     // By type slot (type_slot<T>); empty until the type is first asked for.
     std::vector<std::shared_ptr<void>> states_;

@@ -37,6 +37,20 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     out.push_back({"beating_level_finally", 2, 3});
     out.push_back({"beating_any_level", 3, 3});
     for (const HatComment& h : hat_comments) out.push_back({h.key, 0, 3});
+    // The bosses' victory lines with their general fall-back, and the drone's gun thefts.
+    for (const char* k : {"boss_splitty_victory", "boss_drone_victory", "boss_drone_victory_2nd_time", "boss_final_victory",
+                          "boss_final_victory_2nd_time"})
+        out.push_back({k, 0, 3});
+    out.push_back({"boss_victory_general", 3, 3});
+    out.push_back({"boss_drone_66_hp_left", 3, 3});
+    out.push_back({"boss_drone_33_hp_left", 3, 3});
+    // The final core's lines as it weakens, and the boss rooms' intros.
+    out.push_back({"boss_final_75_hp_left", 3, 3});
+    out.push_back({"boss_final_50_hp_left", 3, 3});
+    out.push_back({"boss_final_25_hp_left", 4, 3});
+    for (const char* k : {"levelstart_A10_boss", "levelstart_X11_bossP1intro", "levelstart_X12_bossP2intro",
+                          "enter_final_boss_with_heart"})
+        out.push_back({k, 0, 3});
     return out;
 }
 

@@ -42,9 +42,10 @@ TEST(CatalogueRender, PropertyWindowsAndToolButtonsAreDrawn) {
         g.start(g.room_id("catalogue_render"));
         ASSERT_NE(g.create_by_name("levelstyler", 0, 0, "Player"), nullptr);
         ASSERT_NE(g.create_by_name("catalogue_showcase", 0, 0, "Player"), nullptr);
-        // Four pairs of windows, 60 frames each: numbers and options, a flag and a rotation, a wall
-        // texture and a help row, a camera offset and a path setting.
-        for (int shot = 0; shot < 4; ++shot) {
+        // Five pairs of windows, 60 frames each: numbers and options, a flag and a rotation, a wall
+        // texture and a help row, a camera offset and a path setting, a number beside the entries'
+        // placement previews.
+        for (int shot = 0; shot < 5; ++shot) {
             // Halfway through each pair's 60 frames.
             for (int f = 0; f < (shot == 0 ? 30 : 60); ++f) g.frame(true);
             const std::string path = output_dir() + "/catalogue_" + std::to_string(shot) + ".png";
@@ -54,9 +55,10 @@ TEST(CatalogueRender, PropertyWindowsAndToolButtonsAreDrawn) {
         int w = 0, h = 0;
         std::vector<uint8_t> px = renderer->read_pixels(0, w, h);
         ASSERT_EQ(w, 1920);
-        // The bar's dark grey (64, 64, 64) at the value row's right end, under the right window.
-        const uint8_t* p = &px[(static_cast<size_t>(1080 - 1 - 250) * w + 1700) * 4];
-        const uint8_t* q = &px[(static_cast<size_t>(250) * w + 1700) * 4];
+        // The bar's dark grey (64, 64, 64) at the value row's right end, under the left window (the
+        // right one shows the placement previews in the last pair).
+        const uint8_t* p = &px[(static_cast<size_t>(1080 - 1 - 250) * w + 850) * 4];
+        const uint8_t* q = &px[(static_cast<size_t>(250) * w + 850) * 4];
         const bool dark = (p[0] == 64 && p[1] == 64 && p[2] == 64) || (q[0] == 64 && q[1] == 64 && q[2] == 64);
         EXPECT_TRUE(dark);
     }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../harness.hpp"
+#include "catalogue_tables.hpp"
 #include "editor_catalogue/database.hpp"
 #include "styling/colour.hpp"
 #include "styling/levelstyler.hpp"
@@ -18,175 +19,69 @@ namespace {
 
 using test::Harness;
 
-// Entry id and its property keys in window order, in catalogue order.
-struct Expected {
-    const char* id;
-    const char* keys;
-};
-const Expected expected_entries[] = {
-    {"player", "xsc xoff yoff ltyp ldrk sv bgvis wlvis lmsc lmsc_pitch"},
-    {"playergun", "guntype gun_speed gun_cooldown despawn xoff yoff"},
-    {"playergun_none", "hlp despawn xoff yoff"},
-    {"bubble", "xoff yoff"},
-    {"wall", "tex blsi"},
-    {"wall_gl", "tex blsi"},
-    {"wall_cr", "tex blsi"},
-    {"walkthr_wall", "tex blsi"},
-    {"diff_display", ""},
-    {"glass", "hlp blsi"},
-    {"destruct_wall", "destructhp strs fallspeed delay xoff yoff"},
-    {"explode_wall", "explodesize xoff yoff"},
-    {"bouncy_enemy", "hp total_speed xoff yoff"},
-    {"conveyor", "conveyspeed conveystate"},
-    {"bomb_spawner", "spawn_rate xoff yoff bomb_speed bomb_spawn_type"},
-    {"current", "rot xoff yoff"},
-    {"spike", "xsc ysc rot xoff yoff"},
-    {"spike_thn", "rot pl_dorng xoff yoff"},
-    {"laser", "rot interval enabled xoff yoff"},
-    {"lava", "hlp"},
-    {"squasher", "mspeed rot xoff yoff"},
-    {"enemy", "activation_range jump_force jump_probability gravityy movespeed move_timer hp xoff yoff"},
-    {"mounted_gun", "xoff yoff"},
-    {"evil_snail", "copy_distance copyjumpalw xoff yoff"},
-    {"protector", "acceleration damping acceleration_home detection_range xoff yoff"},
-    {"fish", "basic_speed speedup_speed rot xoff yoff"},
-    {"jellyfish", "attack_range xoff yoff"},
-    {"piranha", "hp acceleration xoff yoff"},
-    {"baby_squid", "path_id path_speedy xoff yoff"},
-    {"finish_line", "rot xoff yoff"},
-    {"drone", "acceleration spawn_rate xoff yoff"},
-    {"deadly_bubble", "speed xoff yoff"},
-    {"snowman_mafia", "xsc hp fire_chance fire_speed fire_at_player_chance xoff yoff"},
-    {"target", "hlp hp path_id pspeed end_action xoff yoff"},
-    {"door", "glass door_speed invert rot xoff yoff"},
-    {"antenna", "ysc coru xoff yoff"},
-    {"rantenna", "ysc coru xoff yoff"},
-    {"fantenna", "ysc coru xoff yoff"},
-    {"battery", "ysc coru xoff yoff"},
-    {"battery_far", "ysc coru xoff yoff"},
-    {"power_timer", "hlp xsc time visible xoff yoff"},
-    {"reg_button", "hlp btype rot xoff yoff"},
-    {"and_gate", "hlp visible xsc xoff yoff required_power"},
-    {"anchor", "hlp visible power_generator ysc xoff yoff"},
-    {"puzzle_reset_but", "rot xoff yoff"},
-    {"fuse", "invert rot xoff yoff"},
-    {"ball", "xsc bouncefactorother xoff yoff"},
-    {"basket", "xsc forgive xoff yoff"},
-    {"tiny_spike", "rot xoff yoff"},
-    {"td_core", "hp xoff yoff"},
-    {"td_turret", "turret_type can_be_changed xoff yoff"},
-    {"td_enemy_spwaner",
-     "act_time enemy_type path_id enemies_to_spawn spawn_delay enemy_hp_multi enemy_speed bomb_degrees bomb_speed xoff yoff"},
-    {"race_arrow", "decal_sprite xsc rot xoff yoff"},
-    {"smiley", "hlp xoff yoff"},
-    {"cashcow", "smile_count xoff yoff"},
-    {"speed_booster", "s_cooldown xoff yoff"},
-    {"uplifter", "s_cooldown xoff yoff"},
-    {"smiley_counter", "hlp smiley_goal invert visible xoff yoff"},
-    {"victory_item", "hlp visible do_fanfare xoff yoff"},
-    {"exploration_point", "range xoff yoff"},
-    {"trigg_ai", "onoff ahea fsp wsp csp asp fiw lsr gp bs drp cbfp jmp rjmp stp st tur inview"},
-    {"trigg_nospike", "hlp"},
-    {"trigg_player", "hlp stopwhenexit collideflags"},
-    {"trigg_music", "music_to_change music_to_pitch"},
-    {"trigg_arrow", "hlp enabled interval generous spd left_weight right_weight jump_weight"},
-    {"trigg_zoom", "zoom cam_off_x cam_off_y cam_angle_target cam_speed cam_zoom_speed cam_lock_x cam_lock_y"},
-    {"property_picker_tool", "hlp"},
-    {"path_tool",
-     "hlp path_id path_round_0 path_round_1 path_round_2 path_round_3 path_round_4 path_round_5 path_round_6 "
-     "path_round_7 path_round_8 path_round_9 path_round_10 path_round_11 path_round_12 path_round_13 path_round_14 "
-     "path_round_15 xoff yoff"},
-    {"wire_tool", "hlp"},
-    {"copy_tool", "hlp rot copyxoff copyyoff"},
-    {"move_tool", "hlp gridsnap"},
-    {"delete_tool", ""},
-};
+using catalogue_tables::expected_entries;
+using catalogue_tables::expected_rows;
 
-// A row in full: kind, copy flag, range, step and factor (0: the kind has none), default, label, tip.
-struct Row {
-    const char* id;
-    const char* key;
-    PropKind kind;
-    bool copy;
-    double min, max, step, factor, def;
-    const char* label;
-    const char* tip;
-    PropIcon icon;
-};
-constexpr auto I = PropIcon::instance, T = PropIcon::tool, L = PropIcon::level, H = PropIcon::help;
-const Row rows[] = {
-    {"player", "xsc", PropKind::TP_xscale, false, -1, 1, 2, 0, 1, "editor_prop_xflip", "editor_prop_xflip_tip", I},
-    {"player", "xoff", PropKind::TP_int, false, -30, 30, 0, 0, 0, "editor_prop_xoff", "editor_prop_xoff_tip", T},
-    {"player", "lmsc", PropKind::TP_int_as_string, false, 0, 22, 0, 0, 1, "editor_prop_levelmusic", "editor_prop_levelmusic_tip", L},
-    {"player", "lmsc_pitch", PropKind::TP_float, false, 0.1, 5, 0.05, 100, 1, "editor_prop_pitch", "editor_prop_pitch_tip", L},
-    {"playergun", "guntype", PropKind::TP_int, true, 0, 3, 0, 0, 1, "editor_prop_rotation", "editor_prop_rotation_gun_tip", I},
-    {"playergun", "gun_cooldown", PropKind::TP_float, false, 0.05, 15, 0.05, 100, 1, "editor_prop_fire_interval", "editor_prop_fire_interval_tip", L},
-    {"playergun_none", "hlp", PropKind::TP_help, false, 0, 1, 0, 0, 0, "editor_prop_info", "editor_info_gunremover", H},
-    {"wall_cr", "tex", PropKind::TP_sprite, true, 0, 3, 0, 0, 0, "editor_prop_sprite", "editor_prop_sprite_tip", I},
-    {"wall", "tex", PropKind::TP_sprite, true, 0, 5, 0, 0, 0, "editor_prop_sprite", "editor_prop_sprite_tip", I},
-    {"wall_cr", "blsi", PropKind::TP_int, false, 0, 6, 0, 0, 2, "editor_prop_max_block_size", "editor_prop_max_block_size_tip", T},
-    {"glass", "blsi", PropKind::TP_int, false, 0, 6, 0, 0, 6, "editor_prop_max_block_size", "editor_prop_max_block_size_tip", T},
-    {"destruct_wall", "fallspeed", PropKind::TP_float, false, 0.02, 2, 0.02, 1, 0.6, "editor_prop_gravity", "editor_prop_gravity_tip", L},
-    {"explode_wall", "explodesize", PropKind::TP_float, true, 0.25, 3, 0.25, 4, 1, "editor_prop_explosionsize", "editor_prop_explosionsize_tip", L},
-    {"bomb_spawner", "bomb_speed", PropKind::TP_float, false, 1, 30, 0.1, 10, 10, "editor_prop_gravity", "editor_prop_gravity_tip", L},
-    {"spike", "ysc", PropKind::TP_yscale, false, 0.4, 2, 0.1, 0, 1, "editor_prop_yscale", "editor_prop_yscale_tip", I},
-    {"spike", "rot", PropKind::TP_rotation, false, 0, 359, 1, 0, 0, "editor_prop_rotation", "editor_prop_rotation_any_tip", I},
-    {"spike_thn", "rot", PropKind::TP_rotation, false, 0, 270, 90, 0, 0, "editor_prop_rotation", "editor_prop_rotation_90_tip", I},
-    {"spike_thn", "pl_dorng", PropKind::TP_int_as_string, false, 0, 1, 0, 0, 0, "editor_prop_rng_place", "editor_prop_rng_place_tip", T},
-    {"snowman_mafia", "fire_chance", PropKind::TP_float, true, 0.0025, 0.025, 0.0025, 10000, 0.01, "editor_prop_firechance", "editor_prop_firechance_tip", I},
-    {"target", "path_id", PropKind::TP_int, true, -1, 15, 0, 0, -1, "editor_prop_path", "editor_prop_path_nopath_tip", T},
-    {"power_timer", "xsc", PropKind::TP_scale_yflippable, false, -8, 8, 0.5, 0, 1, "editor_prop_scale", "editor_prop_scale_tip", I},
-    {"power_timer", "time", PropKind::TP_float, true, 0.5, 59, 0.5, 1, 1, "editor_prop_delay", "editor_prop_delaypower_tip", I},
-    {"ball", "xsc", PropKind::TP_scale, false, 0.5, 2, 0.1, 0, 1, "editor_prop_scale", "editor_prop_scale_tip", I},
-    {"ball", "yoff", PropKind::TP_int, false, -30, 30, 0, 0, 30, "editor_prop_yoff", "editor_prop_yoff_tip", T},
-    {"basket", "xoff", PropKind::TP_int, false, -30, 30, 0, 0, -30, "editor_prop_xoff", "editor_prop_xoff_tip", T},
-    {"basket", "forgive", PropKind::TP_int_as_string, true, 0, 4, 0, 0, 1, "editor_prop_forgivefulness", "editor_prop_forgivefulness_basket_tip", I},
-    {"td_core", "yoff", PropKind::TP_int, false, -30, 30, 0, 0, -20, "editor_prop_yoff", "editor_prop_yoff_tip", T},
-    {"td_enemy_spwaner", "bomb_degrees", PropKind::TP_int, false, 0, 25, 0, 0, 25, "editor_prop_bulletamount", "editor_prop_bulletamount_tip", L},
-    {"race_arrow", "decal_sprite", PropKind::TP_int_as_string, true, 0, 9, 0, 0, 0, "editor_prop_sprite", "editor_prop_sprite_tip", I},
-    {"smiley_counter", "smiley_goal", PropKind::TP_int, true, 1, 1600, 0, 0, 10, "editor_prop_goal", "editor_prop_goal_tip", I},
-    {"trigg_ai", "bs", PropKind::TP_float, true, 0, 6, 0.25, 4, 0, "editor_prop_aibullspeedcap", "editor_prop_aibullspeedcap_tip", I},
-    {"trigg_ai", "rjmp", PropKind::TP_float, true, 0, 1, 0.01, 100, 0.15, "editor_prop_jumprelprob", "editor_prop_jumprelprob_tip", I},
-    {"trigg_player", "collideflags", PropKind::TP_flag, true, 0, 15, 0, 0, 1, "editor_prop_collideflags", "editor_prop_collideflags_tip", I},
-    {"trigg_music", "music_to_change", PropKind::TP_int_as_string, true, 0, 23, 0, 0, 1, "editor_prop_levelmusic", "editor_prop_levelmusic_change_tip", I},
-    {"trigg_zoom", "cam_off_x", PropKind::TP_steppedint, true, -1920, 1920, 30, 1.0 / 60, 0, "editor_prop_x_camoff", "editor_prop_x_camoff_tip", I},
-    {"trigg_zoom", "cam_off_y", PropKind::TP_steppedint, true, -1080, 1080, 30, 1.0 / 60, 0, "editor_prop_y_camoff", "editor_prop_y_camoff_tip", I},
-    {"path_tool", "path_round_7", PropKind::TP_path_id, false, 0, 1, 0, 0, 0, "editor_prop_pathsmooth", "editor_prop_pathsmooth_tip", T},
-    {"copy_tool", "rot", PropKind::TP_rotation, false, 0, 359, 1, 0, 0, "editor_prop_rotation", "editor_prop_copy_rotation_tip", T},
-    {"copy_tool", "copyyoff", PropKind::TP_int, false, -120, 120, 0, 0, 0, "editor_prop_yoff", "editor_prop_yoff_copy_tip", T},
-    {"move_tool", "gridsnap", PropKind::TP_float, false, 0, 6, 0.5, 10, 0, "editor_prop_gridsnap", "editor_prop_gridsnap_tip", T},
-};
-
-std::string joined_keys(const leveleditor_database_element& r) {
+std::string joined_options(const Property& p) {
     std::string s;
-    for (const Property& p : r.tool_properties) s += (s.empty() ? "" : " ") + p.key;
+    for (const std::string& o : p.array_unloca_values) s += (s.empty() ? "" : " ") + o;
     return s;
 }
 
+// Every record in its place and every property row in full, in window order: kind, copy flag,
+// range, step and factor (present only where the kind has them), default, texts, icon, options.
 TEST(Catalogue, RecordsAndPropertiesMatchTheEntryTables) {
     Harness h(true);
     leveleditor_database_ini(h.g());
     auto& list = editor_catalogue(h.g()).li_level_editor_database;
     ASSERT_EQ(list.size(), std::size(expected_entries));
-    size_t total = 0;
+    ASSERT_EQ(std::size(expected_rows), 319u);
+    size_t row = 0;
     std::map<PropKind, int> by_kind;
-    int copied = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        SCOPED_TRACE(expected_entries[i].id);
-        EXPECT_EQ(list[i]->custom_tool_or_object_id, expected_entries[i].id) << "position " << i + 1;
-        EXPECT_EQ(joined_keys(*list[i]), expected_entries[i].keys);
-        for (const Property& p : list[i]->tool_properties) {
+        const auto& want = expected_entries[i];
+        SCOPED_TRACE(want.id);
+        ASSERT_EQ(want.position, static_cast<int>(i) + 1);
+        const leveleditor_database_element& r = *list[i];
+        EXPECT_EQ(r.custom_tool_or_object_id, want.id) << "position " << want.position;
+        ASSERT_EQ(r.tool_properties.size(), static_cast<size_t>(want.properties));
+        for (size_t n = 0; n < r.tool_properties.size(); ++n, ++row) {
+            ASSERT_LT(row, std::size(expected_rows));
+            const auto& w = expected_rows[row];
+            const Property& p = r.tool_properties[n];
+            SCOPED_TRACE(std::string(w.id) + "." + w.key + " at " + std::to_string(n));
+            ASSERT_STREQ(w.id, want.id);
             ++by_kind[p.kind];
-            copied += p.copy_property_to_placed_obj;
-            EXPECT_LT(p.value_min, p.value_max) << p.key;
-            EXPECT_EQ(p.value, p.def_value) << p.key;
-            EXPECT_FALSE(p.is_mirror() && p.copy_property_to_placed_obj) << p.key;
-            if (p.key == "xoff" || p.key == "yoff") EXPECT_EQ(p.icon, PropIcon::tool) << p.key;
-            if (p.kind == PropKind::TP_help) EXPECT_EQ(p.icon, PropIcon::help) << p.key;
+            EXPECT_EQ(p.key, w.key);
+            EXPECT_EQ(p.kind, w.kind) << prop_kind_name(p.kind) << " for " << prop_kind_name(w.kind);
+            EXPECT_EQ(p.copy_property_to_placed_obj, w.copy);
+            EXPECT_DOUBLE_EQ(p.value_min, w.min);
+            EXPECT_DOUBLE_EQ(p.value_max, w.max);
+            EXPECT_EQ(p.f_scroll_steps.has_value(), w.step != 0);
+            if (p.f_scroll_steps && w.step != 0) {
+                EXPECT_DOUBLE_EQ(*p.f_scroll_steps, w.step);
+            }
+            EXPECT_EQ(p.multiply_for_display.has_value(), w.factor != 0);
+            if (p.multiply_for_display && w.factor != 0) {
+                EXPECT_DOUBLE_EQ(*p.multiply_for_display, w.factor);
+            }
+            EXPECT_DOUBLE_EQ(p.def_value, w.def);
+            EXPECT_DOUBLE_EQ(p.value, w.def);
+            EXPECT_EQ(p.unloca_string, w.label);
+            EXPECT_EQ(p.looltip_unloca_string, w.tip);
+            EXPECT_EQ(p.icon, w.icon);
+            EXPECT_EQ(joined_options(p), w.options);
+            const size_t pickers = p.kind == PropKind::TP_sprite ? static_cast<size_t>(w.max) + 1 : 0;
+            EXPECT_EQ(p.array_sprite_picking_functions.size(), pickers);
+            if (p.kind == PropKind::TP_path_id) {
+                EXPECT_EQ(p.path_number, std::string(w.key).substr(11));
+            }
         }
-        total += list[i]->tool_properties.size();
+        // The key map holds every key of the record, each once.
+        EXPECT_EQ(r.key_map.size(), r.tool_properties.size());
     }
-    EXPECT_EQ(total, 319u);
+    EXPECT_EQ(row, std::size(expected_rows));
+    // The kinds' shares of the 319 rows.
     const std::pair<PropKind, int> counts[] = {
         {PropKind::TP_int, 161},   {PropKind::TP_float, 42},     {PropKind::TP_steppedint, 2},
         {PropKind::TP_int_as_string, 45}, {PropKind::TP_path_id, 16}, {PropKind::TP_flag, 1},
@@ -194,25 +89,72 @@ TEST(Catalogue, RecordsAndPropertiesMatchTheEntryTables) {
         {PropKind::TP_yscale, 7},  {PropKind::TP_scale, 2},      {PropKind::TP_scale_yflippable, 1},
         {PropKind::TP_sprite, 4}};
     for (auto [kind, n] : counts) EXPECT_EQ(by_kind[kind], n) << prop_kind_name(kind);
+}
 
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.id) + "." + row.key);
-        auto* r = get_leveleditor_database_element(h.g(), row.id);
-        ASSERT_NE(r, nullptr);
-        const Property* p = r->property(row.key);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->kind, row.kind);
-        EXPECT_EQ(p->copy_property_to_placed_obj, row.copy);
-        EXPECT_DOUBLE_EQ(p->value_min, row.min);
-        EXPECT_DOUBLE_EQ(p->value_max, row.max);
-        EXPECT_EQ(p->f_scroll_steps.has_value(), row.step != 0);
-        if (row.step != 0) EXPECT_DOUBLE_EQ(*p->f_scroll_steps, row.step);
-        EXPECT_EQ(p->multiply_for_display.has_value(), row.factor != 0);
-        if (row.factor != 0) EXPECT_DOUBLE_EQ(*p->multiply_for_display, row.factor);
-        EXPECT_DOUBLE_EQ(p->def_value, row.def);
-        EXPECT_EQ(p->unloca_string, row.label);
-        EXPECT_EQ(p->looltip_unloca_string, row.tip);
-        EXPECT_EQ(p->icon, row.icon);
+// What every record names and declares beside its properties: game and editor kinds, colour, layer,
+// tool scripts, offsets and the optional fields. Colours are checked after preparation against a
+// palette whose every field differs, so a wrong field or blend shows.
+TEST(Catalogue, RecordFieldsMatchTheEntryTables) {
+    Harness h(true);
+    Game& g = h.g();
+    auto* styler = g.create<levelstyler>(0, 0, "");
+    ASSERT_NE(styler, nullptr);
+    std::map<std::string, uint32_t> palette{{"white", 0xFFFFFF}};
+    uint32_t next = 0x10305;
+    for (const std::string& name : levelstyler_palette_names()) {
+        const FieldDesc* f = g.kinds.find_field(styler->kind(), name);
+        if (!f || !f->set) continue;
+        next = (next * 0x9E37 + 0x2A51D) & 0xFFFFFF;
+        f->set(*styler, Value(static_cast<double>(next)));
+        palette[name] = next;
+    }
+    leveleditor_database_ini(g);
+    leveleditor_database_prepare(g);
+    auto& list = editor_catalogue(g).li_level_editor_database;
+    ASSERT_EQ(list.size(), std::size(catalogue_tables::expected_records));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& w = catalogue_tables::expected_records[i];
+        const leveleditor_database_element& r = *list[i];
+        SCOPED_TRACE(w.id);
+        EXPECT_EQ(r.custom_tool_or_object_id, w.id);
+        EXPECT_EQ(r.object_index_in_game, w.game_kind);
+        EXPECT_EQ(r.object_index_in_editor, w.editor_kind);
+        const std::string colour = w.colour;
+        const size_t to = colour.find('>'), at = colour.find('@');
+        uint32_t want = 0;
+        if (to == std::string::npos) {
+            EXPECT_EQ(r.preview_color.field, colour);
+            want = palette.at(colour);
+        } else {
+            EXPECT_TRUE(r.preview_color.field.empty());
+            EXPECT_TRUE(static_cast<bool>(r.preview_color.fn));
+            want = colour_mix(palette.at(colour.substr(0, to)), palette.at(colour.substr(to + 1, at - to - 1)),
+                              std::stod(colour.substr(at + 1)));
+        }
+        EXPECT_EQ(record_colour(r), want) << colour;
+        EXPECT_EQ(r.preview_layer, w.layer);
+        EXPECT_EQ(r.placement_script, w.placement);
+        EXPECT_EQ(r.deletion_script, w.deletion);
+        EXPECT_EQ(r.quickrotation_script, w.rotation);
+        EXPECT_EQ(r.quickrotation_param.value_or(""), w.rotation_param);
+        EXPECT_EQ(r.prepforplay, w.prepforplay);
+        EXPECT_EQ(r.placement_offset_x, w.offset_x);
+        EXPECT_EQ(r.placement_offset_y, w.offset_y);
+        EXPECT_EQ(r.can_be_copied.value_or(-1), w.can_be_copied);
+        EXPECT_EQ(r.disallow_drag.value_or(false), w.disallow_drag);
+        std::string icons = "-";
+        if (r.icons) {
+            icons.clear();
+            for (const std::string& n : *r.icons) icons += (icons.empty() ? "" : " ") + n;
+        }
+        EXPECT_EQ(icons, w.icons);
+        EXPECT_EQ(r.custom_draw, w.custom_draw);
+        EXPECT_EQ(r.has_last_tool, w.last_tool);
+        // Only the race squid joins its wires in a way of its own.
+        EXPECT_EQ(r.custom_wire_handler.empty(), r.custom_tool_or_object_id != "baby_squid");
+        // Every placeable entry has a placed image; the pure tools none.
+        EXPECT_EQ(r.preview_sprite_index_once_placed != no_sprite, r.placeable());
+        EXPECT_NE(get_tool_sprite(g, r), no_sprite);
     }
 }
 
@@ -456,6 +398,131 @@ TEST(Catalogue, AntennaPreviewShowsRingAndCorruption) {
             EXPECT_EQ(rec[3].frame, 2);  // 250 ms: one frame every 100 ms
             EXPECT_NEAR(rec[3].alpha, 0.8, 1e-9);
         }
+    }
+}
+
+// The fish's preview put together along its angle: the tail fin 30 px behind the body (below it
+// when the fish faces up), the side fins 8 px to either side, one mirrored.
+TEST(Catalogue, FishPreviewFollowsItsAngle) {
+    Harness h(true);
+    Game& g = h.g();
+    leveleditor_database_ini(g);
+    auto* fish = get_leveleditor_database_element(g, "fish");
+    Draw& d = g.draw();
+    d.record(true);
+    struct Call {
+        double frame, x, y, xscale, angle;
+    };
+    struct Case {
+        double angle;
+        Call calls[4];
+    };
+    const Case cases[] = {
+        {0, {{1, 267, 400, 1, 0}, {0, 297, 400, 1, 0}, {2, 297, 408, -1, -105}, {2, 297, 392, 1, -75}}},
+        {90, {{1, 300, 433, 1, 90}, {0, 300, 403, 1, 90}, {2, 308, 403, -1, -15}, {2, 292, 403, 1, 15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        fish->image_angle = c.angle;
+        d.clear_records();
+        EXPECT_TRUE(leveleditor_database_custom_draw(g, *fish, PreviewContext{300, 400, 0.8, 0}));
+        ASSERT_EQ(d.records().size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            const DrawRecord& r = d.records()[i];
+            EXPECT_EQ(r.name, "spr_lvled_fish_placed");
+            EXPECT_EQ(r.frame, c.calls[i].frame) << i;
+            EXPECT_NEAR(r.x, c.calls[i].x, 1e-9) << i;
+            EXPECT_NEAR(r.y, c.calls[i].y, 1e-9) << i;
+            EXPECT_EQ(r.xscale, c.calls[i].xscale) << i;
+            EXPECT_NEAR(r.angle, c.calls[i].angle, 1e-9) << i;
+            EXPECT_NEAR(r.alpha, 0.2, 1e-9) << i;
+        }
+    }
+}
+
+// The jellyfish 28 px below the preview point; the target's propellers above its three layers in
+// their own colours; the path tool's next point in the cursor's cell with the offsets, the line
+// from the last point only when the path has one, and the number over the cell.
+TEST(Catalogue, JellyfishTargetAndPathPreviews) {
+    Harness h(true);
+    Game& g = h.g();
+    auto* styler = g.create<levelstyler>(0, 0, "");
+    styler->col_traps = 0x2040F0;
+    styler->col_ai_inback = 0x804020;
+    styler->col_ai = 0x0000FF;
+    styler->col_snail = 0x00FF00;
+    styler->col_wall_B = 0xFF0000;
+    leveleditor_database_ini(g);
+    leveleditor_database_prepare(g);
+    Draw& d = g.draw();
+    d.record(true);
+
+    auto* jelly = get_leveleditor_database_element(g, "jellyfish");
+    d.clear_records();
+    leveleditor_database_custom_draw(g, *jelly, PreviewContext{300, 400, 1, 0});
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(d.records()[0].name, "spr_lvled_jellyfish");
+    EXPECT_EQ(d.records()[0].y, 428);
+    EXPECT_EQ(d.records()[0].colour, 0x2040F0u);
+
+    auto* target = get_leveleditor_database_element(g, "target");
+    d.clear_records();
+    leveleditor_database_custom_draw(g, *target, PreviewContext{300, 400, 1, 0});
+    ASSERT_EQ(d.records().size(), 5u);
+    const auto& t = d.records();
+    EXPECT_EQ(t[0].name, "spr_lvled_target_propeller");
+    EXPECT_EQ(t[0].x, 270);
+    EXPECT_EQ(t[1].x, 330);
+    EXPECT_EQ(t[0].y, 350);
+    EXPECT_EQ(t[1].xscale, -1);
+    EXPECT_EQ(t[0].colour, colour_mix(0x804020, 0, 0.71));
+    const uint32_t layers[3] = {0x804020, colour_mix(0x0000FF, 0xFFFFFF, 0.4), 0x00FF00};
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(t[2 + f].name, "spr_lvled_target_placed");
+        EXPECT_EQ(t[2 + f].frame, f);
+        EXPECT_EQ(t[2 + f].colour, layers[f]) << f;
+        EXPECT_EQ(t[2 + f].x, 300);
+    }
+
+    auto* path = get_leveleditor_database_element(g, "path_tool");
+    path->property("path_id")->value = 3;
+    path->property("xoff")->value = 10;
+    path->property("yoff")->value = -5;
+    for (bool has_points : {false, true}) {
+        SCOPED_TRACE(has_points);
+        PreviewContext pc{0, 0, 1, 0};
+        pc.cursor_x = 130;
+        pc.cursor_y = 200;
+        if (has_points) pc.path_last_point = std::make_pair(40.0, 50.0);
+        d.clear_records();
+        leveleditor_database_custom_draw(g, *path, pc);
+        const auto& rec = d.records();
+        ASSERT_EQ(rec.size(), has_points ? 3u : 2u);
+        EXPECT_EQ(rec[0].name, "spr_lvled_path_tool_placed");
+        EXPECT_EQ(rec[0].frame, 1);
+        EXPECT_EQ(rec[0].x, 160);  // cell centre 150, 210 plus the offsets
+        EXPECT_EQ(rec[0].y, 205);
+        EXPECT_EQ(rec[0].xscale, 2);
+        EXPECT_EQ(rec[0].colour, 0xFF0000u);
+        if (has_points) {
+            EXPECT_EQ(rec[1].name, "spr_puzzle_laser");
+            EXPECT_EQ(rec[1].x, 40);
+            EXPECT_EQ(rec[1].y, 50);
+        }
+        const DrawRecord& text = rec.back();
+        EXPECT_EQ(text.kind, DrawCall::text);
+        EXPECT_EQ(text.name, "3");
+        EXPECT_EQ(text.x, 150);
+        EXPECT_EQ(text.y, 186);
+        EXPECT_NEAR(text.alpha, 0.25, 1e-9);
+    }
+
+    // Entries without a drawer of their own are left to the regular preview.
+    for (const char* id : {"spike", "rantenna", "delete_tool"}) {
+        d.clear_records();
+        EXPECT_FALSE(leveleditor_database_custom_draw(g, *get_leveleditor_database_element(g, id), PreviewContext{}))
+            << id;
+        EXPECT_TRUE(d.records().empty()) << id;
     }
 }
 

@@ -1,5 +1,6 @@
 // The test rooms of the hazards and enemies played from start to exit by recorded input in
-// varnok-headless, each ending in the same state as when it was recorded.
+// varnok-headless, each ending in the same state as when it was recorded. A room whose input is
+// kept as a file in data/inputs is played by that file, as a player would replay it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 
 struct Replay {
     const char* room;
-    const char* input;  // lines "FRAME KEYCODE down|up": 39 right, 38 jump
+    const char* input;  // lines "FRAME KEYCODE down|up": 39 right, 38 jump; null: data/inputs/ROOM.txt
     int victory_frame;  // the first frame whose line shows the win under way
     const char* state_hash;  // ten frames after the win
 };
@@ -31,13 +32,17 @@ const Replay replays[] = {
      268, "ac1b9638ebd35b0d"},
     {"test_drones", "1 39 down\n", 218, "264b982b540be0c0"},
     {"test_glitch", "1 39 down\n", 218, "32fefa297806b45c"},
+    {"test_enemies", nullptr, 223, "9985d759665d7394"},
 };
 
 TEST(EnemyRoomReplays, EachRoomIsPlayedToItsExitAndEndsInItsRecordedState) {
     const std::string dir = make_temp_dir("varnok-enemy-replays");
     for (const Replay& r : replays) {
-        const std::string input = dir + "/" + r.room + ".txt";
-        std::ofstream(input) << r.input;
+        std::string input = find_data_dir() + "/inputs/" + r.room + ".txt";
+        if (r.input) {
+            input = dir + "/" + r.room + ".txt";
+            std::ofstream(input) << r.input;
+        }
         std::ostringstream out, err;
         const int frames = r.victory_frame + 10;
         ASSERT_EQ(run_headless({"--room", r.room, "--frames", std::to_string(frames), "--input", input, "--every", "1",

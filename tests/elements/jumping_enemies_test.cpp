@@ -58,18 +58,22 @@ TEST(JumpingEnemy, HopsOnlyWhileBelowTheSnailWithOneChanceInN) {
         {-300, 20, 3, 40},     // 1 in 20: now and then
     };
     for (const Case& c : cases) {
-        EnemyRoom r({placed("enemy", 900, 990), placed("player", 1000, 700, 1, 1, 0, "Player")});
+        // The enemy stands on a ledge in the middle of the room, so a snail held below it is
+        // still inside the room.
+        EnemyRoom r({test::wall_at(780, 700, 4, 1), placed("enemy", 900, 670),
+                     placed("player", 1000, 300, 1, 1, 0, "Player")});
         auto* e = r.first<enemy>();
         e->jump_probability = c.jump_probability;
         int hops = 0;
         for (int i = 0; i < 200; ++i) {
             // Hopping every frame climbs past the room's top, and the snail held above it would
-            // leave the room (a win, which starts the room again): the enemy is taken back down.
-            if (e->y < 400) e->y = e->y + 400;
+            // leave the room (a win, which starts the room again): the enemy is put back on its ledge.
+            if (e->y < 400) e->y = 670;
             r.p()->y = e->y + c.dy;
             r.p()->vspeed = 0;
             const double before = e->vspeed;
             r.frames();
+            ASSERT_EQ(r.first<enemy>(), e) << "the room started again";
             // Without a hop the speed only gains the gravity (or stops on the floor).
             if (e->vspeed < 0 && std::fabs(e->vspeed - (before + e->gravityy)) > 1e-9) ++hops;
         }

@@ -196,6 +196,25 @@ TEST_F(ActionFixture, DownPlusAnswersARePressOfAnotherButtonWhileHeld) {
     }
 }
 
+// A key pressed and let go between two frames (a quick tap) is up when the frame reads it.
+TEST_F(ActionFixture, DownPlusCountsATapThatEndedBeforeTheFrame) {
+    a.AddTrigger(Value(vkey::enter), trigger_kind::key);
+    a.AddTrigger(Value(gp::padr), trigger_kind::pad_button);
+    next();
+    key(vkey::enter, true);
+    in().keys[vkey::enter].down = false;  // and up again before the frame
+    in().keys[vkey::enter].released = true;
+    EXPECT_TRUE(a.GetDownPlus());
+    next();
+    EXPECT_FALSE(a.GetDownPlus()) << "a tap counts once";
+    next();
+    button(gp::padr, true);
+    in().pads[0].buttons[static_cast<size_t>(gp::padr - gamepad_code_base)].down = false;
+    EXPECT_TRUE(a.GetDownPlus());
+    next();
+    EXPECT_FALSE(a.GetDownPlus());
+}
+
 TEST_F(ActionFixture, TriggerPairsAreUniqueAndTheirOrderIsTheOrderAdded) {
     EXPECT_TRUE(a.AddTrigger(Value('K'), trigger_kind::key));
     EXPECT_FALSE(a.AddTrigger(Value('K'), trigger_kind::key));

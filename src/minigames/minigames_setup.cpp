@@ -1,0 +1,89 @@
+#include "elements/enemy_common.hpp"
+#include "minigames/final_boss_p1.hpp"
+#include "minigames/final_boss_p2.hpp"
+#include "minigames/final_boss_p2_old.hpp"
+#include "minigames/minigames.hpp"
+
+namespace vk {
+
+namespace {
+
+void register_kinds(KindRegistry& k) {
+    k.add<sh_projectile>("sh_projectile");
+    k.field("rotated", &sh_projectile::rotated);
+    k.field("underwater", &sh_projectile::underwater);
+    k.field("udw_damping", &sh_projectile::udw_damping);
+    k.field("stronger", &sh_projectile::stronger);
+
+    k.add<sh_gun>("sh_gun");
+    k.field("destroy_after_collection", &sh_gun::destroy_after_collection);
+    k.field("dont_despawn", &sh_gun::dont_despawn);
+    k.field("time", &sh_gun::time);
+    k.add<sh_gun2, sh_gun>("sh_gun2");
+    k.add<sh_gun3, sh_gun>("sh_gun3");
+    k.add<sh_gun4, sh_gun>("sh_gun4");
+    k.add<sh_guneditor, sh_gun>("sh_guneditor");
+    k.field("guntype", &sh_guneditor::guntype);
+
+    k.add<sh_enemy_normy>("sh_enemy_normy");
+    k.field("hp", &sh_enemy_normy::hp);
+    k.field("hp_max", &sh_enemy_normy::hp_max);
+    k.field("total_speed", &sh_enemy_normy::total_speed);
+    k.field("flash", &sh_enemy_normy::flash);
+    declare_wobble_fields<sh_enemy_normy>(k);
+    k.add<sh_enemy_spawnpoint_normy>("sh_enemy_spawnpoint_normy");
+    k.field("hp", &sh_enemy_spawnpoint_normy::hp);
+    k.field("total_speed", &sh_enemy_spawnpoint_normy::total_speed);
+    k.add<sh_enemy_spawnpoint>("sh_enemy_spawnpoint");
+
+    k.add<sh_enemy_splitty>("sh_enemy_splitty");
+    k.field("hp", &sh_enemy_splitty::hp);
+    k.field("hp_max", &sh_enemy_splitty::hp_max);
+    k.field("hp_of_biggest", &sh_enemy_splitty::hp_of_biggest);
+    k.field("portion_of_total", &sh_enemy_splitty::portion_of_total);
+    k.field("total_speed", &sh_enemy_splitty::total_speed);
+    k.field("flash", &sh_enemy_splitty::flash);
+    declare_wobble_fields<sh_enemy_splitty>(k);
+
+    k.add<destroyed_boss_parent>("destroyed_boss_parent");
+    k.field("glitchy", &destroyed_boss_parent::glitchy);
+    k.field("victory_delay", &destroyed_boss_parent::victory_delay);
+    k.field("time", &destroyed_boss_parent::time);
+    k.field("explosion_scale", &destroyed_boss_parent::explosion_scale);
+    k.add<destroyed_boss_part>("destroyed_boss_part");
+    k.field("rot", &destroyed_boss_part::rot);
+    k.field("breakin", &destroyed_boss_part::breakin);
+    k.field("explodein", &destroyed_boss_part::explodein);
+}
+
+void bind_collisions(Game& g) {
+    KindRegistry& k = g.kinds;
+    const KindId shot = k.id_of<sh_projectile>();
+    const KindId normy = k.id_of<sh_enemy_normy>(), splitty = k.id_of<sh_enemy_splitty>();
+    k.on_collision(normy, shot, [](Instance& e, Instance& s) { static_cast<sh_enemy_normy&>(e).hit_by_shot(s); });
+    k.on_collision(splitty, shot, [](Instance& e, Instance& s) { static_cast<sh_enemy_splitty&>(e).hit_by_shot(s); });
+    if (KindId spike = k.find("spike_permanent"); spike != no_kind)
+        k.on_collision(splitty, spike, [](Instance& e, Instance&) { static_cast<sh_enemy_splitty&>(e).touch_spike(); });
+    if (KindId block = k.find("destructable_block_drop"); block != no_kind) {
+        k.on_collision(splitty, block, [](Instance& e, Instance&) { static_cast<sh_enemy_splitty&>(e).touch_block(); });
+        k.on_collision(normy, block, [](Instance& e, Instance&) { static_cast<sh_enemy_normy&>(e).hit_by_block(); });
+    }
+}
+
+}  // namespace
+
+void register_minigames(Game& g) {
+    register_kinds(g.kinds);
+    register_minigame_sprites(g);
+    register_minigame_sounds(g);
+    bind_collisions(g);
+    register_final_boss_p1(g);
+    register_final_boss_sprites(g);
+    register_final_boss_p2(g);
+    register_final_boss_p2_old(g);
+    register_boss_rooms(g);
+    // The hazards and enemies registered before take the shots from now on.
+    bind_enemy_hit_collisions(g);
+}
+
+}  // namespace vk
