@@ -40,7 +40,33 @@
 
 namespace vk {
 
+const RoomConventions& game_room_conventions() {
+    static const RoomConventions conventions = {
+        // The wall kinds and the common blocks of play.
+        {
+            {'W', "wall", ""},
+            {'B', "wallB", ""},
+            {'T', "wall_transparent", ""},
+            {'K', "wall_walkthrough", ""},
+            {'D', "destructable_wall", ""},
+        },
+        "Walls",
+        // Back to front. Spikes and traps sit behind the walls, so they rise out of the surfaces;
+        // the wall outlines go over the walls; the eyes over the player; the fades over everything.
+        {
+            {"BackPatterns", 1400},   {"BackDecoration", 1300}, {"OutsideRoom", 1200}, {"Spots", 800},
+            {"Goal", 700},            {"Spikes", 600},          {"Traps", 500},        {"MiniGames", 400},
+            {"Walls", 300},           {"WallLines", 200},       {"Player", 100},       {"Player_Eyes", 0},
+            {"Instances", 0},         {"Fx", -100},             {"Fx_Player", -200},   {"AI_Representation", -300},
+            {"PostProcessing", -1000}, {"FadeOutIn", -1500},
+        },
+    };
+    return conventions;
+}
+
 void setup_game(Game& g, const SetupOptions& o) {
+    // The room files' legend and the standard layers, before anything makes a room.
+    g.state<RoomConventions>() = game_room_conventions();
     // The game's own sounds and music, from files where shipped, else made in memory on first play.
     g.sounds().add_catalogue();
     // In the order of building: core, then input, then the subsystems above them.

@@ -50,6 +50,16 @@ Game::~Game() {
     states_.clear();
 }
 
+void Game::share_state(size_t base_slot, std::shared_ptr<void> base) {
+    if (states_.size() <= base_slot) states_.resize(base_slot + 1);
+    if (states_[base_slot]) {
+        // Something read the base part before its owner existed: the two would drift apart.
+        log("state: a shared base part was made on its own before its owner");
+        assert(false && "a shared state base asked for before its owner was made");
+    }
+    states_[base_slot] = std::move(base);
+}
+
 void Game::make_state(size_t slot, std::shared_ptr<void> made) {
     if (states_.size() <= slot) states_.resize(slot + 1);
     states_[slot] = std::move(made);

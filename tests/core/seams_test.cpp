@@ -6,7 +6,7 @@
 #include <typeindex>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"

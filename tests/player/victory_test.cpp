@@ -5,7 +5,7 @@
 #include "core/persistent.hpp"
 #include "core/progress_globals.hpp"
 #include "core/room_transition.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_victory.hpp"
 #include "seam_fakes.hpp"
 #include "snail_support.hpp"
