@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "game_setup.hpp"
 #include "platform/headless.hpp"
 #include "runtime/game.hpp"

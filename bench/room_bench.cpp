@@ -3,6 +3,7 @@
 #include "platform/headless.hpp"
 #include "runtime/game.hpp"
 #include "runtime/room_file.hpp"
+#include "game_setup.hpp"
 
 namespace vk {
 namespace {
@@ -33,8 +34,8 @@ void BM_ReadBigRoomFile(benchmark::State& st) {
     const std::string text = big_room_text();
     for (auto _ : st) {
         RoomFile f;
-        RoomReadResult r = read_room_file(text, "big.room", f);
-        RoomDef d = room_def_of(f);
+        RoomReadResult r = read_room_file(text, "big.room", f, game_room_conventions());
+        RoomDef d = room_def_of(f, game_room_conventions());
         benchmark::DoNotOptimize(d.instances.data());
         benchmark::DoNotOptimize(r.usable);
     }
@@ -51,8 +52,8 @@ void BM_RestartBigRoom(benchmark::State& st) {
     g.kinds.add<block>("block");
     g.kinds.add<thing>("thing");
     RoomFile f;
-    read_room_file(big_room_text(), "big.room", f);
-    RoomDef d = room_def_of(f);
+    read_room_file(big_room_text(), "big.room", f, game_room_conventions());
+    RoomDef d = room_def_of(f, game_room_conventions());
     d.name = "big";
     g.add_room(d);
     g.start(0);

@@ -9,6 +9,7 @@
 #include "fuzz_support.hpp"
 #include "runtime/room_file.hpp"
 #include "runtime/room_loader.hpp"
+#include "game_setup.hpp"
 
 using namespace vk;
 namespace fs = std::filesystem;
@@ -30,11 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     if ((data[0] & 1) == 0) {
         RoomFile a;
-        RoomReadResult r = read_room_file(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "fuzz", a);
+        RoomReadResult r = read_room_file(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), "fuzz", a,
+                                          game_room_conventions());
         if (!r.usable) return 0;
         const std::string text = write_room_file(a);
         RoomFile b;
-        RoomReadResult again = read_room_file(text, "fuzz", b);
+        RoomReadResult again = read_room_file(text, "fuzz", b, game_room_conventions());
         FUZZ_CHECK(again.usable);
         FUZZ_CHECK(again.errors.empty());
         FUZZ_CHECK(b == a);

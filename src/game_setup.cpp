@@ -30,15 +30,43 @@
 #include "frontend/frontend_setup.hpp"
 #include "elements/squid_traps.hpp"
 #include "editor_catalogue/database.hpp"
+#include "editor/editor_setup.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
 #include "minigames/minigames.hpp"
+#include "world/world_setup.hpp"
 
 namespace vk {
 
+const RoomConventions& game_room_conventions() {
+    static const RoomConventions conventions = {
+        // The wall kinds and the common blocks of play.
+        {
+            {'W', "wall", ""},
+            {'B', "wallB", ""},
+            {'T', "wall_transparent", ""},
+            {'K', "wall_walkthrough", ""},
+            {'D', "destructable_wall", ""},
+        },
+        "Walls",
+        // Back to front. Spikes and traps sit behind the walls, so they rise out of the surfaces;
+        // the wall outlines go over the walls; the eyes over the player; the fades over everything.
+        {
+            {"BackPatterns", 1400},   {"BackDecoration", 1300}, {"OutsideRoom", 1200}, {"Spots", 800},
+            {"Goal", 700},            {"Spikes", 600},          {"Traps", 500},        {"MiniGames", 400},
+            {"Walls", 300},           {"WallLines", 200},       {"Player", 100},       {"Player_Eyes", 0},
+            {"Instances", 0},         {"Fx", -100},             {"Fx_Player", -200},   {"AI_Representation", -300},
+            {"PostProcessing", -1000}, {"FadeOutIn", -1500},
+        },
+    };
+    return conventions;
+}
+
 void setup_game(Game& g, const SetupOptions& o) {
+    // The room files' legend and the standard layers, before anything makes a room.
+    g.state<RoomConventions>() = game_room_conventions();
     // The game's own sounds and music, from files where shipped, else made in memory on first play.
     g.sounds().add_catalogue();
     // In the order of building: core, then input, then the subsystems above them.
@@ -72,10 +100,15 @@ void setup_game(Game& g, const SetupOptions& o) {
     if (o.player) register_voice(g);
     // The bosses, the gun and the one-room games; the targets and traps below bind their shots.
     register_minigames(g);
+    // The story rooms' placeholder kind and their configuration check.
+    register_world(g);
     register_frontend(g);
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
     register_editor_catalogue(g);
+    // The level editor: its objects, placeholders, level job and the campaign storage; it replaces
+    // the catalogue as the provider of the editor seam.
+    register_editor(g);
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.
@@ -102,6 +135,8 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.kinds.finalise();
     // Rooms name their kinds as text, so they load after every kind is registered.
     load_rooms(g, g.files());
+    // Each room's configuration ties to its layout's entry numbers.
+    load_world_rooms(g);
     g.set_room_code(start_up_room, [](Game& game) { ensure_controller(game); });
     // A room whose file could not be used is an empty shell with no way on: entering it, the game
     // says so and goes on in the start room.

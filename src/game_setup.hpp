@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "runtime/game.hpp"
+#include "runtime/room_file.hpp"
 
 namespace vk {
 
@@ -14,6 +15,11 @@ struct SetupOptions {
 // Registers every kind, sprite, sound and room of the game, in the subsystems' order. Runs once
 // per Game before its first room.
 void setup_game(Game& g, const SetupOptions& o = {});
+
+// What the game's room files start from: the legend of the wall kinds and the common blocks (all
+// on the "Walls" layer) and the standard layers of every room of play. setup_game registers them as
+// game.state<RoomConventions>(); tests that read a room file without a game take them from here.
+const RoomConventions& game_room_conventions();
 
 // The room the game opens in: the start-up route begins there.
 std::string start_room_name();

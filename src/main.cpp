@@ -1,5 +1,7 @@
 // The game executable: SDL, the real backends, the start-up room and the frame loop.
-// The game reads no command line.
+// Command line: `--record FILE` writes the keys played to FILE in the input-file format of
+// varnok-headless; with `--room NAME` the game starts in that room with the play generator seeded
+// as varnok-headless seeds it (1), so that the recording replays there.
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/stb_images.hpp"
 #include "platform/zip_archiver.hpp"
 #include "platform/headless.hpp"
+#include "platform/recording_input.hpp"
 #include "platform/sdl_input.hpp"
 #include "platform/sdl_window.hpp"
 #include "platform/steady_clock.hpp"
@@ -41,7 +44,11 @@ std::string user_folder() {
     return vk::make_temp_dir("varnok-user");
 }
 
-int run() {
+struct Options {
+    std::string record, room;
+};
+
+int run(const Options& opt) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
     vk::WindowSize size = vk::initial_window_size(usable.w, usable.h);
@@ -60,6 +67,14 @@ int run() {
     auto input = std::make_shared<vk::SdlInput>(b.data_dir + "/gamecontrollerdb.txt");
     input->set_window_size(window->width(), window->height());
     b.input = input;
+    if (!opt.record.empty()) {
+        auto rec = std::make_shared<vk::RecordingInput>(input);
+        if (!rec->open(opt.record, error)) {
+            std::fprintf(stderr, "varnok: %s\n", error.c_str());
+            return 1;
+        }
+        b.input = rec;
+    }
     auto clock = std::make_shared<vk::SteadyClock>();
     b.clock = clock;
     b.system = std::make_shared<vk::DesktopSystem>();
@@ -97,6 +112,15 @@ int run() {
         std::fprintf(stderr, "varnok: no start room \"%s\"; starting in the first room\n", vk::start_room_name().c_str());
         first = 0;
     }
+    if (!opt.room.empty()) {
+        first = game.room_id(opt.room);
+        if (first == vk::no_room) {
+            std::fprintf(stderr, "varnok: no room \"%s\"\n", opt.room.c_str());
+            return 1;
+        }
+        // Seeded as varnok-headless seeds its run, so that a recording made here replays there.
+        game.rng.set_seed(1);
+    }
     vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
@@ -127,12 +151,22 @@ int run() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    Options opt;
+    for (int k = 1; k < argc; ++k) {
+        std::string a = argv[k];
+        if ((a == "--record" || a == "--room") && k + 1 < argc) {
+            (a == "--record" ? opt.record : opt.room) = argv[++k];
+        } else {
+            std::fprintf(stderr, "usage: varnok [--record FILE] [--room NAME]\n");
+            return 2;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "varnok: SDL did not start: %s\n", SDL_GetError());
         return 1;
     }
-    int code = run();
+    int code = run(opt);
     SDL_Quit();
     return code;
 }

@@ -5,10 +5,9 @@
 
 #include "ai/trap_placement.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/movement_gadgets.hpp"
 #include "player/player.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
 #include "runtime/collision.hpp"

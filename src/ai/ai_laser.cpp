@@ -12,6 +12,8 @@
 #include "player/snail_palette.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
+#include "core/room_reset_steps.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 
@@ -332,6 +334,8 @@ void register_ai_lasers(Game& g) {
     g.kinds.field("progress", &ai_laser_warning::progress);
     g.kinds.add<ai_laser>("ai_laser");
     line_fields(static_cast<ai_laser*>(nullptr));
+    // The in-place reset removes the lasers and their warnings.
+    add_room_reset_removal(g, 40, {"ai_laser", "ai_laser_warning"});
 }
 
 }  // namespace vk

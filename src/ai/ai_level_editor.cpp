@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "player/player.hpp"
+#include "core/room_reset_steps.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 
@@ -140,6 +142,11 @@ void register_ai_level_editor(Game& g) {
     k.field("setting_start_probability", &lt_AI_trigger::setting_start_probability);
     k.field("setting_turnaround_probability", &lt_AI_trigger::setting_turnaround_probability);
     k.field("setting_traps_may_spawn_out_of_view", &lt_AI_trigger::setting_traps_may_spawn_out_of_view);
+    // The in-place reset: the trigger areas let go, the editor's adversary stays off.
+    add_room_reset_each(g, 5, "lvledtior_trigger_parent",
+                        [](Instance& i, RoomResetContext&) { set_field(i, "player_is_in_trigger", false); });
+    add_room_reset_each(g, 60, "ai_level_editor",
+                        [](Instance& i, RoomResetContext&) { set_field(i, "setting_combletely_disabled", true); });
 }
 
 }  // namespace vk

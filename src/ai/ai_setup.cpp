@@ -4,6 +4,7 @@
 #include "ai/exit_distance.hpp"
 #include "player/room_reset.hpp"
 #include "runtime/sprites.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 
@@ -93,7 +94,14 @@ void register_ai(Game& g) {
     register_ai_level_editor(g);
     register_exit_distance(g);
 
-    // After a death every adversary waits for the snail's first move again (the player's table
+    add_room_reset_each(g, 47, "ai_general", [](Instance& i, RoomResetContext&) {
+        set_field(i, "enabled", false);
+        reset_to_start(i);
+        set_field(i, "calc_x_finished", i.xstart);
+        set_field(i, "calc_y_finished", i.ystart);
+        set_field(i, "calc_pass", 0.0);
+    });
+    // After a death every adversary waits for the snail's first move again (the step before
     // puts it back at its start); the multiplier returns to the difficulty's value.
     add_room_reset_step(g, 47, "ai_general multiplier", [](RoomResetContext& c) {
         c.game.each<ai_general>([](ai_general& ai) { ai.ai_set_difficulty_multi(); });

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "player/camera.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/snail_palette.hpp"
 #include "styling/levelstyler.hpp"
+#include "core/room_reset_steps.hpp"
 
 namespace vk {
 
@@ -413,6 +413,11 @@ void register_squid_face(Game& g) {
     k.add<destroyed_AI>("destroyed_AI");
     k.add<SQ_face_flash>("SQ_face_flash");
     k.field("flash_time", &SQ_face_flash::flash_time);
+    // The in-place reset: the face's progress bookkeeping starts again.
+    add_room_reset_each(g, 57, "ai_representation", [](Instance& i, RoomResetContext&) {
+        set_field(i, "exitarray_dist_traveled_best_this_run", 0.0);
+        set_field(i, "no_progress_timer", 0.0);
+    });
 }
 
 }  // namespace vk

@@ -4,7 +4,7 @@
 
 #include "ai/squid_face.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "runtime/draw.hpp"
 

@@ -4,10 +4,11 @@
 
 #include "core/auto_difficulty.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
 #include "runtime/collision.hpp"
 #include "runtime/draw.hpp"
+#include "core/room_reset_steps.hpp"
 
 namespace vk {
 
@@ -176,6 +177,8 @@ void register_difficulty_objects(Game& g) {
     k.add<difficulty_selection>("difficulty_selection");
     k.field<difficulty_selection>("selected_option", &difficulty_selection::selected_option);
     k.field<difficulty_selection>("time", &difficulty_selection::time);
+    // The in-place reset turns the switches back.
+    add_room_reset_each(g, 55, "difficulty_switch", [](Instance& i, RoomResetContext&) { set_field(i, "switched", false); });
 }
 
 }  // namespace vk

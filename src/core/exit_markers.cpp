@@ -1,7 +1,7 @@
 #include "core/exit_markers.hpp"
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
 #include "core/save_game.hpp"
@@ -9,6 +9,7 @@
 #include "input/touch_controls.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/sounds.hpp"
+#include "core/room_reset_steps.hpp"
 
 namespace vk {
 
@@ -162,6 +163,8 @@ void register_exit_markers(Game& g) {
     k.field<end_game_trigger>("touched", &end_game_trigger::touched);
     k.add<in_development>("in_development");
     k.field<in_development>("timer", &in_development::timer);
+    // The in-place reset makes the level-select exit solid again.
+    add_room_reset_each(g, 22, "go_to_lvl_select", [](Instance& i, RoomResetContext&) { i.solid = true; });
 }
 
 void register_exit_contacts(Game& g) {

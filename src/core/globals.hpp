@@ -8,18 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "input/input_action.hpp"
+#include "input/input_globals.hpp"
 #include "runtime/audio.hpp"
 #include "runtime/room.hpp"
 
 namespace vk {
-
-// The screen-to-GUI scale: X and Y factors that on-screen controls and menu pages multiply their
-// sizes by. Measured once, when the first persistent controller is created.
-struct GuiRate {
-    double X = 1;
-    double Y = 1;
-};
 
 // The campaign registry's list: campaign ids in list order.
 struct CampaignList {
@@ -28,21 +21,19 @@ struct CampaignList {
 };
 
 // Every global of the game, one field per global, named as the game's vocabulary names it
-// (misspellings included). Held by game.state<Globals>(). The persistent controller's create
-// operation gives every field its first value, in the order of the start-up sequence; the member
-// initialisers below are the same first values, so that code that runs before the controller (and
-// tests) reads sane values. The new-game reset (`load_empty_game`) gives the save values their
+// (misspellings included). Held by game.state<Globals>(). The member initialisers below are the
+// first values, written once: the persistent controller's create operation puts the fields back to
+// them (reset_to_defaults), group by group in the order of the start-up sequence. The new-game reset (`load_empty_game`) gives the save values their
 // new-game values, and the save-game and settings files put their stored values over them.
 //
 // Globals that belong to subsystems above core and input (the palette, the text maps) live in
 // those subsystems' own state; the level table's columns live in LevelTable.
-struct Globals {
-    Globals() = default;
-    // The input actions point back into this object (all_input_actions): never copied or moved.
-    Globals(const Globals&) = delete;
-    Globals& operator=(const Globals&) = delete;
-
-    GuiRate ScreenAndGuiRate;
+//
+// The input subsystem's globals (the actions, the on-screen layout, the dead-zone and touch-scheme
+// settings) are its own struct, InputGlobals, the base of this one: game.state<InputGlobals>() is
+// this object's base part, so input reads them without including core.
+struct Globals : InputGlobals {
+    using shared_state_base = InputGlobals;
 
     // ---- settings (the settings file puts its stored values over these) ----
     double setting_volume_master = 1;
@@ -55,7 +46,6 @@ struct Globals {
     // write them. A voice-language folder name, and a language of the Main table's header.
     std::string setting_loca_voice = "English";
     std::string setting_loca_text = "English";
-    double setting_gp_dead_zones = 1;
     bool setting_speedrun_timer_game = false;
     bool setting_speedrun_timer_chapter = false;
     bool setting_speedrun_timer_level = false;
@@ -74,7 +64,6 @@ struct Globals {
     int setting_subtitles = 3;
     double setting_subtitle_size = 1;
     int setting_visual_details = 1;
-    int setting_mobile_control = 2;  // 0 fixed joystick, 1 moving joystick, 2 left and right buttons
 
     // ---- save values (the active slot's save-game file stores them) ----
     // Automatic difficulty on; the slot's file decides it, the settings file's copy is never read.
@@ -131,21 +120,6 @@ struct Globals {
     // Which of a slot's two files the last save of this run wrote (false the primary, true the
     // alternate); empty until the first save of the run. One toggle for the whole run, all slots.
     std::optional<bool> altsave;
-
-    // ---- layout of the on-screen controls ----
-    bool CustomKeyEnable = false;
-    double CustomKey_Fixed_Joysick_OffsetX = 0, CustomKey_Fixed_Joysick_OffsetY = 0;
-    double CustomKey_Fixed_Joysick_Trans = 1, CustomKey_Fixed_Joysick_Scale = 1;
-    double CustomKey_Moved_Joysick_OffsetX = 0, CustomKey_Moved_Joysick_OffsetY = 0;
-    double CustomKey_Moved_Joysick_Trans = 1, CustomKey_Moved_Joysick_Scale = 1;
-    double CustomKey_Left_Btn_OffsetX = 0, CustomKey_Left_Btn_OffsetY = 0;
-    double CustomKey_Left_Btn_Trans = 1, CustomKey_Left_Btn_Scale = 1;
-    double CustomKey_Right_Btn_OffsetX = 0, CustomKey_Right_Btn_OffsetY = 0;
-    double CustomKey_Right_Btn_Trans = 1, CustomKey_Right_Btn_Scale = 1;
-    double CustomKey_Jump_OffsetX = 0, CustomKey_Jump_OffsetY = 0;
-    double CustomKey_Jump_Trans = 1, CustomKey_Jump_Scale = 1;
-    double CustomKey_Big_Jump_OffsetX = 0, CustomKey_Big_Jump_OffsetY = 0;
-    double CustomKey_Big_Jump_Trans = 1, CustomKey_Big_Jump_Scale = 1;
 
     // ---- post-processing (colour channels are fractions 0 to 1) ----
     double pp_curve_mid_r = 0.5, pp_curve_mid_g = 0.5, pp_curve_mid_b = 0.5;
@@ -257,30 +231,6 @@ struct Globals {
     bool input_lvledit_tool_selection_pressed = false, input_lvledit_tool_settings_pressed = false;
     int input_tool_rotation_pressed = 0;
 
-    // ---- the input system ----
-    // Every input action in creation order; the key-bindings file walks it.
-    std::vector<InputAction*> all_input_actions;
-    // Frames counted by the controller's begin step; an action computes its value once per value.
-    int64_t current_frame = 0;
-    bool inputsystem_is_player_using_gamepad = false;
-
-    InputAction inputaction_jump, inputaction_move_right, inputaction_move_left, inputaction_self_destruct,
-        inputaction_skip_voiceline, inputaction_navigate_down, inputaction_navigate_up,
-        inputaction_navigate_confirm, inputaction_navigate_cancel, inputaction_pause_menu;
-    InputAction inputaction_virtualmouse_right, inputaction_virtualmouse_left, inputaction_virtualmouse_up,
-        inputaction_virtualmouse_down, inputaction_virtualmouse_click, inputaction_virtualmouse_rclick,
-        inputaction_virtualmouse_drag;
-    InputAction inputaction_camera_move_right, inputaction_camera_move_left, inputaction_camera_move_up,
-        inputaction_camera_move_down, inputaction_camera_zoom_in, inputaction_camera_zoom_out;
-    InputAction inputaction_lvled_select_right, inputaction_lvled_select_left, inputaction_lvled_select_up,
-        inputaction_lvled_select_down, inputaction_lvled_reset;
-    InputAction inputaction_lvled_select_1, inputaction_lvled_select_2, inputaction_lvled_select_3,
-        inputaction_lvled_select_4, inputaction_lvled_select_5, inputaction_lvled_select_6,
-        inputaction_lvled_select_7, inputaction_lvled_select_8, inputaction_lvled_select_9,
-        inputaction_lvled_select_10;
-    InputAction inputaction_lvled_tool_selection, inputaction_lvled_tool_settings, inputaction_lvled_rotate_left,
-        inputaction_lvled_rotate_right;
-
     // ---- level styling: set by every level styler at its creation; colour files may change them ----
     double walls_brightness_when_lights_are_out = 0.7;
     double col_disco_light_hue_offset = 0;
@@ -302,5 +252,12 @@ struct Globals {
     double spotlight_alpha = 1;          // strength of the snail's spotlight
 
 };
+
+// Puts the named fields of `gl` back to their first values (the member initialisers above).
+template <class... Fields>
+void reset_to_defaults(Globals& gl, Fields... fields) {
+    const Globals first;
+    ((gl.*fields = first.*fields), ...);
+}
 
 }  // namespace vk

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/music_tracks.hpp"
 #include "core/progress_globals.hpp"
 #include "core/sound_gain.hpp"

@@ -2,7 +2,7 @@
 // the stop trigger, and the registration of everything sound-related in core.
 #include <algorithm>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/music.hpp"
 #include "core/music_tracks.hpp"
 #include "core/services.hpp"

@@ -55,10 +55,8 @@ void persistent::create() {
     inMainMenu = false;
     roomBeforeMenu = no_room;
     room_time = 0;
-    gl.inCustomCampaignPlayMode = false;
-    gl.deathCountInLevel = 0;
-    gl.deathCountDisable = false;
-    gl.EasterEggsLevelEnable = false;
+    reset_to_defaults(gl, &Globals::inCustomCampaignPlayMode, &Globals::deathCountInLevel, &Globals::deathCountDisable,
+                      &Globals::EasterEggsLevelEnable);
 
     // One controller per run. A second one leaves the first one's state alone, the GUI scale
     // included: the on-screen controls were laid out with it and must not change size mid-run.
@@ -79,9 +77,8 @@ void persistent::create() {
     keybinding_ini_defaults(g);
     keybinding_load(g);
 
-    gl.onscreen_keyboard_enabled = false;
-    gl.editor_input_disabled = false;
-    gl.easter_eggs_dialog_draw_level.clear();
+    reset_to_defaults(gl, &Globals::onscreen_keyboard_enabled, &Globals::editor_input_disabled,
+                      &Globals::easter_eggs_dialog_draw_level);
     // The effect images are painted with every other sprite at setup; nothing to preload here.
     s.load_save_slot_data(g);
     // Positional sound already uses the unclamped exponential model per emitter, and the renderer
@@ -90,12 +87,9 @@ void persistent::create() {
 
     speed_run_alpha = 1;
     go_to_credits_next = false;
-    gl.player_seems_to_be_speedrunning = false;
-    gl.level_flicker = 1;
-    gl.conveyor_belt_direction = 1;
-    gl.last_called_voice_line.clear();
-    gl.reduce_difficulty_after = 10000000;
-    gl.language_testing_mode = false;
+    reset_to_defaults(gl, &Globals::player_seems_to_be_speedrunning, &Globals::level_flicker,
+                      &Globals::conveyor_belt_direction, &Globals::last_called_voice_line,
+                      &Globals::reduce_difficulty_after, &Globals::language_testing_mode);
 
     s.load_empty_game(g);
     // The slot's own save is loaded when a slot is chosen; nothing is saved before that.
@@ -103,72 +97,50 @@ void persistent::create() {
 
     // After the empty game, which may have put slot values over them: the fuses are whole at
     // every start, whatever a save holds.
-    gl.save_fuse_ai_voice = gl.save_fuse_spike_warnings = gl.save_fuse_lights = gl.save_fuse_spike_limits = true;
-    gl.credits_mode = 0;
-    gl.last_boss_hp = 0;
-
-    gl.CustomKeyEnable = false;
-    for (double* off : {&gl.CustomKey_Fixed_Joysick_OffsetX, &gl.CustomKey_Fixed_Joysick_OffsetY,
-                        &gl.CustomKey_Moved_Joysick_OffsetX, &gl.CustomKey_Moved_Joysick_OffsetY,
-                        &gl.CustomKey_Left_Btn_OffsetX, &gl.CustomKey_Left_Btn_OffsetY, &gl.CustomKey_Right_Btn_OffsetX,
-                        &gl.CustomKey_Right_Btn_OffsetY, &gl.CustomKey_Jump_OffsetX, &gl.CustomKey_Jump_OffsetY,
-                        &gl.CustomKey_Big_Jump_OffsetX, &gl.CustomKey_Big_Jump_OffsetY})
-        *off = 0;
-    for (double* one : {&gl.CustomKey_Fixed_Joysick_Trans, &gl.CustomKey_Fixed_Joysick_Scale,
-                        &gl.CustomKey_Moved_Joysick_Trans, &gl.CustomKey_Moved_Joysick_Scale,
-                        &gl.CustomKey_Left_Btn_Trans, &gl.CustomKey_Left_Btn_Scale, &gl.CustomKey_Right_Btn_Trans,
-                        &gl.CustomKey_Right_Btn_Scale, &gl.CustomKey_Jump_Trans, &gl.CustomKey_Jump_Scale,
-                        &gl.CustomKey_Big_Jump_Trans, &gl.CustomKey_Big_Jump_Scale})
-        *one = 1;
-
-    gl.setting_volume_master = gl.setting_volue_voice = gl.setting_volue_music = gl.setting_volue_fx = 1;
-    gl.setting_gamepad_rumble = 1;
-    gl.setting_screenshake = 1;
-    gl.setting_loca_voice = "English";
-    gl.setting_loca_text = "English";
-    gl.save_auto_difficulty = true;
-    gl.setting_gp_dead_zones = 1;
-    gl.setting_speedrun_timer_game = gl.setting_speedrun_timer_chapter = gl.setting_speedrun_timer_level = false;
-    gl.setting_vsync = false;
-    gl.setting_show_ai_predictions = false;
-    gl.setting_timing_method = 2;
-    gl.setting_sleep_margin = 10;
-    gl.setting_speedrun_show_fps = false;
-    gl.setting_color_scheme = 2;
-    gl.setting_squid_opacity = 1;
-    gl.setting_squid_facial_expressions = true;
-    gl.setting_squid_stay_in_background = false;
-    gl.setting_font_nr = 0;
+    reset_to_defaults(gl, &Globals::save_fuse_ai_voice, &Globals::save_fuse_spike_warnings, &Globals::save_fuse_lights,
+                      &Globals::save_fuse_spike_limits, &Globals::credits_mode, &Globals::last_boss_hp);
+    // The on-screen layout, then the settings the settings file may put its values over.
+    reset_to_defaults(gl, &Globals::CustomKeyEnable, &Globals::CustomKey_Fixed_Joysick_OffsetX,
+                      &Globals::CustomKey_Fixed_Joysick_OffsetY, &Globals::CustomKey_Moved_Joysick_OffsetX,
+                      &Globals::CustomKey_Moved_Joysick_OffsetY, &Globals::CustomKey_Left_Btn_OffsetX,
+                      &Globals::CustomKey_Left_Btn_OffsetY, &Globals::CustomKey_Right_Btn_OffsetX,
+                      &Globals::CustomKey_Right_Btn_OffsetY, &Globals::CustomKey_Jump_OffsetX,
+                      &Globals::CustomKey_Jump_OffsetY, &Globals::CustomKey_Big_Jump_OffsetX,
+                      &Globals::CustomKey_Big_Jump_OffsetY, &Globals::CustomKey_Fixed_Joysick_Trans,
+                      &Globals::CustomKey_Fixed_Joysick_Scale, &Globals::CustomKey_Moved_Joysick_Trans,
+                      &Globals::CustomKey_Moved_Joysick_Scale, &Globals::CustomKey_Left_Btn_Trans,
+                      &Globals::CustomKey_Left_Btn_Scale, &Globals::CustomKey_Right_Btn_Trans,
+                      &Globals::CustomKey_Right_Btn_Scale, &Globals::CustomKey_Jump_Trans, &Globals::CustomKey_Jump_Scale,
+                      &Globals::CustomKey_Big_Jump_Trans, &Globals::CustomKey_Big_Jump_Scale);
+    reset_to_defaults(gl, &Globals::setting_volume_master, &Globals::setting_volue_voice, &Globals::setting_volue_music,
+                      &Globals::setting_volue_fx, &Globals::setting_gamepad_rumble, &Globals::setting_screenshake,
+                      &Globals::setting_loca_voice, &Globals::setting_loca_text, &Globals::save_auto_difficulty,
+                      &Globals::setting_gp_dead_zones, &Globals::setting_speedrun_timer_game,
+                      &Globals::setting_speedrun_timer_chapter, &Globals::setting_speedrun_timer_level,
+                      &Globals::setting_vsync, &Globals::setting_show_ai_predictions, &Globals::setting_timing_method,
+                      &Globals::setting_sleep_margin, &Globals::setting_speedrun_show_fps, &Globals::setting_color_scheme,
+                      &Globals::setting_squid_opacity, &Globals::setting_squid_facial_expressions,
+                      &Globals::setting_squid_stay_in_background, &Globals::setting_font_nr);
 
     // The voice language stays "English"; the text language follows the system's language.
     s.preselect_correct_languages(g);
-    gl.loca_map_all_audio_voice_lines.clear();
-
-    gl.setting_window_mode = 0;
-    gl.setting_post_processing = 0;
-    gl.setting_subtitles = 3;
-    gl.auto_subtitle_target_pos = 2;
-    gl.setting_subtitle_size = 1;
-    gl.setting_visual_details = 1;
-    gl.setting_mobile_control = 2;
+    reset_to_defaults(gl, &Globals::loca_map_all_audio_voice_lines, &Globals::setting_window_mode,
+                      &Globals::setting_post_processing, &Globals::setting_subtitles, &Globals::auto_subtitle_target_pos,
+                      &Globals::setting_subtitle_size, &Globals::setting_visual_details, &Globals::setting_mobile_control);
 
     time = 0;
-    gl.last_death_by = -1;
-    gl.last_death_pos_x = gl.last_death_pos_y = -1;
-    gl.last_death_by_image_anlge = gl.last_death_by_hspeed = gl.last_death_by_vspeed = gl.last_death_by_age = -1;
-    gl.deaths_per_second = 0;
-    gl.last_deaths_position.clear();
+    reset_to_defaults(gl, &Globals::last_death_by, &Globals::last_death_pos_x, &Globals::last_death_pos_y,
+                      &Globals::last_death_by_image_anlge, &Globals::last_death_by_hspeed, &Globals::last_death_by_vspeed,
+                      &Globals::last_death_by_age, &Globals::deaths_per_second, &Globals::last_deaths_position);
     s.colgrid_ini(g);
-    gl.li_last_dialog_sounds_played.clear();
-    gl.li_last_dialog_sounds_played_at = -10000;
+    reset_to_defaults(gl, &Globals::li_last_dialog_sounds_played, &Globals::li_last_dialog_sounds_played_at);
     // Five entries, so that a look up to three voice-line starts back never runs off the start.
     list_last_aivl_timings.assign(5, -10000);
-    gl.stats_td_normal_damage = gl.stats_td_normal_uptime = gl.stats_td_splash_damage = 0;
-    gl.stats_td_splash_uptime = gl.stats_td_sniper_damage = gl.stats_td_sniper_uptime = 0;
-    gl.difficulty_was_last_changed_by_human = true;
-    gl.difficulty_was_last_changed_by_ai = false;
-    gl.difficulty_was_last_changed_before = 10000;
-    gl.difficulty_was_last_changed_in_direction = 0;
+    reset_to_defaults(gl, &Globals::stats_td_normal_damage, &Globals::stats_td_normal_uptime,
+                      &Globals::stats_td_splash_damage, &Globals::stats_td_splash_uptime, &Globals::stats_td_sniper_damage,
+                      &Globals::stats_td_sniper_uptime, &Globals::difficulty_was_last_changed_by_human,
+                      &Globals::difficulty_was_last_changed_by_ai, &Globals::difficulty_was_last_changed_before,
+                      &Globals::difficulty_was_last_changed_in_direction);
 
     if (Window* w = g.backend.window.get()) {
         w->set_size(w->display_width(), w->display_height());
@@ -185,45 +157,34 @@ void persistent::create() {
     s.loca_text_load(g);
     s.loca_load_all_audio_into_memory(g);
 
-    gl.input_analysis_idle_timer = gl.input_analysis_one_button_timer = gl.input_analysis_hectic_button_smashing = 0;
-    gl.input_analysis_performing_jump_timer = gl.input_analysis_performing_fall_timer = 0;
-    gl.input_analysis_using_gamepad = false;
+    reset_to_defaults(gl, &Globals::input_analysis_idle_timer, &Globals::input_analysis_one_button_timer,
+                      &Globals::input_analysis_hectic_button_smashing, &Globals::input_analysis_performing_jump_timer,
+                      &Globals::input_analysis_performing_fall_timer, &Globals::input_analysis_using_gamepad);
     input_analysis_last_x_direction = 0;
-    gl.player_on_conveyor_timer = gl.player_underwater_current_timer = gl.player_using_glitch_timer = 0;
-    gl.measured_difficulty = -1;
-    gl.go_to_room_after_menu = no_room;
-    gl.coming_from_pause_menu = false;
+    reset_to_defaults(gl, &Globals::player_on_conveyor_timer, &Globals::player_underwater_current_timer,
+                      &Globals::player_using_glitch_timer, &Globals::measured_difficulty, &Globals::go_to_room_after_menu,
+                      &Globals::coming_from_pause_menu);
 
     s.level_dat_ini(g);
     alarm[0] = 60;
 
     speedrun_timer_game_width = speedrun_timer_chapter_width = speedrun_timer_level_width = 0;
-    gl.room_before = no_room;
-    gl.conveyor_belt_speed = 0;
-    gl.last_changed_conveyor_belt_before = 10000;
+    reset_to_defaults(gl, &Globals::room_before, &Globals::conveyor_belt_speed,
+                      &Globals::last_changed_conveyor_belt_before, &Globals::pp_curve_mid_r, &Globals::pp_curve_mid_g,
+                      &Globals::pp_curve_mid_b, &Globals::pp_curve_strength_r, &Globals::pp_curve_strength_g,
+                      &Globals::pp_curve_strength_b, &Globals::pp_curve_ol_top_r, &Globals::pp_curve_ol_top_g,
+                      &Globals::pp_curve_ol_top_b, &Globals::pp_curve_ol_bot_r, &Globals::pp_curve_ol_bot_g,
+                      &Globals::pp_curve_ol_bot_b, &Globals::pp_curve_vignette_r, &Globals::pp_curve_vignette_g,
+                      &Globals::pp_curve_vignette_b, &Globals::pp_curve_vignette_a, &Globals::pp_curve_vignette_size,
+                      &Globals::pp_bloom_strength, &Globals::pp_bloom_color,
+                      &Globals::skipped_voice_lines_in_this_playsession, &Globals::testing_restart_level_timer,
+                      &Globals::collected_light_with_unicorn_power);
 
-    gl.pp_curve_mid_r = gl.pp_curve_mid_g = gl.pp_curve_mid_b = 0.5;
-    gl.pp_curve_strength_r = gl.pp_curve_strength_g = gl.pp_curve_strength_b = 1.6;
-    gl.pp_curve_ol_top_r = gl.pp_curve_ol_top_g = gl.pp_curve_ol_top_b = 0;
-    gl.pp_curve_ol_bot_r = gl.pp_curve_ol_bot_g = gl.pp_curve_ol_bot_b = 0;
-    gl.pp_curve_vignette_r = gl.pp_curve_vignette_g = gl.pp_curve_vignette_b = 0;
-    gl.pp_curve_vignette_a = 0;
-    gl.pp_curve_vignette_size = 0;
-    gl.pp_bloom_strength = 1;
-    gl.pp_bloom_color = 16777215;
-    gl.skipped_voice_lines_in_this_playsession = 0;
-    gl.testing_restart_level_timer = -1;
-    gl.collected_light_with_unicorn_power = false;
-
-    gl.campaignList.version = 0;
-    gl.campaignList.campaigns.clear();
-    gl.campaignMap.clear();
-    for (auto& m : gl.campaignSaveArray) m.clear();
-    gl.campaignLevelIndex = 0;
-    gl.currentCampaign.clear();
+    reset_to_defaults(gl, &Globals::campaignList, &Globals::campaignMap, &Globals::campaignSaveArray,
+                      &Globals::campaignLevelIndex, &Globals::currentCampaign);
     editor_seam(g).load_leveleditor_campaignlist(g);
     if (!gl.campaignList.campaigns.empty()) gl.currentCampaign = gl.campaignList.campaigns.front();
-    gl.currentlyDownloadingCampaigns = 0;
+    reset_to_defaults(gl, &Globals::currentlyDownloadingCampaigns);
 
     gl.communityLevelIcons = community_level_icons();
 

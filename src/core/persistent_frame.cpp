@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/seams.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/services.hpp"
 

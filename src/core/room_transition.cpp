@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/seams.hpp"

@@ -1,7 +1,7 @@
 #include "core/services.hpp"
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/kind.hpp"
 

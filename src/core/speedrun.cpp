@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
 #include "input/touch_controls.hpp"

@@ -7,7 +7,7 @@
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/seams.hpp"
 #include "core/services.hpp"
 #include "runtime/draw.hpp"

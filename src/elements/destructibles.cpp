@@ -6,8 +6,7 @@
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
@@ -18,6 +17,7 @@
 #include "runtime/sounds.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/shared_particles.hpp"
+#include "core/room_reset_steps.hpp"
 
 namespace vk {
 
@@ -676,6 +676,14 @@ void register_destructibles(Game& g) {
         k.on_collision(k.id_of<cashcow_powerup>(), pk,
                        [](Instance& cow, Instance& p) { static_cast<cashcow_powerup&>(cow).touch(p); });
     bind_destructable_block_drop_collisions(g);
+    // The in-place reset: the walls whole again, the falling blocks gone.
+    add_room_reset_each(g, 41, "destructable_wall", [](Instance& i, RoomResetContext&) {
+        i.x = i.xstart;
+        set_field(i, "hp", field_real(i, "hp_max"));
+        i.user(0);
+        i.solid = true;
+    });
+    add_room_reset_removal(g, 42, {"destructable_block_drop"});
 }
 
 }  // namespace vk

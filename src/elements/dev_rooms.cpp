@@ -3,7 +3,7 @@
 #include "core/auto_difficulty.hpp"
 #include "core/globals.hpp"
 #include "elements/movement_gadgets.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 

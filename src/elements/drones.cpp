@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/fish.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"

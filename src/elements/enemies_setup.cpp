@@ -12,6 +12,7 @@
 #include "player/player.hpp"
 #include "player/player_lethal.hpp"
 #include "player/room_reset.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snail_move.hpp"
 
 namespace vk {
@@ -184,12 +185,50 @@ void add_lethal_rows(Game& g) {
 }
 
 void add_reset_steps(Game& g) {
-    // The player's table puts these kinds back field by field; the wobble restarts with them.
+    // Each kind back field by field at its phase of the table; the wobble restarts with it.
+    add_room_reset_removal(g, 20, {"glitchy_projectile"});
+    add_room_reset_each(g, 21, "enemy", [](Instance& i, RoomResetContext&) {
+        reset_to_start(i);
+        reset_stop(i);
+        set_field(i, "dead", false);
+        set_field(i, "hp", field_real(i, "hp_max"));
+        set_field(i, "wrapped_in_present_paper", true);
+    });
+    add_room_reset_step(g, 23, "destroyed_wall", [](RoomResetContext& c) {
+        each_named(c.game, "destroyed_wall", [&c](Instance& d) {
+            if (Instance* w = create_named(c.game, "wall", d.x, d.y, "Walls")) {
+                w->image_xscale = d.image_xscale.get();
+                w->image_yscale = d.image_yscale.get();
+            }
+            d.instance_destroy();
+        });
+    });
+    add_room_reset_each(g, 31, "evil_snail", [](Instance& i, RoomResetContext&) {
+        reset_to_start(i);
+        reset_stop(i);
+    });
     add_room_reset_step(g, 31, "evil_snail wobble", [](RoomResetContext& c) {
         c.game.each<evil_snail>([](evil_snail& e) { autowhobble_ini(e, e); });
     });
+    add_room_reset_each(g, 33, "protector", [](Instance& i, RoomResetContext&) {
+        reset_to_start(i);
+        reset_stop(i);
+    });
+    add_room_reset_removal(g, 40, {"enemy_drone"});
+    add_room_reset_each(g, 40, "drone_spawner", [](Instance& i, RoomResetContext&) {
+        set_field(i, "paussed", false);
+        set_field(i, "spawn_in", 0.0);
+    });
     add_room_reset_step(g, 43.5, "respawn grace", [](RoomResetContext& c) {
         c.game.state<RespawnGrace>().until_frame = c.game.frame_number() + respawn_grace_frames;
+    });
+    add_room_reset_each(g, 49, "jellyfish", [](Instance& i, RoomResetContext&) {
+        set_field(i, "ready_to_attack", true);
+        for (const char* f : {"attack_x", "attack_y", "attack_speed", "warncol", "warncol_target"}) set_field(i, f, 0.0);
+        reset_to_start(i);
+        reset_stop(i);
+        set_field(i, "size", 1.0);
+        set_field(i, "size_target", 1.0);
     });
     add_room_reset_step(g, 49, "jellyfish wobble", [](RoomResetContext& c) {
         c.game.each<jellyfish>([](jellyfish& j) {
@@ -197,6 +236,12 @@ void add_reset_steps(Game& g) {
             autowhobble_ini(j, j);
             j.aw_setting_whobble_strength = 0.02;
         });
+    });
+    add_room_reset_each(g, 52, "enemy", [](Instance& i, RoomResetContext&) {
+        reset_to_start(i);
+        reset_stop(i);
+        set_field(i, "move_timer", field_real(i, "move_timer_base"));
+        set_field(i, "wrapped_in_present_paper", true);
     });
     add_room_reset_step(g, 52, "enemy wobble", [](RoomResetContext& c) {
         c.game.each<enemy>([](enemy& e) { autowhobble_ini(e, e); });

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/maths.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/squid_traps.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
 #include "player/snail_palette.hpp"

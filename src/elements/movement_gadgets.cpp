@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
 #include "elements/power_wires.hpp"
 #include "player/player.hpp"

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/maths.hpp"
 #include "core/persistent.hpp"
 #include "elements/power_antenna.hpp"
 #include "elements/power_buttons.hpp"
 #include "elements/power_targets.hpp"
 #include "elements/power_wires.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 

@@ -2,13 +2,12 @@
 // queued update; and the wiring of the development room test_power.
 #include <algorithm>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
 #include "elements/power_antenna.hpp"
 #include "elements/power_buttons.hpp"
 #include "elements/power_grid.hpp"
 #include "elements/power_targets.hpp"
-#include "player/named_fields.hpp"
 #include "player/room_reset.hpp"
 
 namespace vk {
@@ -62,6 +61,13 @@ void register_power_grid(Game& g) {
     register_button_kinds(g);
     register_target_kinds(g);
 
+    add_room_reset_step(g, 9, "door", [](RoomResetContext& c) {
+        if (in_room(c.game, "SecretPump")) return;
+        each_named(c.game, "door", [](Instance& d) {
+            if (has_field(d, "yscale")) d.image_yscale = field_real(d, "yscale", 1);
+            set_field(d, "opening", false);
+        });
+    });
     add_room_reset_step(g, 14, "power grid", [](RoomResetContext& c) {
         reset_powerables(c.game);
         each_named(c.game, "path_anchor", [](Instance& a) {

@@ -7,11 +7,10 @@
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/power_antenna.hpp"
 #include "elements/power_wires.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "player/player_fx.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/draw_helpers.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_fx.hpp"
 #include "player/snail_palette.hpp"
 #include "runtime/collision.hpp"

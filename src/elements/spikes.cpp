@@ -5,8 +5,7 @@
 #include <string>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
@@ -15,6 +14,7 @@
 #include "player/wall.hpp"
 #include "runtime/collision.hpp"
 #include "styling/levelstyler.hpp"
+#include "core/room_reset_steps.hpp"
 
 namespace vk {
 
@@ -445,6 +445,14 @@ void register_spikes(Game& g) {
     // `spike`, `cat`, `spike_permanent` and `rusty_spike` have rows in the player's own table.
     add_permanent_like_rule(g, "rusty_spike_lowjump");
     add_permanent_like_rule(g, "tiny_spikes");
+    // The in-place reset: the trailers off, the spikes and cats back to waiting, warnings gone.
+    add_room_reset_each(g, 10, "spike_trigger_trailer", [](Instance& i, RoomResetContext&) { set_field(i, "enabled", false); });
+    for (const char* k : {"spike", "cat"})
+        add_room_reset_each(g, 53, k, [](Instance& i, RoomResetContext&) {
+            set_field(i, "timer", 0.0);
+            set_field(i, "landed_kill", false);
+        });
+    add_room_reset_removal(g, 53, {"spikewarning", "catwarning"});
 }
 
 }  // namespace vk

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/bombs.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/fireworks.hpp"
 #include "elements/ice_spike.hpp"
 #include "elements/placed_lasers.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_fx.hpp"
 #include "player/room_reset.hpp"
 #include "player/snail_palette.hpp"
@@ -131,8 +130,16 @@ void register_squid_traps(Game& g) {
     });
     bind_squid_trap_collisions(g);
 
-    // The reset of the spawners and the storms (the player's table holds the icicles, fireworks,
-    // bad balls, explosions and the laser traps' `active`).
+    // The in-place reset, at the phases of the table: explosions, icicles, fireworks and bad balls,
+    // the spawners, the laser traps and the storms.
+    add_room_reset_removal(g, 7, {"explosion"});
+    add_room_reset_each(g, 28, "ice_spike", [](Instance& i, RoomResetContext&) { i.alarm[0] = i.alarm[1] = 1; });
+    add_room_reset_removal(g, 44, {"firework_explosion", "badball"});
+    add_room_reset_each(g, 48, "ice_spike", [](Instance& i, RoomResetContext&) {
+        reset_to_start(i);
+        reset_stop(i);
+        set_field(i, "hitground", 0.0);
+    });
     add_room_reset_step(g, 16, "bomb_spawner", [](RoomResetContext& c) {
         c.game.each<bomb_spawner>([&c](bomb_spawner& s) {
             s.spawn_bombs = true;
@@ -151,6 +158,8 @@ void register_squid_traps(Game& g) {
         game.each<laserstorm_display>([&game](laserstorm_display& d) { d.base_col = trap_col_traps(game); });
     });
 
+    for (const char* k : {"lasertrap", "laserstorm"})
+        add_room_reset_each(g, 54, k, [](Instance& i, RoomResetContext&) { set_field(i, "active", 0.0); });
     add_room_reset_step(g, 54, "laserstorm charge",
                         [](RoomResetContext& c) { c.game.each<laserstorm>([](laserstorm& s) { s.charge = 1; }); });
 }

@@ -5,7 +5,7 @@
 
 #include "ai/squid_face.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/music.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/globals.hpp"
+#include "input/input_globals.hpp"
 #include "input/touch_controls.hpp"
 #include "input/touch_sprites.hpp"
-#include "loca/loca.hpp"
+#include "input/input_text.hpp"
 #include "runtime/audio.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
@@ -18,35 +18,35 @@ namespace vk {
 namespace {
 
 struct MemoPair {
-    double Globals::*value;
+    double InputGlobals::*value;
     double CustomKeyEditor::*memo;
 };
 
 const MemoPair memo_pairs[] = {
-    {&Globals::CustomKey_Fixed_Joysick_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_OffsetX},
-    {&Globals::CustomKey_Fixed_Joysick_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_OffsetY},
-    {&Globals::CustomKey_Fixed_Joysick_Trans, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_Trans},
-    {&Globals::CustomKey_Fixed_Joysick_Scale, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_Scale},
-    {&Globals::CustomKey_Moved_Joysick_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_OffsetX},
-    {&Globals::CustomKey_Moved_Joysick_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_OffsetY},
-    {&Globals::CustomKey_Moved_Joysick_Trans, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_Trans},
-    {&Globals::CustomKey_Moved_Joysick_Scale, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_Scale},
-    {&Globals::CustomKey_Left_Btn_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_OffsetX},
-    {&Globals::CustomKey_Left_Btn_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_OffsetY},
-    {&Globals::CustomKey_Left_Btn_Trans, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_Trans},
-    {&Globals::CustomKey_Left_Btn_Scale, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_Scale},
-    {&Globals::CustomKey_Right_Btn_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_OffsetX},
-    {&Globals::CustomKey_Right_Btn_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_OffsetY},
-    {&Globals::CustomKey_Right_Btn_Trans, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_Trans},
-    {&Globals::CustomKey_Right_Btn_Scale, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_Scale},
-    {&Globals::CustomKey_Jump_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Jump_OffsetX},
-    {&Globals::CustomKey_Jump_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Jump_OffsetY},
-    {&Globals::CustomKey_Jump_Trans, &CustomKeyEditor::CustomKeyModeMemo_Jump_Trans},
-    {&Globals::CustomKey_Jump_Scale, &CustomKeyEditor::CustomKeyModeMemo_Jump_Scale},
-    {&Globals::CustomKey_Big_Jump_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_OffsetX},
-    {&Globals::CustomKey_Big_Jump_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_OffsetY},
-    {&Globals::CustomKey_Big_Jump_Trans, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_Trans},
-    {&Globals::CustomKey_Big_Jump_Scale, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_Scale},
+    {&InputGlobals::CustomKey_Fixed_Joysick_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_OffsetX},
+    {&InputGlobals::CustomKey_Fixed_Joysick_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_OffsetY},
+    {&InputGlobals::CustomKey_Fixed_Joysick_Trans, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_Trans},
+    {&InputGlobals::CustomKey_Fixed_Joysick_Scale, &CustomKeyEditor::CustomKeyModeMemo_Fixed_Joysick_Scale},
+    {&InputGlobals::CustomKey_Moved_Joysick_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_OffsetX},
+    {&InputGlobals::CustomKey_Moved_Joysick_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_OffsetY},
+    {&InputGlobals::CustomKey_Moved_Joysick_Trans, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_Trans},
+    {&InputGlobals::CustomKey_Moved_Joysick_Scale, &CustomKeyEditor::CustomKeyModeMemo_Moved_Joysick_Scale},
+    {&InputGlobals::CustomKey_Left_Btn_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_OffsetX},
+    {&InputGlobals::CustomKey_Left_Btn_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_OffsetY},
+    {&InputGlobals::CustomKey_Left_Btn_Trans, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_Trans},
+    {&InputGlobals::CustomKey_Left_Btn_Scale, &CustomKeyEditor::CustomKeyModeMemo_Left_Btn_Scale},
+    {&InputGlobals::CustomKey_Right_Btn_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_OffsetX},
+    {&InputGlobals::CustomKey_Right_Btn_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_OffsetY},
+    {&InputGlobals::CustomKey_Right_Btn_Trans, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_Trans},
+    {&InputGlobals::CustomKey_Right_Btn_Scale, &CustomKeyEditor::CustomKeyModeMemo_Right_Btn_Scale},
+    {&InputGlobals::CustomKey_Jump_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Jump_OffsetX},
+    {&InputGlobals::CustomKey_Jump_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Jump_OffsetY},
+    {&InputGlobals::CustomKey_Jump_Trans, &CustomKeyEditor::CustomKeyModeMemo_Jump_Trans},
+    {&InputGlobals::CustomKey_Jump_Scale, &CustomKeyEditor::CustomKeyModeMemo_Jump_Scale},
+    {&InputGlobals::CustomKey_Big_Jump_OffsetX, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_OffsetX},
+    {&InputGlobals::CustomKey_Big_Jump_OffsetY, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_OffsetY},
+    {&InputGlobals::CustomKey_Big_Jump_Trans, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_Trans},
+    {&InputGlobals::CustomKey_Big_Jump_Scale, &CustomKeyEditor::CustomKeyModeMemo_Big_Jump_Scale},
 };
 
 const char* button_image(const Game& g) {
@@ -85,7 +85,7 @@ void select_or_drag(CustomKeyEditor& e, const char* which, double origin_x, doub
 }
 
 void set_font(Game& g) {
-    if (g.has_state<LocaState>()) g.draw().set_font(g.state<LocaState>().font_aiTalk.font);
+    input_use_talk_font(g);
 }
 
 void draw_sprite(Game& g, const char* name, double frame, double x, double y, double sx, double sy, double alpha) {
@@ -96,7 +96,7 @@ void draw_sprite(Game& g, const char* name, double frame, double x, double y, do
 void draw_bar(Game& g, const CustomKeyEditor& e, double cx, double cy, const std::string& label, double fill,
               double factor) {
     Draw& d = g.draw();
-    const double rx = g.state<Globals>().ScreenAndGuiRate.X;
+    const double rx = g.state<InputGlobals>().ScreenAndGuiRate.X;
     const double left = cx - e.sysCustomKey_bar_w / 2, top = cy - e.sysCustomKey_bar_h / 2;
     d.set_valign(VAlign::middle);
     d.set_halign(HAlign::right);
@@ -123,7 +123,7 @@ void outline_rect(Draw& d, double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
-bool custom_key_values(Globals& gl, const std::string& s, CustomKeyValues& out) {
+bool custom_key_values(InputGlobals& gl, const std::string& s, CustomKeyValues& out) {
     if (s == "Fixed")
         out = {&gl.CustomKey_Fixed_Joysick_OffsetX, &gl.CustomKey_Fixed_Joysick_OffsetY,
                &gl.CustomKey_Fixed_Joysick_Trans, &gl.CustomKey_Fixed_Joysick_Scale};
@@ -148,7 +148,7 @@ bool custom_key_values(Globals& gl, const std::string& s, CustomKeyValues& out) 
 }
 
 void custom_key_editor_init(Game& g, CustomKeyEditor& e) {
-    const GuiRate& r = g.state<Globals>().ScreenAndGuiRate;
+    const GuiRate& r = g.state<InputGlobals>().ScreenAndGuiRate;
     const ImageSize menu = touch_image_size(g, touch_sprite::menu_key), button = touch_image_size(g, button_image(g));
     e.startCustomKeyMode = false;
     e.customKeyModeSelected.clear();
@@ -163,10 +163,10 @@ void custom_key_editor_init(Game& g, CustomKeyEditor& e) {
     e.sysCustomKey_save_key_Y = 80 * r.Y;
     e.sysCustomKey_save_key_spr_w = button.w * r.X;
     e.sysCustomKey_save_key_spr_h = button.h * r.Y;
-    e.sysComm_custom_key_text = loca_text(g, "menu_custom_btn");
-    e.sysCustomKey_save_key_txt = loca_text(g, "editor_save");
-    e.sysCustomKey_btn_scale_txt = loca_text(g, "menu_custom_btn_scale");
-    e.sysCustomKey_btn_trans_txt = loca_text(g, "menu_custom_btn_trans");
+    e.sysComm_custom_key_text = input_text(g, "menu_custom_btn");
+    e.sysCustomKey_save_key_txt = input_text(g, "editor_save");
+    e.sysCustomKey_btn_scale_txt = input_text(g, "menu_custom_btn_scale");
+    e.sysCustomKey_btn_trans_txt = input_text(g, "menu_custom_btn_trans");
     e.sysCustomKey_bar_bg_color = 0xFFFFFF;
     e.sysCustomKey_bar_w = gui_width * 0.45 * r.X * 1.5;
     set_font(g);
@@ -180,7 +180,7 @@ void custom_key_editor_init(Game& g, CustomKeyEditor& e) {
 }
 
 void custom_key_editor_open(Game& g, CustomKeyEditor& e) {
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     e.startCustomKeyMode = true;
     for (const MemoPair& m : memo_pairs) e.*m.memo = gl.*m.value;
 }
@@ -198,7 +198,7 @@ void custom_key_editor_frame(Game& g, CustomKeyEditor& e) {
 }
 
 void step_custom_key(Game& g, CustomKeyEditor& e, double x, double y) {
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     const KeyMap* k = g.first<KeyMap>();
     const Joystick* j = g.first<Joystick>();
     const int scheme = gl.setting_mobile_control;
@@ -239,7 +239,7 @@ void step_custom_key(Game& g, CustomKeyEditor& e, double x, double y) {
 
 void step_custom_key_hold(Game& g, CustomKeyEditor& e, double x, double y) {
     CustomKeyValues v{};
-    if (!custom_key_values(g.state<Globals>(), e.customKeyModeSelected, v)) return;
+    if (!custom_key_values(g.state<InputGlobals>(), e.customKeyModeSelected, v)) return;
     if (e.sysCustomKey_HoldCheck_scale || e.sysCustomKey_HoldCheck_trans) {
         // Only x counts; the finger may leave the bar and keep setting it.
         const double cx = e.sysCustomKey_HoldCheck_scale ? e.sysCustomKey_scale_bar_x : e.sysCustomKey_trans_bar_x;
@@ -255,7 +255,7 @@ void step_custom_key_hold(Game& g, CustomKeyEditor& e, double x, double y) {
 
 void draw_custom_key(Game& g, CustomKeyEditor& e) {
     Draw& d = g.draw();
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     const GuiRate& r = gl.ScreenAndGuiRate;
     const uint32_t colour = d.colour();
     d.set_colour(e.sysCustomKey_bg_color);

@@ -5,7 +5,7 @@
 namespace vk {
 
 class Game;
-struct Globals;
+struct InputGlobals;
 
 // The layout page of the touch pause menu, on which the player moves, resizes and fades the
 // on-screen controls of the current scheme. Its state lives in the pause menu's main object, which
@@ -62,6 +62,6 @@ void step_custom_key_hold(Game& g, CustomKeyEditor& e, double x, double y);
 struct CustomKeyValues {
     double *offx, *offy, *trans, *scale;
 };
-bool custom_key_values(Globals& gl, const std::string& selection, CustomKeyValues& out);
+bool custom_key_values(InputGlobals& gl, const std::string& selection, CustomKeyValues& out);
 
 }  // namespace vk

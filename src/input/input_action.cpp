@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/globals.hpp"
 #include "input/touch_controls.hpp"
 #include "runtime/game.hpp"
 
@@ -54,7 +53,8 @@ double rescale(double raw, double dz) {
 
 double input_dead_zone(double setting_gp_dead_zones) { return std::clamp(0.3 * setting_gp_dead_zones, 0.01, 0.9); }
 
-InputAction::InputAction(Game& g, std::string name) : locaString(std::move(name)), game_(&g) {}
+InputAction::InputAction(Game& g, std::string name, InputActionContext& context)
+    : locaString(std::move(name)), game_(&g), context_(&context) {}
 
 int InputAction::FindTriggerIndex(const Value& value, int kind) const {
     for (size_t i = 0; i < li_triggers.size(); ++i)
@@ -84,7 +84,7 @@ bool InputAction::RemoveTrigger(const Value& value, int kind) {
 double InputAction::GetValue() {
     assert(game_ && "input action used before the key bindings were built");
     if (!game_) return 0;
-    Globals& gl = game_->state<Globals>();
+    InputActionContext& gl = *context_;
     if (last_checked_input_in_frame == gl.current_frame) return current_value;
     last_checked_input_in_frame = gl.current_frame;
     previous_value = current_value;

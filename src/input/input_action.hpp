@@ -23,17 +23,26 @@ inline constexpr int onscreen = 8;     // on-screen control name (text)
 inline constexpr int count = 9;
 }  // namespace trigger_kind
 
+// What an action is given by the one who samples it: the frame being sampled (`current_frame`,
+// advanced by the persistent controller's begin step), the dead-zone setting in force, and where to
+// note whether the player's last input came from a gamepad.
+struct InputActionContext {
+    int64_t current_frame = 0;
+    double setting_gp_dead_zones = 1;
+    bool inputsystem_is_player_using_gamepad = false;
+};
+
 // One rebindable input: an ordered list of triggers turned into one value 0..1 per frame.
 //
-// The value is computed at most once per value of the global `current_frame` (advanced by the
-// persistent controller's begin step), by the first ask of the frame and with the dead zone in force
-// then; every later ask in the frame reads that value, so all callers of one frame see the same edges.
-// "Previous" is the last frame in which somebody asked. Actions live for the whole run inside the
-// Globals; only their trigger lists change (the key-bindings file and the key-binding page).
+// The value is computed at most once per value of its context's `current_frame`, by the first ask
+// of the frame and with the dead zone in force then; every later ask in the frame reads that value,
+// so all callers of one frame see the same edges. "Previous" is the last frame in which somebody
+// asked. Actions live for the whole run inside the input globals; only their trigger lists change
+// (the key-bindings file and the key-binding page).
 class InputAction {
 public:
     InputAction() = default;
-    InputAction(Game& g, std::string name);
+    InputAction(Game& g, std::string name, InputActionContext& context);
 
     // Parallel lists: trigger values (numbers, or a control name for on-screen triggers) and kinds.
     std::vector<Value> li_triggers;
@@ -77,6 +86,7 @@ public:
 private:
     bool AnyTriggerPressedThisFrame() const;
     Game* game_ = nullptr;
+    InputActionContext* context_ = nullptr;
 };
 
 // The dead zone of the stick and analog triggers for a dead-zone setting: 0.3 times it, kept

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/globals.hpp"
+#include "input/input_globals.hpp"
 #include "runtime/game.hpp"
 
 namespace vk {
@@ -104,7 +104,7 @@ std::vector<std::string> text_lines(const std::string& text) {
 }  // namespace
 
 std::vector<DefaultBinding> default_bindings() {
-    using G = Globals;
+    using G = InputGlobals;
     return {
         {&G::inputaction_jump, "input_action_jump",
          {key('W'), key('T'), key('X'), key('Y'), key('Z'), key('C'), key(vkey::up), key(vkey::space), key(vkey::enter),
@@ -172,13 +172,13 @@ std::vector<DefaultBinding> default_bindings() {
 }
 
 void keybinding_ini_defaults(Game& g) {
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     gl.all_input_actions.clear();
     gl.current_frame = 0;
     gl.inputsystem_is_player_using_gamepad = false;
     for (const DefaultBinding& d : default_bindings()) {
         InputAction& a = gl.*d.global;
-        a = InputAction(g, d.name);
+        a = InputAction(g, d.name, gl);
         set_triggers(a, d.triggers);
         gl.all_input_actions.push_back(&a);
     }
@@ -195,7 +195,7 @@ bool keybinding_restore_default(Game& g, InputAction& a) {
     return false;
 }
 
-std::string keybinding_serialise(const Globals& gl) {
+std::string keybinding_serialise(const InputGlobals& gl) {
     std::string out;
     for (const InputAction* a : gl.all_input_actions) {
         out += a->locaString;
@@ -212,7 +212,7 @@ std::string keybinding_serialise(const Globals& gl) {
 }
 
 bool keybinding_save(Game& g) {
-    if (!g.files().write(keybindings_file, keybinding_serialise(g.state<Globals>()))) {
+    if (!g.files().write(keybindings_file, keybinding_serialise(g.state<InputGlobals>()))) {
         g.log("Keybinds.sav could not be written; the bindings stay as they are");
         return false;
     }
@@ -220,7 +220,7 @@ bool keybinding_save(Game& g) {
 }
 
 void keybinding_read_text(Game& g, const std::string& text) {
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     InputAction* current = nullptr;
     bool value_expected = true;
     Value pending;  // a value read, waiting for its kind line
@@ -297,7 +297,7 @@ void keybinding_load(Game& g) {
 }
 
 void keybinding_guard_essential(Game& g) {
-    Globals& gl = g.state<Globals>();
+    InputGlobals& gl = g.state<InputGlobals>();
     for (InputAction* a : {&gl.inputaction_pause_menu, &gl.inputaction_navigate_confirm})
         if (a->li_triggers.empty()) {
             keybinding_restore_default(g, *a);

@@ -7,7 +7,7 @@
 namespace vk {
 
 class Game;
-struct Globals;
+struct InputGlobals;
 
 inline constexpr const char* keybindings_file = "Keybinds.sav";
 
@@ -22,7 +22,7 @@ struct DefaultTrigger {
 // One action of the default binding table: its global, its name in the key-bindings file and its
 // default triggers in order.
 struct DefaultBinding {
-    InputAction Globals::*global;
+    InputAction InputGlobals::*global;
     const char* name;
     std::vector<DefaultTrigger> triggers;
 };
@@ -46,7 +46,7 @@ void keybinding_load(Game& g);
 
 // The file's text for the current actions: per action its name, a value line and a kind line per
 // trigger, and an empty line.
-std::string keybinding_serialise(const Globals& gl);
+std::string keybinding_serialise(const InputGlobals& gl);
 // The reader over a file's text (keybinding_load without the file).
 void keybinding_read_text(Game& g, const std::string& text);
 

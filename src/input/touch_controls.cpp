@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/globals.hpp"
+#include "input/input_globals.hpp"
 #include "input/touch_sprites.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/window.hpp"
@@ -15,7 +15,7 @@ struct Layout {
     double offx = 0, offy = 0, trans = 1, scale = 1;
 };
 
-Layout joystick_layout(const Globals& gl) {
+Layout joystick_layout(const InputGlobals& gl) {
     switch (gl.setting_mobile_control) {
     case 0: return {gl.CustomKey_Fixed_Joysick_OffsetX, gl.CustomKey_Fixed_Joysick_OffsetY,
                     gl.CustomKey_Fixed_Joysick_Trans, gl.CustomKey_Fixed_Joysick_Scale};
@@ -84,7 +84,7 @@ KeyMap::KeyMap() {
 
 void KeyMap::create() {
     Game& g = game();
-    const GuiRate& r = g.state<Globals>().ScreenAndGuiRate;
+    const GuiRate& r = g.state<InputGlobals>().ScreenAndGuiRate;
     double kw, kh;
     window_factors(g, kw, kh);
     lrScaleX = 0.6 * r.X;
@@ -114,7 +114,7 @@ void KeyMap::place_jump_buttons() {
 
 void KeyMap::compute_drawn() {
     Game& g = game();
-    const Globals& gl = g.state<Globals>();
+    const InputGlobals& gl = g.state<InputGlobals>();
     const GuiRate& r = gl.ScreenAndGuiRate;
     drawBigJumpPosX = bigJumpPosX + gl.CustomKey_Big_Jump_OffsetX;
     drawBigJumpPosY = bigJumpPosY + gl.CustomKey_Big_Jump_OffsetY;
@@ -160,14 +160,14 @@ void KeyMap::draw_gui() {
     Game& g = game();
     compute_drawn();
     if (bForceNotDraw || pause_menu_open(g)) return;
-    const GuiRate& r = g.state<Globals>().ScreenAndGuiRate;
+    const GuiRate& r = g.state<InputGlobals>().ScreenAndGuiRate;
     draw_image(g, touch_sprite::menu_key, keyMenuStatus, menuKeyPosX, menuKeyPosY, r.X, r.Y, 0.6);
     if (!has_player(g) || bMenuMode) return;
     draw_image(g, touch_sprite::big_jump, keyBigJumpStatus, drawBigJumpPosX, drawBigJumpPosY, drawBigJumpScaleX,
                drawBigJumpScaleY, drawBigJumpTrans);
     draw_image(g, touch_sprite::jump, keyJumpStatus, drawJumpPosX, drawJumpPosY, drawJumpScaleX, drawJumpScaleY,
                drawJumpTrans);
-    if (g.state<Globals>().setting_mobile_control != 2) return;
+    if (g.state<InputGlobals>().setting_mobile_control != 2) return;
     // The images are centred; the anchors are the keys' inner edges.
     const ImageSize li = touch_image_size(g, touch_sprite::left_key), ri = touch_image_size(g, touch_sprite::right_key);
     draw_image(g, touch_sprite::left_key, leftBtnStatus, drawLBPosX - li.w * drawLBScaleX / 2, drawLBPosY, drawLBScaleX,
@@ -215,7 +215,7 @@ void KeyMap::step() {
         isBigJumpSwitch = false;
     }
 
-    if (g.state<Globals>().setting_mobile_control != 2) {
+    if (g.state<InputGlobals>().setting_mobile_control != 2) {
         isLeftPressed = isRightPressed = false;
         leftBtnStatus = rightBtnStatus = 0;
         return;
@@ -285,7 +285,7 @@ void Joystick::release() {
 bool Joystick::check_tap_in_range() {
     bool answer = false;
     if (drawJoyStickPosX == -1 || drawJoyStickPosY == -1 || drawJoyStickR == -1) return false;
-    const int scheme = game().state<Globals>().setting_mobile_control;
+    const int scheme = game().state<InputGlobals>().setting_mobile_control;
     const KeyMap* keys = game().first<KeyMap>();
     const auto& touch = game().input().touch;
     for (size_t n = 0; n < 2; ++n) {
@@ -305,13 +305,13 @@ bool Joystick::check_tap_in_range() {
 
 void Joystick::step() {
     Game& g = game();
-    const int scheme = g.state<Globals>().setting_mobile_control;
+    const int scheme = g.state<InputGlobals>().setting_mobile_control;
     if (scheme == 2 || bForceNotDraw || !has_player(g) || bMenuMode) {
         // A hold left standing here would keep steering the snail, and its release would be missed.
         if (bCheckTapPos || bTapByOne || bTapByTwo) release();
         return;
     }
-    const Layout lay = joystick_layout(g.state<Globals>());
+    const Layout lay = joystick_layout(g.state<InputGlobals>());
     const auto& touch = g.input().touch;
     if (check_tap_in_range()) {
         if (scheme == 0) {
@@ -352,7 +352,7 @@ void Joystick::step() {
 }
 
 void Joystick::compute_drawn() {
-    const Globals& gl = game().state<Globals>();
+    const InputGlobals& gl = game().state<InputGlobals>();
     const Layout lay = joystick_layout(gl);
     drawJoyStickPosX = joystickPosX + lay.offx;
     drawJoyStickPosY = joystickPosY + lay.offy;
@@ -367,7 +367,7 @@ void Joystick::compute_drawn() {
 void Joystick::draw_gui() {
     Game& g = game();
     compute_drawn();
-    if (g.state<Globals>().setting_mobile_control == 2 || bForceNotDraw || !has_player(g) || bMenuMode) return;
+    if (g.state<InputGlobals>().setting_mobile_control == 2 || bForceNotDraw || !has_player(g) || bMenuMode) return;
     draw_image(g, touch_sprite::stick_base, 0, drawJoyStickPosX, drawJoyStickPosY, drawJoyStickScaleX,
                drawJoyStickScaleY, drawJoyStickTrans);
     draw_image(g, touch_sprite::stick_knob, 0, drawStickPosX, drawStickPosY, drawJoyStickScaleX, drawJoyStickScaleY,

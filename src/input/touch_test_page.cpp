@@ -1,8 +1,8 @@
 #include "input/touch_test_page.hpp"
 
-#include "core/globals.hpp"
+#include "input/input_globals.hpp"
 #include "input/touch_controls.hpp"
-#include "loca/loca_state.hpp"
+#include "input/input_text.hpp"
 #include "runtime/draw.hpp"
 
 namespace vk {
@@ -24,7 +24,7 @@ void TouchTestPage::step() {
     }
     if (keyboard_open) return;  // keys type; the page's own keys wait until it closes
     for (int scheme = 0; scheme <= 2; ++scheme)
-        if (in.key_pressed('0' + scheme)) g.state<Globals>().setting_mobile_control = scheme;
+        if (in.key_pressed('0' + scheme)) g.state<InputGlobals>().setting_mobile_control = scheme;
     if (in.key_pressed('L')) {
         custom_key_editor_open(g, editor);
         mobile_key_draw_off(g, true);
@@ -38,7 +38,7 @@ void TouchTestPage::step() {
 void TouchTestPage::draw_gui() {
     Game& g = game();
     Draw& d = g.draw();
-    if (g.has_state<LocaState>()) d.set_font(g.state<LocaState>().font_aiTalk.font);
+    input_use_talk_font(g);
     if (editor.startCustomKeyMode) {
         d.set_halign(HAlign::center);
         d.set_valign(VAlign::middle);

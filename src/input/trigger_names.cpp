@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "input/input_action.hpp"
-#include "loca/loca.hpp"
+#include "input/input_text.hpp"
 #include "runtime/game.hpp"
 #include "runtime/input_state.hpp"
 
@@ -65,11 +65,11 @@ constexpr struct {
 
 std::string key_label(Game& g, int code) {
     for (const KeyText& k : key_texts)
-        if (k.code == code) return k.is_key ? loca_text(g, k.text) : std::string(k.text);
+        if (k.code == code) return k.is_key ? input_text(g, k.text) : std::string(k.text);
     if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
     if (code >= 96 && code <= 105) return "Num" + std::to_string(code - 96);
     if ((code >= 48 && code <= 57) || (code >= 65 && code <= 90)) return std::string(1, static_cast<char>(code));
-    return loca_text(g, "keyboard_key_unknown") + std::to_string(code);
+    return input_text(g, "keyboard_key_unknown") + std::to_string(code);
 }
 
 }  // namespace
@@ -109,12 +109,12 @@ std::string trigger_label(Game& g, double value, int kind) {
     switch (kind) {
     case trigger_kind::key: return key_label(g, code);
     case trigger_kind::mouse:
-        return loca_text(g, code == 1 ? "mouse_left" : code == 2 ? "mouse_right" : code == 3 ? "mouse_middle"
+        return input_text(g, code == 1 ? "mouse_left" : code == 2 ? "mouse_right" : code == 3 ? "mouse_middle"
                                                                                               : "mouse_special");
-    case trigger_kind::wheel_up: return loca_text(g, "mouse_wheel_up");
-    case trigger_kind::wheel_down: return loca_text(g, "mouse_wheel_down");
+    case trigger_kind::wheel_up: return input_text(g, "mouse_wheel_up");
+    case trigger_kind::wheel_down: return input_text(g, "mouse_wheel_down");
     case trigger_kind::analog:
-        return loca_text(g, code == gp::shoulderlb ? "controller_ltrigger"
+        return input_text(g, code == gp::shoulderlb ? "controller_ltrigger"
                             : code == gp::shoulderrb ? "controller_rtrigger"
                                                      : "controller_unknown_trigger");
     case trigger_kind::axis_plus:
@@ -123,12 +123,12 @@ std::string trigger_label(Game& g, double value, int kind) {
                         : code == gp::axisrh ? "controller_rstickh" : code == gp::axisrv ? "controller_rstickv"
                                                                                          : nullptr;
         if (!key) return {};
-        return loca_text(g, key) + (kind == trigger_kind::axis_plus ? "(+)" : "(-)");
+        return input_text(g, key) + (kind == trigger_kind::axis_plus ? "(+)" : "(-)");
     }
     case trigger_kind::pad_button:
         for (const auto& p : pad_texts)
-            if (p.code == code) return loca_text(g, p.text);
-        return loca_text(g, "controller_button_unknown");
+            if (p.code == code) return input_text(g, p.text);
+        return input_text(g, "controller_button_unknown");
     default: return {};
     }
 }

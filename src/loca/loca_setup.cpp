@@ -2,6 +2,7 @@
 
 #include "core/seams.hpp"
 #include "core/services.hpp"
+#include "input/input_text.hpp"
 #include "loca/loca.hpp"
 #include "runtime/sounds.hpp"
 
@@ -52,6 +53,11 @@ void install_loca_services(Game& g) {
             }
         };
     seams(g).fonts = std::make_unique<LocaFonts>();
+
+    // Input's trigger names and on-screen editors read their labels through these.
+    InputTextHooks& ih = g.state<InputTextHooks>();
+    ih.text = loca_text;
+    ih.use_talk_font = [](Game& game) { game.draw().set_font(loca(game).font_aiTalk.font); };
 }
 
 }  // namespace vk

@@ -3,7 +3,7 @@
 #include "ai/ai_general.hpp"
 #include "core/globals.hpp"
 #include "minigames/minigames.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 
 namespace vk {

@@ -5,11 +5,10 @@
 
 #include "ai/squid_face.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/music.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2_old.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "minigames/minigames.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
 #include "player/snail_palette.hpp"

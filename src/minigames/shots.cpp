@@ -2,10 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/destructibles.hpp"
 #include "minigames/minigames.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
 #include "player/snail_palette.hpp"

@@ -10,21 +10,6 @@ namespace vk {
 
 namespace fs = std::filesystem;
 
-TextureId NullRenderer::create_texture(int w, int h, const uint8_t*) {
-    sizes_[++next_] = {w, h};
-    return next_;
-}
-
-void NullRenderer::texture_size(TextureId t, int& w, int& h) const {
-    auto it = sizes_.find(t);
-    if (it == sizes_.end()) {
-        w = h = 0;
-        return;
-    }
-    w = it->second.first;
-    h = it->second.second;
-}
-
 bool ScriptedInput::load_script(const std::string& text, std::string& error) {
     std::istringstream in(text);
     std::string line;
@@ -77,15 +62,7 @@ static void edge(ButtonState& b, bool down) {
 
 void ScriptedInput::poll(InputState& s, int frame) {
     // Edges last one frame; held state carries over.
-    for (auto& k : s.keys) k.pressed = k.released = false;
-    for (auto& m : s.mouse) m.pressed = m.released = false;
-    for (auto& p : s.pads)
-        for (auto& b : p.buttons) b.pressed = b.released = false;
-    for (auto& t : s.touch) t.pressed = t.released = false;
-    s.wheel_up = s.wheel_down = 0;
-    s.typed.clear();
-    s.any_key_pressed = false;
-    s.focus_lost = false;
+    s.clear_edges();
     for (const Event& e : events_) {
         if (e.frame != frame) continue;
         auto pad_button = [&](bool down) {

@@ -184,15 +184,7 @@ void SdlEventTranslator::set_window_size(int w, int h) {
 }
 
 void SdlEventTranslator::begin_frame(InputState& s) {
-    for (auto& k : s.keys) k.pressed = k.released = false;
-    for (auto& m : s.mouse) m.pressed = m.released = false;
-    for (auto& p : s.pads)
-        for (auto& b : p.buttons) b.pressed = b.released = false;
-    for (auto& t : s.touch) t.pressed = t.released = false;
-    s.wheel_up = s.wheel_down = 0;
-    s.typed.clear();
-    s.any_key_pressed = false;
-    s.focus_lost = false;
+    s.clear_edges();
     s.real_touch = finger_down_[0] || finger_down_[1];
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "loca/loca.hpp"
 #include "player/camera_variants.hpp"
 #include "player/camera_zones.hpp"

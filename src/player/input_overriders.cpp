@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 #include "runtime/collision.hpp"

@@ -5,14 +5,13 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"
 #include "core/room_transition.hpp"
 #include "core/seams.hpp"
 #include "core/services.hpp"
-#include "player/named_fields.hpp"
 #include "player/player_death.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "player/player_fx.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_hooks.hpp"
 #include "input/touch_controls.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/globals.hpp"
 #include "core/sound_gain.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snail_palette.hpp"
 #include "runtime/sounds.hpp"
 

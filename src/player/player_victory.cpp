@@ -2,12 +2,11 @@
 
 #include "core/auto_difficulty.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
 #include "core/seams.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 #include "runtime/collision.hpp"

@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
 #include "player/camera.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
 #include "player/player_globals.hpp"
@@ -14,24 +13,6 @@
 
 namespace vk {
 
-player* RoomResetContext::fresh() const { return game.get<player>(new_player); }
-
-void add_room_reset_step(Game& g, double order, std::string name, std::function<void(RoomResetContext&)> run) {
-    auto& steps = g.state<RoomResetRegistry>().steps;
-    auto at = std::upper_bound(steps.begin(), steps.end(), order,
-                               [](double o, const RoomResetStep& s) { return o < s.order; });
-    steps.insert(at, RoomResetStep{order, std::move(name), std::move(run)});
-}
-
-void add_room_reset_removal(Game& g, double order, std::vector<std::string> kinds) {
-    std::string name = "remove";
-    for (const auto& k : kinds) name += " " + k;
-    add_room_reset_step(g, order, name, [kinds = std::move(kinds)](RoomResetContext& c) {
-        for (const auto& k : kinds) destroy_all_named(c.game, k);
-    });
-}
-
-const std::vector<RoomResetStep>& room_reset_steps(Game& g) { return g.state<RoomResetRegistry>().steps; }
 
 void room_reset(Game& g) {
     player* p = find_player(g);
@@ -48,17 +29,12 @@ void room_reset(Game& g) {
 
 namespace {
 
-void to_start(Instance& i) {
-    i.x = i.xstart;
-    i.y = i.ystart;
-}
-void stop(Instance& i) { i.hspeed = i.vspeed = 0; }
+void to_start(Instance& i) { reset_to_start(i); }
+void stop(Instance& i) { reset_stop(i); }
 
 // A step over every instance of one named kind.
 void each_step(Game& g, double order, const char* kind, std::function<void(Instance&, RoomResetContext&)> fn) {
-    add_room_reset_step(g, order, kind, [kind, fn = std::move(fn)](RoomResetContext& c) {
-        each_named(c.game, kind, [&](Instance& i) { fn(i, c); });
-    });
+    add_room_reset_each(g, order, kind, std::move(fn));
 }
 
 bool community_level(Game& g) { return exists_named(g, "in_community_level"); }
@@ -83,16 +59,19 @@ void recreate_boss(RoomResetContext& c, const char* kind, bool keep_scales) {
     }
 }
 
+// Whether the player's steps are in the table (setup may register the player twice in tests).
+struct PlayerResetStepsAdded {
+    bool added = false;
+};
+
 }  // namespace
 
 void register_room_reset_steps(Game& g) {
-    if (!room_reset_steps(g).empty()) return;
+    bool& added = g.state<PlayerResetStepsAdded>().added;
+    if (added) return;
+    added = true;
+    // The styler's step stays here: its glitch jolts the camera, which styling cannot reach.
 
-    each_step(g, 2, "aivl_trigger_parent", [](Instance& i, RoomResetContext&) {
-        set_field(i, "in_trigger_id", -1.0);
-        set_field(i, "in_trigger_time", 0.0);
-        set_field(i, "out_of_trigger_time", 100000.0);
-    });
     add_room_reset_step(g, 3, "community level camera", [](RoomResetContext& c) {
         if (!community_level(c.game)) return;
         each_named(c.game, "camera_control", [](Instance& cam) {
@@ -106,25 +85,14 @@ void register_room_reset_steps(Game& g) {
         set_field(i, "collected", false);
         to_start(i);
     });
-    each_step(g, 5, "lvledtior_trigger_parent",
-              [](Instance& i, RoomResetContext&) { set_field(i, "player_is_in_trigger", false); });
     each_step(g, 6, "levelstyler", [](Instance& i, RoomResetContext& c) {
         set_field(i, "laser_switch_cooldown", 0.0);
         if (field_bool(i, "glitchy") && c.game.fx_rng.random(1) < 0.33) glitch(c.game, 0.5);
     });
-    add_room_reset_removal(g, 7, {"explosion"});
     each_step(g, 8, "basket",
               [](Instance& i, RoomResetContext&) { set_field(i, "track_vertical_distance_to_ball", 1000000.0); });
     each_step(g, 8, "bartender_button", [](Instance& i, RoomResetContext&) { i.image_index = 0; });
     add_room_reset_removal(g, 8, {"stolen_gun"});
-    add_room_reset_step(g, 9, "door", [](RoomResetContext& c) {
-        if (in_room(c.game, "SecretPump")) return;
-        each_named(c.game, "door", [](Instance& d) {
-            if (has_field(d, "yscale")) d.image_yscale = field_real(d, "yscale", 1);
-            set_field(d, "opening", false);
-        });
-    });
-    each_step(g, 10, "spike_trigger_trailer", [](Instance& i, RoomResetContext&) { set_field(i, "enabled", false); });
     each_step(g, 11, "ball", [](Instance& i, RoomResetContext& c) {
         stop(i);
         to_start(i);
@@ -159,31 +127,13 @@ void register_room_reset_steps(Game& g) {
     });
     each_step(g, 19, "danceboss_head", [](Instance& i, RoomResetContext&) { i.user(1); });
     each_step(g, 19, "enable_danceboss", [](Instance& i, RoomResetContext&) { i.x = i.xstart; });
-    add_room_reset_removal(g, 20, {"glitchy_projectile", "glitchy_thing", "badball_boss_p2", "boss_missle", "enemy_snail"});
-    each_step(g, 21, "enemy", [](Instance& i, RoomResetContext&) {
-        to_start(i);
-        stop(i);
-        set_field(i, "dead", false);
-        set_field(i, "hp", field_real(i, "hp_max"));
-        set_field(i, "wrapped_in_present_paper", true);
-    });
-    each_step(g, 22, "go_to_lvl_select", [](Instance& i, RoomResetContext&) { i.solid = true; });
-    add_room_reset_step(g, 23, "destroyed_wall", [](RoomResetContext& c) {
-        each_named(c.game, "destroyed_wall", [&c](Instance& d) {
-            if (Instance* w = create_named(c.game, "wall", d.x, d.y, "Walls")) {
-                w->image_xscale = d.image_xscale.get();
-                w->image_yscale = d.image_yscale.get();
-            }
-            d.instance_destroy();
-        });
-    });
+    add_room_reset_removal(g, 20, {"glitchy_thing", "badball_boss_p2", "boss_missle", "enemy_snail"});
     each_step(g, 24, "sh_gun", [](Instance& i, RoomResetContext&) {
         if (field_bool(i, "destroy_after_collection")) i.instance_destroy();
     });
     add_room_reset_step(g, 25, "boss", [](RoomResetContext& c) { recreate_boss(c, "boss", false); });
     add_room_reset_step(g, 26, "boss_p2", [](RoomResetContext& c) { recreate_boss(c, "boss_p2", true); });
     add_room_reset_step(g, 27, "race_ended", [](RoomResetContext& c) { player_globals(c.game).race_ended = false; });
-    each_step(g, 28, "ice_spike", [](Instance& i, RoomResetContext&) { i.alarm[0] = i.alarm[1] = 1; });
     add_room_reset_removal(g, 29, {"td_explosion_warning"});
     each_step(g, 29, "d_main", [](Instance& i, RoomResetContext&) { set_field(i, "paused", false); });
     add_room_reset_removal(g, 29, {"missile", "dance_drone"});
@@ -192,20 +142,12 @@ void register_room_reset_steps(Game& g) {
         set_field(i, "shoot_cooldown", 0.0);
         set_field(i, "drone_spawn_cooldown", 0.0);
     });
-    each_step(g, 31, "evil_snail", [](Instance& i, RoomResetContext&) {
-        to_start(i);
-        stop(i);
-    });
     add_room_reset_removal(g, 32, {"torpedo"});
     each_step(g, 32, "shark_submarine", [](Instance& i, RoomResetContext&) {
         set_field(i, "enabled", false);
         to_start(i);
     });
     add_room_reset_removal(g, 32, {"baby_shark"});
-    each_step(g, 33, "protector", [](Instance& i, RoomResetContext&) {
-        to_start(i);
-        stop(i);
-    });
     each_step(g, 34, "mafia_snowman", [](Instance& i, RoomResetContext&) {
         set_field(i, "hp", field_real(i, "hp_max"));
         set_field(i, "enabled", false);
@@ -233,21 +175,9 @@ void register_room_reset_steps(Game& g) {
         i.visible = true;
     });
     each_step(g, 39, "sh_gun", [](Instance& i, RoomResetContext&) { to_start(i); });
-    add_room_reset_removal(g, 40, {"ai_laser", "ai_laser_warning", "enemy_drone"});
-    each_step(g, 40, "drone_spawner", [](Instance& i, RoomResetContext&) {
-        set_field(i, "paussed", false);
-        set_field(i, "spawn_in", 0.0);
-    });
-    each_step(g, 41, "destructable_wall", [](Instance& i, RoomResetContext&) {
-        i.x = i.xstart;
-        set_field(i, "hp", field_real(i, "hp_max"));
-        i.user(0);
-        i.solid = true;
-    });
     add_room_reset_removal(g, 42, {"sh_projectile", "sh_enemy_normy", "sh_enemy_splitty"});
     for (const char* k : {"sh_enemy_spawnpoint", "sh_enemy_spawnpoint_normy"})
         each_step(g, 42, k, [](Instance& i, RoomResetContext&) { i.user(0); });
-    add_room_reset_removal(g, 42, {"destructable_block_drop"});
 
     // 43. The player anew at the first player's start, facing its start facing, input unlocked.
     add_room_reset_step(g, 43, "player", [](RoomResetContext& c) {
@@ -263,34 +193,13 @@ void register_room_reset_steps(Game& g) {
         fresh->lockmovement = -1;
         c.new_player = fresh->handle();
     });
-    add_room_reset_removal(g, 44, {"firework_explosion", "badball"});
     add_room_reset_step(g, 45, "respawn sound", [](RoomResetContext& c) {
-        if (player* p = c.fresh())
+        if (Instance* p = c.fresh())
             play_fx_at(c.game, "snd_pickup", p->x, p->y, 100, 600, 1, 0.2, fx_range(c.game, 1.3, 1.7));
     });
     add_room_reset_step(g, 46, "mini_game_money", [](RoomResetContext& c) {
         player_globals(c.game).mini_game_money = 0;
         destroy_all_named(c.game, "td_money");
-    });
-    each_step(g, 47, "ai_general", [](Instance& i, RoomResetContext&) {
-        set_field(i, "enabled", false);
-        to_start(i);
-        set_field(i, "calc_x_finished", i.xstart);
-        set_field(i, "calc_y_finished", i.ystart);
-        set_field(i, "calc_pass", 0.0);
-    });
-    each_step(g, 48, "ice_spike", [](Instance& i, RoomResetContext&) {
-        to_start(i);
-        stop(i);
-        set_field(i, "hitground", 0.0);
-    });
-    each_step(g, 49, "jellyfish", [](Instance& i, RoomResetContext&) {
-        set_field(i, "ready_to_attack", true);
-        for (const char* f : {"attack_x", "attack_y", "attack_speed", "warncol", "warncol_target"}) set_field(i, f, 0.0);
-        to_start(i);
-        stop(i);
-        set_field(i, "size", 1.0);
-        set_field(i, "size_target", 1.0);
     });
     add_room_reset_removal(g, 50, {"d_button_prompt", "td_enemy"});
     each_step(g, 50, "td_enemy_spawner", [](Instance& i, RoomResetContext&) { i.user(0); });
@@ -310,26 +219,11 @@ void register_room_reset_steps(Game& g) {
             set_field(t, "jam_protection_timer", -1.0);
         });
     });
-    each_step(g, 52, "enemy", [](Instance& i, RoomResetContext&) {
-        to_start(i);
-        stop(i);
-        set_field(i, "move_timer", field_real(i, "move_timer_base"));
-        set_field(i, "wrapped_in_present_paper", true);
-    });
-    for (const char* k : {"spike", "cat"})
-        each_step(g, 53, k, [](Instance& i, RoomResetContext&) {
-            set_field(i, "timer", 0.0);
-            set_field(i, "landed_kill", false);
-        });
-    add_room_reset_removal(g, 53, {"spikewarning", "catwarning"});
-    for (const char* k : {"lasertrap", "laserstorm"})
-        each_step(g, 54, k, [](Instance& i, RoomResetContext&) { set_field(i, "active", 0.0); });
-    each_step(g, 55, "difficulty_switch", [](Instance& i, RoomResetContext&) { set_field(i, "switched", false); });
 
     // 56. The respawn effects: two flares following the new snail and a ring of 35 sparks.
     add_room_reset_step(g, 56, "respawn effects", [](RoomResetContext& c) {
         Game& game = c.game;
-        player* p = c.fresh();
+        Instance* p = c.fresh();
         if (!p) return;
         const uint32_t col = snail_palette(game).col_snail;
         FlareDesc a;
@@ -353,10 +247,6 @@ void register_room_reset_steps(Game& g) {
             }
         }
     });
-    each_step(g, 57, "ai_representation", [](Instance& i, RoomResetContext&) {
-        set_field(i, "exitarray_dist_traveled_best_this_run", 0.0);
-        set_field(i, "no_progress_timer", 0.0);
-    });
     each_step(g, 58, "sd_player", [](Instance& i, RoomResetContext&) {
         to_start(i);
         i.visible = true;
@@ -364,8 +254,6 @@ void register_room_reset_steps(Game& g) {
     each_step(g, 58, "sd_enemie_spawner", [](Instance& i, RoomResetContext&) { set_field(i, "time", 0.0); });
     add_room_reset_removal(g, 58, {"sd_enemy"});
     each_step(g, 59, "waterpump", [](Instance& i, RoomResetContext&) { i.user(0); });
-    each_step(g, 60, "ai_level_editor",
-              [](Instance& i, RoomResetContext&) { set_field(i, "setting_combletely_disabled", true); });
 }
 
 }  // namespace vk

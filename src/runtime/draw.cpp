@@ -6,6 +6,7 @@
 #include "runtime/draw_util.hpp"
 #include "runtime/font.hpp"
 #include "runtime/game.hpp"
+#include "runtime/null_renderer.hpp"
 #include "runtime/sprite_atlas.hpp"
 
 namespace vk {
@@ -17,46 +18,6 @@ constexpr size_t max_batch_vertices = 3 * 20000;
 // Tiled drawing stops after this many copies, so a tiny sprite over a huge view cannot stall a frame.
 constexpr int max_tiles = 40000;
 
-// Stands in when the game has no renderer at all: textures get numbers and nothing else.
-class DiscardRenderer final : public Renderer {
-public:
-    TextureId create_texture(int, int, const uint8_t*) override { return ++next_; }
-    void update_texture(TextureId, int, int, int, int, const uint8_t*) override {}
-    void destroy_texture(TextureId) override {}
-    TextureId create_target(int, int) override { return 0; }
-    bool target_exists(TextureId) const override { return false; }
-    void texture_size(TextureId, int& w, int& h) const override { w = h = 0; }
-    void set_target(TextureId) override {}
-    TextureId target() const override { return 0; }
-    void set_projection(float, float, float, float, float) override {}
-    ShaderId compile_shader(const std::string&, const std::string&, std::string& e) override {
-        e = "no renderer";
-        return 0;
-    }
-    void set_shader(ShaderId) override {}
-    void set_uniform(const std::string&, const float*, int) override {}
-    void set_sampler(const std::string&, TextureId, int) override {}
-    void set_blend(BlendMode) override {}
-    void set_alpha_blend(bool) override {}
-    void set_alpha_test(bool, float) override {}
-    void set_sampling(bool, bool) override {}
-    void set_colour_write(bool, bool, bool, bool) override {}
-    void clear(uint32_t, float) override {}
-    void draw_triangles(TextureId, const Vertex*, int) override {}
-    void begin_frame(int w, int h) override { w_ = w; h_ = h; }
-    void end_frame() override {}
-    int frame_width() const override { return w_; }
-    int frame_height() const override { return h_; }
-    std::vector<uint8_t> read_pixels(TextureId, int& w, int& h) override {
-        w = h = 0;
-        return {};
-    }
-
-private:
-    TextureId next_ = 0;
-    int w_ = 1920, h_ = 1080;
-};
-
 }  // namespace
 
 using draw_detail::deg;
@@ -65,7 +26,7 @@ using draw_detail::pack;
 Draw::Draw(Game& g) : game_(g) {
     r_ = g.backend.renderer.get();
     if (!r_) {
-        discard_ = std::make_unique<DiscardRenderer>();
+        discard_ = std::make_unique<NullRenderer>();
         r_ = discard_.get();
     }
     atlas_ = std::make_unique<SpriteAtlas>(*r_);

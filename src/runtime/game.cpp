@@ -50,6 +50,16 @@ Game::~Game() {
     states_.clear();
 }
 
+void Game::share_state(size_t base_slot, std::shared_ptr<void> base) {
+    if (states_.size() <= base_slot) states_.resize(base_slot + 1);
+    if (states_[base_slot]) {
+        // Something read the base part before its owner existed: the two would drift apart.
+        log("state: a shared base part was made on its own before its owner");
+        assert(false && "a shared state base asked for before its owner was made");
+    }
+    states_[base_slot] = std::move(base);
+}
+
 void Game::make_state(size_t slot, std::shared_ptr<void> made) {
     if (states_.size() <= slot) states_.resize(slot + 1);
     states_[slot] = std::move(made);
@@ -381,8 +391,11 @@ void Game::enter_room(RoomId r, bool restart) {
         for (const auto& p : def->instances) {
             KindId k = kinds.find(p.kind);
             if (k == no_kind) {
-                log("room " + def->name + ": unknown kind " + p.kind);
-                continue;
+                // A kind not in this build stands as an inert placeholder, so that the room's
+                // configuration entries keep their instances.
+                k = kinds.find(placeholder_kind_name);
+                log("room " + def->name + ": unknown kind " + p.kind + (k == no_kind ? "" : ", placed as a placeholder"));
+                if (k == no_kind) continue;
             }
             LayerId l = find_layer(p.layer.empty() ? "Instances" : p.layer);
             if (l < 0) l = add_layer(p.layer, 0);

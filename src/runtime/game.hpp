@@ -31,6 +31,8 @@ class Sounds;
 // Room configuration: code that runs for a placed instance after its create operation and before
 // the room's first frame, selected by the placed instance's configuration entry.
 using RoomConfigFn = std::function<void(Instance&)>;
+// The kind a room places where its file names a kind this build does not have (when registered).
+inline constexpr const char* placeholder_kind_name = "room_placeholder";
 // Room code: runs once after the room's placed instances were created, before room start.
 using RoomCodeFn = std::function<void(Game&)>;
 
@@ -61,10 +63,22 @@ public:
     InputState& input_mut() { return input_; }
 
     // ---- the game's own state, one object per type, made on first use ----
+    //
+    // A state type may declare `using shared_state_base = B;` (T derives from B): making T's object
+    // then makes it answer state<B>() too, so a lower subsystem keeps its part of a higher one's
+    // state in a struct of its own and reads it without naming the higher one. T's object is made
+    // first when anything asks for B: a B asked for before T exists is a fault (reported).
     template <class T>
     T& state() {
         const size_t slot = type_slot<T>;
-        if (slot >= states_.size() || !states_[slot]) [[unlikely]] make_state(slot, std::make_shared<T>());
+        if (slot >= states_.size() || !states_[slot]) [[unlikely]] {
+            auto made = std::make_shared<T>();
+            if constexpr (requires { typename T::shared_state_base; }) {
+                using B = typename T::shared_state_base;
+                share_state(type_slot<B>, std::shared_ptr<void>(made, static_cast<B*>(made.get())));
+            }
+            make_state(slot, std::move(made));
+        }
         return *static_cast<T*>(states_[slot].get());
     }
     template <class T>
@@ -286,6 +300,7 @@ private:
     }
     void refresh_kinds();
     void make_state(size_t slot, std::shared_ptr<void> made);
+    void share_state(size_t base_slot, std::shared_ptr<void> base);
     void leave_room(bool restarting);
     void enter_room(RoomId r, bool restart);
     void link(Instance* i);

@@ -71,6 +71,20 @@ struct InputState {
     // The window lost the keyboard focus in this frame (another window took it).
     bool focus_lost = false;
 
+    // A new frame: every edge of the last one (pressed, released, wheel turns, typed characters,
+    // any key pressed) is gone; held state stays. Every input source starts its frame with it.
+    void clear_edges() {
+        for (auto& k : keys) k.pressed = k.released = false;
+        for (auto& m : mouse) m.pressed = m.released = false;
+        for (auto& p : pads)
+            for (auto& b : p.buttons) b.pressed = b.released = false;
+        for (auto& t : touch) t.pressed = t.released = false;
+        wheel_up = wheel_down = 0;
+        typed.clear();
+        any_key_pressed = false;
+        focus_lost = false;
+    }
+
     bool key(int code) const { return code >= 0 && code < key_count && keys[code].down; }
     bool key_pressed(int code) const { return code >= 0 && code < key_count && keys[code].pressed; }
     bool key_released(int code) const { return code >= 0 && code < key_count && keys[code].released; }

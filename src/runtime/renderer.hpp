@@ -18,7 +18,7 @@ enum class BlendMode { normal, add, subtract, max, premultiplied };
 
 // The GPU side of drawing: textures, render targets, shaders and batches of triangles. Everything
 // above it (sprites, text, primitives, particles) is turned into triangles by the runtime, so a
-// backend is small. A headless twin (NullRenderer) keeps textures' sizes and nothing else.
+// backend is small. A headless twin (NullRenderer, runtime/null_renderer.hpp) keeps textures' sizes and nothing else; it also stands in for a game given no renderer.
 class Renderer {
 public:
     virtual ~Renderer() = default;

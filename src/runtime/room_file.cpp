@@ -84,6 +84,7 @@ struct Reader {
     std::string_view text;
     const std::string& label;
     RoomFile& out;
+    const RoomConventions& conv;
     RoomReadResult result;
     size_t dropped_messages = 0;
 
@@ -378,7 +379,7 @@ void Reader::finish_grid() {
         for (size_t c = 0; c < out.grid[r].size(); ++c) {
             char& ch = out.grid[r][c];
             if (ch == room_empty_cell) continue;
-            if (!legend_lookup(out, ch)) {
+            if (!legend_lookup(out, ch, conv)) {
                 error(grid_row_lines[r], std::string("unknown grid character '") + ch + "' in column " +
                                              std::to_string(c + 1) + "; the cell is empty");
                 ch = room_empty_cell;
@@ -444,28 +445,17 @@ bool valid_utf8(std::string_view s, size_t* bad_offset) {
     return true;
 }
 
-const std::vector<LegendEntry>& default_room_legend() {
-    // The wall kinds and the common blocks of play, all on the "Walls" layer.
-    static const std::vector<LegendEntry> legend = {
-        {'W', "wall", ""},
-        {'B', "wallB", ""},
-        {'T', "wall_transparent", ""},
-        {'K', "wall_walkthrough", ""},
-        {'D', "destructable_wall", ""},
-    };
-    return legend;
-}
-
-const LegendEntry* legend_lookup(const RoomFile& f, char symbol) {
+const LegendEntry* legend_lookup(const RoomFile& f, char symbol, const RoomConventions& conv) {
     for (const auto& e : f.legend)
         if (e.symbol == symbol) return &e;
-    for (const auto& e : default_room_legend())
+    for (const auto& e : conv.legend)
         if (e.symbol == symbol) return &e;
     return nullptr;
 }
 
-RoomReadResult read_room_file(std::string_view text, const std::string& label, RoomFile& out) {
-    Reader r{text, label, out, {}};
+RoomReadResult read_room_file(std::string_view text, const std::string& label, RoomFile& out,
+                              const RoomConventions& conv) {
+    Reader r{text, label, out, conv, {}};
     r.run();
     if (!r.result.usable) {
         // Nothing of an unusable file is kept.
@@ -516,7 +506,7 @@ std::string write_room_file(const RoomFile& f) {
     return s;
 }
 
-RoomDef room_def_of(const RoomFile& f) {
+RoomDef room_def_of(const RoomFile& f, const RoomConventions& conv) {
     RoomDef def = f.room;
     def.instances.clear();
     size_t filled = 0;
@@ -527,13 +517,13 @@ RoomDef room_def_of(const RoomFile& f) {
         for (size_t c = 0; c < f.grid[r].size(); ++c) {
             char ch = f.grid[r][c];
             if (ch == room_empty_cell) continue;
-            const LegendEntry* e = legend_lookup(f, ch);
+            const LegendEntry* e = legend_lookup(f, ch, conv);
             if (!e) continue;
             PlacedInstance p;
             p.kind = e->kind;
             p.x = static_cast<double>(c) * room_cell_px;
             p.y = static_cast<double>(r) * room_cell_px;
-            p.layer = e->layer.empty() ? room_grid_layer : e->layer;
+            p.layer = e->layer.empty() ? conv.grid_layer : e->layer;
             def.instances.push_back(std::move(p));
         }
     def.instances.insert(def.instances.end(), f.room.instances.begin(), f.room.instances.end());

@@ -17,13 +17,12 @@ inline constexpr int room_max_grid_side = 2000;       // cells per side
 inline constexpr size_t room_max_instances = 200000;  // grid cells and placed instances together
 inline constexpr size_t room_max_layers = 1000;
 inline constexpr char room_empty_cell = '.';
-inline constexpr const char* room_grid_layer = "Walls";  // where a legend without a layer places
 
 // What one grid character places at its cell's top-left corner.
 struct LegendEntry {
     char symbol = 0;
     std::string kind;
-    std::string layer;  // empty: the "Walls" layer
+    std::string layer;  // empty: the conventions' grid layer
     bool operator==(const LegendEntry&) const = default;
 };
 
@@ -32,16 +31,23 @@ struct LegendEntry {
 // back reads the same.
 struct RoomFile {
     RoomDef room;
-    std::vector<LegendEntry> legend;  // the file's own lines, in file order; they win over the built-in ones
+    std::vector<LegendEntry> legend;  // the file's own lines, in file order; they win over the game's
     int grid_cols = 0, grid_rows = 0;
     std::vector<std::string> grid;    // grid_rows rows of exactly grid_cols characters
     bool operator==(const RoomFile&) const = default;
 };
 
-// The built-in legend every file starts from.
-const std::vector<LegendEntry>& default_room_legend();
-// What `symbol` places in this file: its own legend first, then the built-in one; nullptr for none.
-const LegendEntry* legend_lookup(const RoomFile& f, char symbol);
+// What the game gives every room file: the legend each file starts from, the layer where a legend
+// entry without a layer places, and the layers every room of play provides (at their default
+// depths, greater depth drawn earlier). The game's setup registers them
+// (game.state<RoomConventions>()); the runtime knows none of its kinds or layers.
+struct RoomConventions {
+    std::vector<LegendEntry> legend;
+    std::string grid_layer;
+    std::vector<LayerDef> layers;
+};
+// What `symbol` places in this file: its own legend first, then the conventions'; nullptr for none.
+const LegendEntry* legend_lookup(const RoomFile& f, char symbol, const RoomConventions& conv);
 
 struct RoomReadResult {
     // False when nothing of the file can be trusted (no or wrong header, a newer version, bytes
@@ -53,13 +59,14 @@ struct RoomReadResult {
 };
 
 // Reads `text` into `out` (which starts from defaults). `label` names the file in messages.
-RoomReadResult read_room_file(std::string_view text, const std::string& label, RoomFile& out);
+RoomReadResult read_room_file(std::string_view text, const std::string& label, RoomFile& out,
+                              const RoomConventions& conv);
 // Writes the file so that read_room_file gives it back unchanged. Names must be valid (asserted).
 std::string write_room_file(const RoomFile& f);
 
 // The room as the runtime takes it: first the grid cells (row by row, left to right), then the
 // placed list in file order. The name is left as `f.room.name`.
-RoomDef room_def_of(const RoomFile& f);
+RoomDef room_def_of(const RoomFile& f, const RoomConventions& conv);
 
 // A kind or layer name as files may write it: 1 to 64 of A-Z a-z 0-9 _.
 bool valid_room_name(std::string_view name);

@@ -10,31 +10,18 @@
 
 namespace vk {
 
-const std::vector<LayerDef>& standard_layers() {
-    // Back to front. Spikes and traps sit behind the walls, so they rise out of the surfaces;
-    // the wall outlines go over the walls; the eyes over the player; the fades over everything.
-    static const std::vector<LayerDef> layers = {
-        {"BackPatterns", 1400},   {"BackDecoration", 1300}, {"OutsideRoom", 1200}, {"Spots", 800},
-        {"Goal", 700},            {"Spikes", 600},          {"Traps", 500},        {"MiniGames", 400},
-        {"Walls", 300},           {"WallLines", 200},       {"Player", 100},       {"Player_Eyes", 0},
-        {"Instances", 0},         {"Fx", -100},             {"Fx_Player", -200},   {"AI_Representation", -300},
-        {"PostProcessing", -1000}, {"FadeOutIn", -1500},
-    };
-    return layers;
-}
-
-void add_standard_layers(RoomDef& room) {
-    for (const auto& s : standard_layers()) {
+void add_standard_layers(RoomDef& room, const RoomConventions& conv) {
+    for (const auto& s : conv.layers) {
         bool has = false;
         for (const auto& l : room.layers) has = has || l.name == s.name;
         if (!has) room.layers.push_back(s);
     }
 }
 
-RoomDef shell_room(const std::string& name) {
+RoomDef shell_room(const std::string& name, const RoomConventions& conv) {
     RoomDef r;
     r.name = name;
-    add_standard_layers(r);
+    add_standard_layers(r, conv);
     return r;
 }
 
@@ -66,7 +53,10 @@ std::string not_a_file(const FileSystem& files, const std::string& name) {
 
 }  // namespace
 
+RoomDef shell_room(Game& g, const std::string& name) { return shell_room(name, g.state<RoomConventions>()); }
+
 const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
+    const RoomConventions& conv = g.state<RoomConventions>();
     RoomLoadReport& rep = g.state<RoomLoadReport>();
     rep = RoomLoadReport{};
     auto error = [&](const std::string& text) {
@@ -118,14 +108,14 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
             if (std::string what = not_a_file(files, file); !what.empty()) {
                 error(file + ": is " + what + ", not a file; " + name + " is an empty room");
                 rep.unusable.push_back(name);
-                rooms.push_back(shell_room(name));
+                rooms.push_back(shell_room(name, conv));
                 continue;
             }
             // Not an error: a room whose content is not made yet is an empty shell, so the numbers
             // of the rooms after it hold.
             g.log(file + ": missing; " + name + " is an empty room");
             rep.missing.push_back(name);
-            rooms.push_back(shell_room(name));
+            rooms.push_back(shell_room(name, conv));
             continue;
         }
         ReadResult text = files.read_bounded(file, room_file_max_bytes);
@@ -135,21 +125,21 @@ const RoomLoadReport& load_rooms(Game& g, FileSystem& files) {
                                   : "cannot be read";
             error(file + ": " + why + "; " + name + " is an empty room");
             rep.unusable.push_back(name);
-            rooms.push_back(shell_room(name));
+            rooms.push_back(shell_room(name, conv));
             continue;
         }
         RoomFile rf;
-        RoomReadResult res = read_room_file(text.bytes, file, rf);
+        RoomReadResult res = read_room_file(text.bytes, file, rf, conv);
         for (auto& e : res.errors) error(e);
         if (!res.usable) {
             error(file + ": " + name + " is an empty room");
             rep.unusable.push_back(name);
-            rooms.push_back(shell_room(name));
+            rooms.push_back(shell_room(name, conv));
             continue;
         }
-        RoomDef def = room_def_of(rf);
+        RoomDef def = room_def_of(rf, conv);
         def.name = name;
-        add_standard_layers(def);
+        add_standard_layers(def, conv);
         rooms.push_back(std::move(def));
     }
     rep.order = names;
@@ -200,10 +190,17 @@ RoomCheck check_rooms(Game& g) {
     RoomCheck out;
     const RoomLoadReport& rep = g.state<RoomLoadReport>();
     out.errors = rep.errors;
+    const bool placeholders = g.kinds.find(placeholder_kind_name) != no_kind;
     for (const RoomDef& r : g.rooms()) {
-        auto problems = check_room(g.kinds, r);
-        out.errors.insert(out.errors.end(), problems.begin(), problems.end());
+        for (auto& problem : check_room(g.kinds, r)) {
+            // With placeholders an unknown kind still holds its place and entry number.
+            if (placeholders && problem.find(": unknown kind ") != std::string::npos)
+                out.warnings.push_back(problem + ", placed as a placeholder");
+            else
+                out.errors.push_back(std::move(problem));
+        }
     }
+    for (const auto& extra : g.state<RoomCheckHooks>().checks) extra(g, out);
     std::set<std::string> listed(rep.order.begin(), rep.order.end());
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::path(g.files().data_dir()) / "rooms";
@@ -215,7 +212,7 @@ RoomCheck check_rooms(Game& g) {
             unlisted.push_back(room_file_name(p.stem().string()) + ": not in the room order; never loaded");
     }
     std::sort(unlisted.begin(), unlisted.end());
-    out.warnings = std::move(unlisted);
+    out.warnings.insert(out.warnings.end(), unlisted.begin(), unlisted.end());
     return out;
 }
 

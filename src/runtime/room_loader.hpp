@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/files.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room.hpp"
+#include "runtime/room_file.hpp"
 
 namespace vk {
 
@@ -16,12 +18,12 @@ inline constexpr size_t room_order_max_rooms = 10000;
 // The order of the most rooms, each on a line with a comment, stays well below this.
 inline constexpr size_t room_order_max_bytes = 1u << 20;
 
-// The layers every room of play provides, at their default depths (greater depth drawn earlier).
-const std::vector<LayerDef>& standard_layers();
-// Adds each standard layer the room lacks, after the room's own layers.
-void add_standard_layers(RoomDef& room);
+// Adds each of the conventions' standard layers that the room lacks, after the room's own layers.
+void add_standard_layers(RoomDef& room, const RoomConventions& conv);
 // A room with nothing in it: 1920 x 1080, the standard layers.
-RoomDef shell_room(const std::string& name);
+RoomDef shell_room(const std::string& name, const RoomConventions& conv);
+// The same with the game's conventions (game.state<RoomConventions>()).
+RoomDef shell_room(Game& g, const std::string& name);
 
 // The path of a room's file under the data folder: "rooms/NAME.room".
 std::string room_file_name(const std::string& room);
@@ -54,5 +56,10 @@ struct RoomCheck {
     std::vector<std::string> errors, warnings;
 };
 RoomCheck check_rooms(Game& g);
+
+// Further checks the game's subsystems add to check_rooms (game.state<RoomCheckHooks>()).
+struct RoomCheckHooks {
+    std::vector<std::function<void(Game&, RoomCheck&)>> checks;
+};
 
 }  // namespace vk

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/maths.hpp"
 #include "runtime/draw.hpp"
 #include "styling/colour.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/draw.hpp"
 #include "styling/colour.hpp"
 #include "styling/levelstyler.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/draw_helpers.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/collision.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/particles.hpp"

@@ -1,6 +1,6 @@
 #include "styling/levelstyler_underwater.hpp"
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "styling/colour.hpp"
 #include "styling/quality.hpp"
 #include "styling/styling_globals.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "styling/colour.hpp"
 #include "styling/dark_level.hpp"
 #include "styling/styling_globals.hpp"

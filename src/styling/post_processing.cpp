@@ -1,6 +1,6 @@
 #include "styling/post_processing.hpp"
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "styling/colour.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/lights.hpp"

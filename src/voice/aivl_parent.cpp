@@ -1,10 +1,9 @@
 #include "voice/aivl_parent.hpp"
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/sound_gain.hpp"
 #include "loca/loca.hpp"
-#include "player/named_fields.hpp"
 #include "voice/subtitles.hpp"
 
 namespace vk {

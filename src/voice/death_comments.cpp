@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "player/player_globals.hpp"

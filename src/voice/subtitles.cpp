@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "loca/loca.hpp"
 #include "player/player.hpp"
 #include "voice/aivl_parent.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
 #include "core/sound_gain.hpp"

@@ -1,7 +1,7 @@
 #include "voice/voice_setup.hpp"
 
 #include "core/seams.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_globals.hpp"
 #include "styling/levelstyler.hpp"
 #include "voice/aivl_parent.hpp"

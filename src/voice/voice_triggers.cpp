@@ -6,6 +6,8 @@
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 #include "voice/voice_player.hpp"
+#include "core/room_reset_steps.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 
@@ -167,6 +169,12 @@ void register_voice_triggers(Game& g) {
     k.add<aivl_block_vls, aivl_package_parent>("aivl_block_vls");
     k.add<aivl_block_glitch_vls, aivl_package_parent>("aivl_block_glitch_vls");
     k.add<aivl_block_vls_all, aivl_package_parent>("aivl_block_vls_all");
+    // The in-place reset puts the regions' visits back.
+    add_room_reset_each(g, 2, "aivl_trigger_parent", [](Instance& i, RoomResetContext&) {
+        set_field(i, "in_trigger_id", -1.0);
+        set_field(i, "in_trigger_time", 0.0);
+        set_field(i, "out_of_trigger_time", 100000.0);
+    });
 }
 
 }  // namespace vk

@@ -1,7 +1,7 @@
 #include "voice/win_start_comments.hpp"
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_hooks.hpp"
 #include "player/player_globals.hpp"

@@ -16,6 +16,7 @@
 #include "runtime/draw.hpp"
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
+#include "game_setup.hpp"
 
 namespace vk {
 namespace {
@@ -47,7 +48,7 @@ struct LaserRoom {
     Game& g = h.g();
 
     explicit LaserRoom(const Map& map, double px = 300, double py = 1000) {
-        RoomDef r = shell_room("laser_test_room");
+        RoomDef r = shell_room("laser_test_room", game_room_conventions());
         r.width = 1920;
         r.height = 1080;
         for (size_t row = 0; row < map.size(); ++row)
@@ -362,7 +363,7 @@ TEST(AiLaserSound, WithoutAnAudioDeviceEverythingStillRuns) {
     o.audio = false;
     test::Harness h(true, o);
     Game& g = h.g();
-    RoomDef room = shell_room("quiet_room");
+    RoomDef room = shell_room("quiet_room", game_room_conventions());
     g.add_room(room);
     g.start(g.room_id("quiet_room"));
     h.frames(1);

@@ -4,8 +4,7 @@
 #include "../player/snail_support.hpp"
 #include "ai/ai_general.hpp"
 #include "ai/trap_placement.hpp"
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 namespace {

@@ -10,7 +10,7 @@
 #include "ai/ai_presets.hpp"
 #include "ai/trap_placement.hpp"
 #include "elements/movement_gadgets.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_death.hpp"
 #include "styling/levelstyler.hpp"
 

@@ -9,9 +9,8 @@
 
 #include "../player/snail_support.hpp"
 #include "ai/squid_face.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "player/camera.hpp"
-#include "player/named_fields.hpp"
 
 namespace vk {
 namespace {

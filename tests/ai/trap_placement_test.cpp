@@ -8,7 +8,7 @@
 #include "ai/ai_general.hpp"
 #include "ai/trap_placement.hpp"
 #include "elements/destructibles.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/wall.hpp"
 #include "styling/levelstyler.hpp"
 

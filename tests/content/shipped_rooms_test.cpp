@@ -6,6 +6,7 @@
 #include <map>
 
 #include "harness.hpp"
+#include "world/room_config.hpp"
 #include "runtime/room_loader.hpp"
 
 namespace vk {
@@ -20,7 +21,9 @@ TEST(ShippedRooms, EveryRoomOfTheOrderLoadsAndPassesTheCheck) {
     RoomCheck c = check_rooms(g);
     // Rooms of the order that have no file yet are empty shells; every file that exists is clean.
     for (const auto& e : c.errors) ADD_FAILURE() << e;
-    for (const auto& w : c.warnings) ADD_FAILURE() << w;
+    // A kind still to be built stands as a placeholder; every other warning is a fault.
+    for (const auto& w : c.warnings)
+        if (w.find("placed as a placeholder") == std::string::npos) ADD_FAILURE() << w;
     for (const char* r : {"demo_room", "test_flat", "test_walls", "test_wide", "test_step", "test_shaft", "test_corridor",
                           "test_water", "test_conveyor", "test_pads", "test_big", "test_small", "test_mover"}) {
         EXPECT_NE(g.room_id(r), no_room) << r;
@@ -44,7 +47,17 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
         // Every placed instance is there at the start (kind by kind). A snail also brings the
         // singletons of a room of play (camera, styler, eyes), which the room does not place.
         std::map<std::string, int> want;
-        for (const PlacedInstance& p : def.instances) ++want[p.kind];
+        // An entry whose configuration may remove it (a gate) is not counted.
+        const auto& configs = g.state<RoomConfigs>().rooms;
+        auto gated = [&](const PlacedInstance& p) {
+            auto room = configs.find(def.name);
+            if (p.config < 0 || room == configs.end() || !room->second.entries.count(p.config)) return false;
+            for (const auto& s : room->second.entries.at(p.config))
+                if (s.op == RoomSetting::remove) return true;
+            return false;
+        };
+        for (const PlacedInstance& p : def.instances)
+            if (!gated(p)) ++want[g.kinds.find(p.kind) == no_kind ? std::string(placeholder_kind_name) : p.kind];
         for (const auto& [kind, n] : want)
             EXPECT_GE(g.count_exact(g.kinds.find(kind)), n) << kind;
         h.frames(30, true);

@@ -4,6 +4,7 @@
 
 #include "controller_world.hpp"
 #include "core/room_transition.hpp"
+#include "editor/level_file.hpp"
 #include "runtime/kind.hpp"
 #include "seam_fakes.hpp"
 
@@ -167,7 +168,10 @@ TEST(DebugKeys, AltEnterSwitchesTheWindowModeAsF11Does) {
 
 // Stand-ins of the kinds the pause key looks for (the fade is core's own).
 using performance_optimizer = stand_in<2>;
-using lvledit_save_loader = stand_in<3>;
+// A level job that stays as long as the test keeps it (the editor's own job finishes by itself).
+struct idle_level_job : lvledit_save_loader {
+    void step() override {}
+};
 using dialog_drawer = stand_in<4>;
 using fix_heart_decision = stand_in<5>;
 
@@ -179,7 +183,7 @@ struct PauseWorld : ControllerWorld {
     PauseWorld() {
         // The game's own optimiser when the setup registered it (it leaves rooms off the route a frame later).
         if (g.kinds.find("performance_optimizer") == no_kind) g.kinds.add<performance_optimizer>("performance_optimizer");
-        g.kinds.add<lvledit_save_loader>("lvledit_save_loader");
+        g.kinds.add<idle_level_job, lvledit_save_loader>("idle_level_job");
         g.kinds.add<dialog_drawer>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
         CoreServices& s = services();
@@ -226,7 +230,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
         {"not while the start-up router runs", "T_01_first_contact",
          [](PauseWorld& w) { w.g.create_by_name("performance_optimizer", 0, 0, "Instances"); }, {}},
         {"not while a level is saved or loaded", "level_editor",
-         [](PauseWorld& w) { w.g.create<lvledit_save_loader>(0, 0, "Instances"); }, {}},
+         [](PauseWorld& w) { w.g.create<idle_level_job>(0, 0, "Instances"); }, {}},
         {"not while the on-screen keyboard is open", "level_editor",
          [](PauseWorld& w) { w.gl().onscreen_keyboard_enabled = true; }, {}},
         {"not while an editor dialog holds the input", "T_01_first_contact",

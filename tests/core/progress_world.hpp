@@ -67,6 +67,13 @@ struct ProgressWorld {
         EXPECT_NE(c, nullptr);
         return *c;
     }
+    // Removes what the room placed (its own snail, Squid, hazards), keeping the persistent
+    // controller, for tests that want a campaign room's place in the order but not its layout.
+    void empty_room() {
+        const std::vector<Instance*> all = g.instances();
+        for (Instance* i : all)
+            if (!i->persistent) g.destroy(i, false);
+    }
     Globals& gl() { return g.state<Globals>(); }
     CoreServices& services() { return g.state<CoreServices>(); }
     FakeClock& clock() { return static_cast<FakeClock&>(*g.backend.clock); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller_world.hpp"
+#include "editor/level_file.hpp"
 #include "seam_fakes.hpp"
 
 namespace vk {
@@ -187,17 +188,20 @@ TEST_F(EditorSampling, CameraKeysStepTheToolsWindowWithWideDeadZones) {
     EXPECT_DOUBLE_EQ(gl().setting_gp_dead_zones, 1);
 }
 
-using lvledit_save_loader = test::stand_in<10>;
+// A level job that stays as long as the test keeps it (the editor's own job finishes by itself).
+struct idle_level_job : lvledit_save_loader {
+    void step() override {}
+};
 
 TEST_F(EditorSampling, WhileALevelIsSavedOnlyTheHeldCursorMovementStays) {
-    w.g.kinds.add<lvledit_save_loader>("lvledit_save_loader");
+    w.g.kinds.add<idle_level_job, lvledit_save_loader>("idle_level_job");
     w.axis(gp::axislh, 1);
     w.key_down('D');
     w.h.input->add({w.h.next_frame(), ScriptedInput::Event::mouse_down, 1});
     frame_then(4);
     EXPECT_DOUBLE_EQ(gl().input_virtualmouse_x, 1);
     EXPECT_TRUE(gl().input_virtualmouse_lbutton_pressed);
-    w.g.create<lvledit_save_loader>(0, 0, "Instances");
+    w.g.create<idle_level_job>(0, 0, "Instances");
     w.axis(gp::axislh, 0);
     frame_then(4);
     EXPECT_DOUBLE_EQ(gl().input_virtualmouse_x, 1);

@@ -9,6 +9,7 @@
 #include "core/progress_hooks.hpp"
 #include "core/save_slots.hpp"
 #include "core/save_text.hpp"
+#include "runtime/room_loader.hpp"
 #include "progress_world.hpp"
 
 namespace vk {
@@ -210,8 +211,10 @@ TEST(SaveGame, TheFirstSaveOfARunWritesThePrimaryWithTheIdAfterTheOneLoaded) {
     o.user_dir = make_temp_dir("varnok-save-run");
     for (int run = 0; run < 2; ++run) {
         test::Harness h(true, o);
-        h.g().set_room_code("T_02_first_jumpies", [](Game& g) { ensure_controller(g); });
-        h.g().start(h.g().room_id("T_02_first_jumpies"));
+        // A room with nothing in it, so that only the test saves.
+        h.g().add_room(shell_room("save_run_room"));
+        h.g().set_room_code("save_run_room", [](Game& g) { ensure_controller(g); });
+        h.g().start(h.g().room_id("save_run_room"));
         if (run == 0) {
             for (int k = 0; k < 4; ++k) save_game(h.g());  // primary 1, alt 2, primary 3, alt 4
             continue;

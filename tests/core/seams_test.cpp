@@ -6,7 +6,7 @@
 #include <typeindex>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/progress_hooks.hpp"
@@ -18,6 +18,7 @@
 #include "player/player_death.hpp"
 #include "player/wall.hpp"
 #include "runtime/draw.hpp"
+#include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "styling/effects.hpp"
 #include "styling/level_start_sound.hpp"
@@ -47,6 +48,7 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"fonts", true, [](Game& g) { return font_seam(g).built(); }},
         {"voice lines", true, [](Game& g) { return voice_lines(g).built(); }},
         {"menus", true, [](Game& g) { return menu_seam(g).built(); }},
+        {"level editor", true, [](Game& g) { return editor_seam(g).built(); }},
         {"core: LaunchFullScreen", true, [](Game& g) { return replaced(g, &CoreServices::LaunchFullScreen); }},
         {"core: run_queued_power_grid_update", true,
          [](Game& g) { return replaced(g, &CoreServices::run_queued_power_grid_update); }},
@@ -99,7 +101,6 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"loca: camera_centre", true, [](Game& g) { return bool(loca(g).hooks.camera_centre); }},
         {"loca: col_ai", true, [](Game& g) { return bool(loca(g).hooks.col_ai); }},
         // Subsystems that are not built yet: their null implementations answer.
-        {"level editor", false, [](Game& g) { return editor_seam(g).built(); }},
         {"styling: aprilfools_randomizer", false,
          [](Game& g) { return replaced(g, &StylingHooks::aprilfools_randomizer); }},
     };
@@ -132,13 +133,27 @@ TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
 struct SetUpGame {
     test::Harness h{true};
     Game& g = h.g();
-    SetUpGame() { level_dat_ini(g); }
-    RoomId id(const std::string& name) { return g.room_id(name); }
-    // Starts the named room with the controller first, its code placing what `place` makes.
-    void start(const std::string& room, std::function<void(Game&)> place) {
-        g.set_room_code(room, std::move(place));
-        g.start(id(room));
+    // The controller comes first, in a room of its own, so that the snail a campaign room places
+    // finds it there and starts no empty game over the values a test sets.
+    SetUpGame() {
+        g.add_room(shell_room("seams_start_room"));
+        g.start(id("seams_start_room"));
         ensure_controller(g);
+        level_dat_ini(g);
+    }
+    RoomId id(const std::string& name) { return g.room_id(name); }
+    // Goes to the named room, its code placing what `place` makes in place of what the room's
+    // layout placed (only the room's name and place in the order count).
+    void start(const std::string& room, std::function<void(Game&)> place) {
+        g.set_room_code(room, [place = std::move(place)](Game& game) {
+            const std::vector<Instance*> placed = game.instances();
+            for (Instance* i : placed)
+                if (!i->persistent) game.destroy(i, false);
+            place(game);
+        });
+        g.goto_room(id(room));
+        h.frames(1);
+        ASSERT_EQ(g.room(), id(room));
     }
 };
 

@@ -33,6 +33,7 @@ TEST(TimerText, WholeSecondsAndHundredths) {
 TEST(SpeedrunTimers, AFreshRunStartsAtTheFirstSidewaysMoveAndThenRunsInRealTime) {
     ProgressWorld w;
     w.start("A_03_hello_spikes");
+    w.empty_room();
     test::test_snail* s = w.snail();
     Globals& gl = w.gl();
     s->vspeed = 3;  // falling is no start
@@ -160,6 +161,7 @@ TEST(SpeedrunDisplay, RowsBySwitchOrderAndSize) {
 TEST(SpeedrunDisplay, FadesBehindTheSnailInTheTopLeftAndShowsWithoutAPlayerOnlyInTheMenu) {
     ProgressWorld w;
     persistent& c = w.start("A_03_hello_spikes");
+    w.empty_room();
     w.gl().setting_speedrun_timer_game = true;
     test::test_snail* s = w.snail(100, 100);  // in the top-left part of the view
     for (int i = 0; i < 60; ++i) live_timers(w);

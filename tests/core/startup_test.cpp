@@ -113,7 +113,8 @@ const std::vector<FirstValue<std::string>> first_texts = {
     {"setting_loca_voice", &Globals::setting_loca_voice, "English"},
     {"easter_eggs_dialog_draw_level", &Globals::easter_eggs_dialog_draw_level, ""},
     {"last_called_voice_line", &Globals::last_called_voice_line, ""},
-    {"currentCampaign", &Globals::currentCampaign, ""},
+    // The editor's campaign storage reads the shipped list at start-up; its first campaign is current.
+    {"currentCampaign", &Globals::currentCampaign, "SnailWorkshop001"},
 };
 
 void spoil(Globals& gl) {
@@ -144,7 +145,7 @@ void expect_first_values(ControllerWorld& w) {
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);
     EXPECT_TRUE(gl.last_deaths_position.empty());
     EXPECT_TRUE(gl.li_last_dialog_sounds_played.empty());
-    EXPECT_TRUE(gl.campaignList.campaigns.empty());
+    EXPECT_EQ(gl.campaignList.campaigns, std::vector<std::string>{"SnailWorkshop001"});
     EXPECT_EQ(gl.campaignList.version, 0);
     ASSERT_EQ(gl.communityLevelIcons.size(), 17u);
     EXPECT_EQ(gl.communityLevelIcons.at("baby_squid"), "race");

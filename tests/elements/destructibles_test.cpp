@@ -6,7 +6,7 @@
 
 #include "../player/snail_support.hpp"
 #include "elements/destructibles.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snail_palette.hpp"
 #include "runtime/collision.hpp"
 #include "runtime/draw.hpp"

@@ -10,9 +10,10 @@
 #include "core/globals.hpp"
 #include "elements/enemy_common.hpp"
 #include "harness.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "runtime/room_loader.hpp"
+#include "game_setup.hpp"
 
 namespace vk::test {
 
@@ -48,7 +49,7 @@ struct EnemyRoom {
     // instances, and the difficulty set before the room starts.
     explicit EnemyRoom(std::vector<PlacedInstance> extra, int difficulty = 3, bool floor = true) {
         g.state<Globals>().save_difficulty = difficulty;
-        RoomDef r = shell_room("enemy_test_room");
+        RoomDef r = shell_room("enemy_test_room", game_room_conventions());
         if (floor) r.instances.push_back(wall_at(0, 1020, 32, 1));
         for (auto& e : extra) r.instances.push_back(e);
         g.add_room(r);

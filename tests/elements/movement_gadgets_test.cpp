@@ -5,7 +5,7 @@
 
 #include "../player/snail_support.hpp"
 #include "elements/movement_gadgets.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snail_palette.hpp"
 
 namespace vk {

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "../player/snail_support.hpp"
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "elements/placed_lasers.hpp"
 #include "player/player_death.hpp"
 #include "player/room_reset.hpp"

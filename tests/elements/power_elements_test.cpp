@@ -1,7 +1,7 @@
 // Buttons and their pressers, the power timer, targets and their pieces, the story door and the
 // puzzle reset button.
 #include "core/globals.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "power_support.hpp"
 #include "runtime/paths.hpp"
 

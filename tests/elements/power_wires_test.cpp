@@ -1,5 +1,5 @@
 // The ray cast over blocks, the look of wires, and the cut of antenna wires by a closing door.
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/wall.hpp"
 #include "power_support.hpp"
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "core/globals.hpp"
 #include "elements/spikes.hpp"
 #include "harness.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
 #include "player/room_reset.hpp"
@@ -17,6 +17,7 @@
 #include "player/wall.hpp"
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
+#include "game_setup.hpp"
 
 namespace vk {
 namespace {
@@ -54,7 +55,7 @@ struct SpikeRoom {
     Game& g = h.g();
 
     explicit SpikeRoom(bool with_player = false, std::vector<PlacedInstance> extra = {}) {
-        RoomDef r = shell_room("spike_test_room");
+        RoomDef r = shell_room("spike_test_room", game_room_conventions());
         r.instances.push_back(place("wall", 0, 1020, 32, 1));
         r.instances.push_back(place("wall", 600, 600, 4, 1));
         r.instances.push_back(place("wall", 1200, 300, 1, 6));

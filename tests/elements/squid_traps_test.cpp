@@ -13,7 +13,7 @@
 #include "elements/fireworks.hpp"
 #include "elements/ice_spike.hpp"
 #include "elements/squid_traps.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/room_reset.hpp"
 #include "styling/levelstyler.hpp"
 

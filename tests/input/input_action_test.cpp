@@ -15,16 +15,13 @@ struct ActionFixture : ::testing::Test {
     test::Harness h{true};
     Game& g = h.g();
     Globals& gl = g.state<Globals>();
-    InputAction a{g, "input_action_test"};
+    InputAction a{g, "input_action_test", gl};
 
     InputState& in() { return g.input_mut(); }
     // A new frame: edges of the previous frame are gone, held state stays.
     void next() {
         gl.current_frame += 1;
-        for (auto& k : in().keys) k.pressed = k.released = false;
-        for (auto& p : in().pads)
-            for (auto& b : p.buttons) b.pressed = b.released = false;
-        in().wheel_up = in().wheel_down = 0;
+        in().clear_edges();
     }
     void key(int code, bool down) {
         auto& k = in().keys[static_cast<size_t>(code)];
@@ -116,7 +113,7 @@ TEST_F(ActionFixture, TheDeadZoneFollowsTheSettingWithinItsLimits) {
 }
 
 TEST_F(ActionFixture, TheGamepadFlagFollowsTheLastContributingTriggerInComputationOrder) {
-    InputAction keys(g, "keys"), sticks(g, "sticks");
+    InputAction keys(g, "keys", gl), sticks(g, "sticks", gl);
     keys.AddTrigger(Value('K'), trigger_kind::key);
     sticks.AddTrigger(Value(gp::axislh), trigger_kind::axis_plus);
     next();

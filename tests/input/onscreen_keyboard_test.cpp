@@ -18,8 +18,7 @@ struct Keyboard : ::testing::Test {
     // One frame of the keyboard; the edges set before it count in it, then they are cleared.
     std::pair<bool, std::string> frame(KeyboardPointer p = {}) {
         auto out = onscreen_keyboard_draw(r.g, k, p, ox, oy);
-        for (auto& key : in().keys) key.pressed = key.released = false;
-        in().typed.clear();
+        in().clear_edges();
         return out;
     }
     // A tap in the middle of a key at (column, row) of the key grid.

@@ -119,7 +119,7 @@ TEST(TriggerNames, AnActionsNamesAreJoinedWithoutEmptyOnes) {
     for (size_t p = jump.find(", "); p != std::string::npos; p = jump.find(", ", p + 1)) ++commas;
     EXPECT_EQ(commas, 12u) << jump;
     EXPECT_EQ(input_action_to_string(g, gl.inputaction_navigate_cancel), "");  // only an on-screen trigger
-    InputAction empty(g, "no triggers");
+    InputAction empty(g, "no triggers", gl);
     EXPECT_EQ(input_action_to_string(g, empty), "");
 }
 

@@ -7,9 +7,8 @@
 
 #include "ai/ai_general.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "harness.hpp"
-#include "player/named_fields.hpp"
 #include "player/player.hpp"
 
 namespace vk {

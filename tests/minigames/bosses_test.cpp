@@ -9,7 +9,7 @@
 #include "../elements/enemy_rooms.hpp"
 #include "core/level_table.hpp"
 #include "minigames/minigames.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/room_reset.hpp"
 #include "voice/voice_player.hpp"

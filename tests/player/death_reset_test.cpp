@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/services.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_death.hpp"
 #include "player/room_reset.hpp"
 #include "player/snaili_eye.hpp"

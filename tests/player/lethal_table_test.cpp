@@ -1,7 +1,7 @@
 // The lethal table and the pickups: what one touch of each kind does to the snail.
 #include <gtest/gtest.h>
 
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_death.hpp"
 #include "snail_support.hpp"
 

@@ -7,7 +7,7 @@
 #include "core/room_transition.hpp"
 #include "core/services.hpp"
 #include "player/input_overriders.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snaili_eye.hpp"
 #include "snail_support.hpp"
 

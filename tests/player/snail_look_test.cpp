@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/snail_palette.hpp"
 #include "player/snaili_eye.hpp"
 #include "runtime/draw.hpp"

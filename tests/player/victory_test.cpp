@@ -5,7 +5,7 @@
 #include "core/persistent.hpp"
 #include "core/progress_globals.hpp"
 #include "core/room_transition.hpp"
-#include "player/named_fields.hpp"
+#include "runtime/by_name.hpp"
 #include "player/player_victory.hpp"
 #include "seam_fakes.hpp"
 #include "snail_support.hpp"
@@ -22,6 +22,10 @@ struct WinRoom {
     explicit WinRoom(const std::string& room, int difficulty = 0) {
         test::install_fake<test::FakeVoice>(g).event_win = [this](Game&) { ++comments; };
         g.start(g.room_id(room));
+        // Only the room's place in the order counts here, not its layout.
+        const std::vector<Instance*> placed = g.instances();
+        for (Instance* i : placed)
+            if (!i->persistent) g.destroy(i, false);
         // The persistent controller starts an empty game when it is created (the snail creates it
         // in a room without one), so it comes first and the save values are set after it.
         ensure_controller(g);
@@ -129,14 +133,15 @@ TEST(PlayerVictory, SpeedrunTrainingReplaysTheRoomUnlessOnALevelSelectMarker) {
         WinRoom w("A_03_hello_spikes");
         w.g.state<Globals>().save_speedrun_training_mode = true;
         if (on_marker) w.marker("go_to_lvl_select", "level_select");
-        player* first = w.p();
+        const int64_t first = w.p()->id();
         player_victory(w.g);
         w.h.frames(15);
         EXPECT_EQ(w.fade_target(), w.g.room_id(on_marker ? "level_select" : "A_03_hello_spikes"));
         w.h.frames(transition_steps);
         EXPECT_EQ(w.g.room_name(), on_marker ? "level_select" : "A_03_hello_spikes");
         if (!on_marker) {
-            EXPECT_NE(w.p(), first) << "the room started again";
+            ASSERT_NE(w.p(), nullptr);
+            EXPECT_GT(w.p()->id(), first) << "the room started again";
         }
     }
 }

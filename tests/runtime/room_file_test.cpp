@@ -3,6 +3,7 @@
 
 #include "runtime/random.hpp"
 #include "runtime/room_file.hpp"
+#include "game_setup.hpp"
 
 namespace vk {
 namespace {
@@ -49,14 +50,14 @@ TEST(RoomFileFormat, WrittenFilesReadBackUnchanged) {
     const RoomFile f = rich_file();
     const std::string text = write_room_file(f);
     RoomFile back;
-    RoomReadResult res = read_room_file(text, "rich.room", back);
+    RoomReadResult res = read_room_file(text, "rich.room", back, game_room_conventions());
     ASSERT_TRUE(res.usable);
     EXPECT_TRUE(res.errors.empty()) << res.errors.front();
     EXPECT_EQ(back, f);
     EXPECT_EQ(write_room_file(back), text);
     // A default room too.
     RoomFile empty, empty_back;
-    ASSERT_TRUE(read_room_file(write_room_file(empty), "e.room", empty_back).usable);
+    ASSERT_TRUE(read_room_file(write_room_file(empty), "e.room", empty_back, game_room_conventions()).usable);
     EXPECT_EQ(empty_back, empty);
 }
 
@@ -77,7 +78,7 @@ TEST(RoomFileFormat, AHandWrittenFileGivesTheRoomItDescribes) {
         ".BW.\n"
         "place player 90 150 config=0 layer=Player\n";
     RoomFile f;
-    RoomReadResult res = read_room_file(text, "hand.room", f);
+    RoomReadResult res = read_room_file(text, "hand.room", f, game_room_conventions());
     ASSERT_TRUE(res.usable);
     EXPECT_TRUE(res.errors.empty()) << res.errors.front();
     EXPECT_EQ(f.room.width, 600);
@@ -87,7 +88,7 @@ TEST(RoomFileFormat, AHandWrittenFileGivesTheRoomItDescribes) {
     EXPECT_TRUE(f.room.layers[1].background);
     EXPECT_EQ(f.room.layers[1].bg_colour, 0x0000FFu);
 
-    RoomDef d = room_def_of(f);
+    RoomDef d = room_def_of(f, game_room_conventions());
     struct Want {
         const char* kind;
         double x, y;
@@ -160,12 +161,12 @@ TEST(RoomFileFormat, DamagedFilesGiveAClearMessageAndKeepTheGoodParts) {
         SCOPED_TRACE(c.name);
         RoomFile f;
         f.room.name = "t";
-        RoomReadResult res = read_room_file(c.text, "t.room", f);
+        RoomReadResult res = read_room_file(c.text, "t.room", f, game_room_conventions());
         EXPECT_EQ(res.usable, c.usable);
         ASSERT_FALSE(res.errors.empty());
         EXPECT_NE(res.errors.front().find(c.message), std::string::npos) << res.errors.front();
         if (c.usable) {
-            EXPECT_EQ(room_def_of(f).instances.size(), c.instances);
+            EXPECT_EQ(room_def_of(f, game_room_conventions()).instances.size(), c.instances);
         } else {
             EXPECT_EQ(f, [] {
                 RoomFile e;
@@ -179,7 +180,7 @@ TEST(RoomFileFormat, DamagedFilesGiveAClearMessageAndKeepTheGoodParts) {
 TEST(RoomFileFormat, SizesAndDirectivesThatFailKeepTheirDefaults) {
     RoomFile f;
     RoomReadResult res = read_room_file("varnok-room 1\nsize 0 500\nview 10\nset_aside maybe\nbackground 12345G\n",
-                                        "d.room", f);
+                                        "d.room", f, game_room_conventions());
     ASSERT_TRUE(res.usable);
     EXPECT_EQ(res.errors.size(), 4u);
     EXPECT_EQ(f, RoomFile{});
@@ -189,7 +190,7 @@ TEST(RoomFileLimits, InstanceAndGridLimitsHold) {
     std::string text = "varnok-room 1\n";
     for (size_t k = 0; k < room_max_instances + 3; ++k) text += "place a 1 1\n";
     RoomFile f;
-    RoomReadResult res = read_room_file(text, "many.room", f);
+    RoomReadResult res = read_room_file(text, "many.room", f, game_room_conventions());
     ASSERT_TRUE(res.usable);
     EXPECT_EQ(f.room.instances.size(), room_max_instances);
     ASSERT_EQ(res.errors.size(), 1u);
@@ -200,7 +201,7 @@ TEST(RoomFileLimits, InstanceAndGridLimitsHold) {
     const std::string row(2000, 'W');
     for (int k = 0; k < 2000; ++k) grid += row + "\n";
     RoomFile g;
-    res = read_room_file(grid, "full.room", g);
+    res = read_room_file(grid, "full.room", g, game_room_conventions());
     ASSERT_TRUE(res.usable);
     EXPECT_EQ(g.grid_rows, 0);
     ASSERT_EQ(res.errors.size(), 1u);
@@ -211,16 +212,16 @@ TEST(RoomFileLimits, InstanceAndGridLimitsHold) {
     const std::string empty_row(2000, '.');
     for (int k = 0; k < 2000; ++k) sparse += (k % 100 ? empty_row : row) + "\n";
     RoomFile s;
-    res = read_room_file(sparse, "sparse.room", s);
+    res = read_room_file(sparse, "sparse.room", s, game_room_conventions());
     EXPECT_TRUE(res.errors.empty());
-    EXPECT_EQ(room_def_of(s).instances.size(), 20u * 2000u);
+    EXPECT_EQ(room_def_of(s, game_room_conventions()).instances.size(), 20u * 2000u);
 }
 
 TEST(RoomFileLimits, ManyBadLinesGiveACappedListOfMessages) {
     std::string text = "varnok-room 1\n";
     for (int k = 0; k < 1000; ++k) text += "nonsense\n";
     RoomFile f;
-    RoomReadResult res = read_room_file(text, "noisy.room", f);
+    RoomReadResult res = read_room_file(text, "noisy.room", f, game_room_conventions());
     ASSERT_TRUE(res.usable);
     ASSERT_EQ(res.errors.size(), 51u);
     EXPECT_EQ(res.errors.back(), "noisy.room: 950 more errors not shown");
@@ -247,12 +248,12 @@ TEST(RoomFileFuzz, DamagedFilesNeverCrashAndWhatIsAcceptedRoundTrips) {
             }
         }
         RoomFile f;
-        RoomReadResult res = read_room_file(t, "fuzz.room", f);
+        RoomReadResult res = read_room_file(t, "fuzz.room", f, game_room_conventions());
         if (!res.usable) continue;
         ++used;
         damaged_but_used += !res.errors.empty();
         RoomFile again;
-        RoomReadResult res2 = read_room_file(write_room_file(f), "again.room", again);
+        RoomReadResult res2 = read_room_file(write_room_file(f), "again.room", again, game_room_conventions());
         ASSERT_TRUE(res2.usable) << t;
         ASSERT_TRUE(res2.errors.empty()) << res2.errors.front() << "\n" << t;
         ASSERT_EQ(again, f) << t;

@@ -8,6 +8,7 @@
 
 #include "harness.hpp"
 #include "runtime/room_loader.hpp"
+#include "game_setup.hpp"
 
 namespace vk {
 namespace {
@@ -38,6 +39,7 @@ struct Loaded {
         HeadlessOptions o;
         o.data_dir = data.path;
         h = std::make_unique<test::Harness>(false, o);
+        h->g().state<RoomConventions>() = game_room_conventions();
         h->g().kinds.add<crate>("crate");
         h->g().kinds.finalise();
         report = &load_rooms(h->g(), h->g().files());
@@ -89,7 +91,7 @@ TEST(RoomLoader, TheOrderGivesRoomNumbersAndRoomsWithoutAUsableFileAreShells) {
         EXPECT_EQ(d->width, 1920);
         EXPECT_EQ(d->height, 1080);
         EXPECT_TRUE(d->instances.empty());
-        EXPECT_EQ(d->layers, standard_layers());
+        EXPECT_EQ(d->layers, game_room_conventions().layers);
     }
     EXPECT_EQ(g.room_def(3)->instances.size(), 2u);  // the good lines around the bad one
 
@@ -112,7 +114,7 @@ TEST(RoomLoader, StandardLayersAreAddedAndAFilesOwnDepthWins) {
     l.data.write("rooms/r.room", "varnok-room 1\nlayer Walls 900\nlayer Mine 50\nplace crate 5 5 layer=Walls\n");
     l.load();
     const RoomDef* d = l.g().room_def(0);
-    ASSERT_EQ(d->layers.size(), standard_layers().size() + 1);
+    ASSERT_EQ(d->layers.size(), game_room_conventions().layers.size() + 1);
     EXPECT_EQ(d->layers[0].name, "Walls");
     EXPECT_EQ(d->layers[0].depth, 900);
     EXPECT_EQ(d->layers[1].name, "Mine");
@@ -122,7 +124,7 @@ TEST(RoomLoader, StandardLayersAreAddedAndAFilesOwnDepthWins) {
                              "FadeOutIn", "Spots", "Fx", "Fx_Player", "AI_Representation", "Spikes", "Traps", "Goal",
                              "MiniGames", "Player", "Player_Eyes", "Instances"})
         EXPECT_TRUE(names.count(want)) << want;
-    for (const auto& s : standard_layers()) EXPECT_EQ(static_cast<int64_t>(s.depth) % 100, 0) << s.name;
+    for (const auto& s : game_room_conventions().layers) EXPECT_EQ(static_cast<int64_t>(s.depth) % 100, 0) << s.name;
 
     Game& g = l.g();
     g.start(0);
@@ -154,7 +156,7 @@ TEST(RoomCheckTest, ReportsUnknownKindsLayersAndInstancesOutsideTheRoom) {
     test::Harness h;
     h.g().kinds.add<crate>("crate");
     h.g().kinds.finalise();
-    RoomDef r = shell_room("t");
+    RoomDef r = shell_room("t", game_room_conventions());
     r.width = 600;
     r.height = 300;
     auto put = [&](const char* kind, double x, double y, const char* layer) {
@@ -181,7 +183,7 @@ TEST(RoomCheckTest, ReportsUnknownKindsLayersAndInstancesOutsideTheRoom) {
         "rooms/t.room: 2 instances outside the room of 600 x 300 (first crate at (600, 10))",
     };
     EXPECT_EQ(got, want);
-    EXPECT_TRUE(check_room(h.g().kinds, shell_room("empty")).empty());
+    EXPECT_TRUE(check_room(h.g().kinds, shell_room("empty", game_room_conventions())).empty());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "styler_fakes.hpp"
 #include "styling_rooms.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/auto_difficulty.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/progress_hooks.hpp"
 #include "core/services.hpp"
 #include "platform/headless.hpp"

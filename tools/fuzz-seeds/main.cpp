@@ -10,6 +10,8 @@
 #include "core/save_game.hpp"
 #include "core/save_slots.hpp"
 #include "core/settings_file.hpp"
+#include "editor/campaigns.hpp"
+#include "editor/nlkvp.hpp"
 #include "game_setup.hpp"
 #include "input/keybindings.hpp"
 #include "loca/loca.hpp"
@@ -133,6 +135,39 @@ int main(int argc, char** argv) {
     // Walking right, a jump, letting go; and a pad's button.
     out.put("input_script", "walk_and_jump", "# frame key down|up\n1 39 down\n30 32 down\n34 32 up\n90 39 up\n");
     out.put("input_script", "pad", "1 32769 down\r\n20 32769 up\r\n\r\n5 37 down\n");
+
+    // The editor's files: the shipped campaign's record and levels, a list the game writes, and
+    // records of the format's own forms.
+    const fs::path mod = fs::path(data) / "modData";
+    const std::string shipped_list = slurp(mod / "modList.nlkvp");
+    std::string first_record;
+    for (const auto& e : fs::directory_iterator(mod)) {
+        if (!e.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(e.path())) {
+            const std::string name = e.path().filename().string() + "_" + f.path().filename().string();
+            if (f.path().extension() == ".lvl") out.put("level_files", name, slurp(f.path()));
+            if (f.path().filename() == "_CampaignInfo.nlkvp") {
+                out.put("nlkvp_records", name, slurp(f.path()));
+                if (first_record.empty()) first_record = slurp(f.path());
+            }
+        }
+    }
+    {
+        KvStruct list{{"campaigns", KvArray{"SnailWorkshop001", "A", "B"}}, {"version", 0.0}};
+        const std::string list_text = nlkvp_serialise(list).text;
+        out.put("nlkvp_records", "campaign_list", list_text);
+        out.put("nlkvp_records", "forms",
+                nlkvp_serialise(KvStruct{{"e", KvStruct{}}, {"l", KvArray{}},
+                                         {"d", KvStruct{{"a", KvStruct{{"b", KvStruct{{"t", "\tx"}, {"n", int64_t{7}}}}}}}},
+                                         {"s", KvStruct{}}})
+                    .text);
+        CampaignRecord two = leveleditor_create_campaign_struct("Two", "", {"a", "", "", "", "b"},
+                                                                {leveleditor_create_level_struct("L1", "One"),
+                                                                 leveleditor_create_level_struct("L2", "Two")});
+        const std::string two_text = nlkvp_serialise(campaign_to_kv(two)).text;
+        out.put("campaign_storage", "both_lists", "\x03" + list_text + nul + "B\nA\n" + nul + first_record + nul + two_text);
+        out.put("campaign_storage", "shipped_list", "\x02" + nul + shipped_list + "A\n" + nul + two_text + nul);
+    }
 
     std::error_code ec;
     fs::remove_all(user, ec);

@@ -12,6 +12,8 @@
 #include "game_setup.hpp"
 #include "platform/egl_offscreen.hpp"
 #include "platform/headless.hpp"
+#include "core/progress_globals.hpp"
+#include "platform/recording_input.hpp"
 #include "runtime/files.hpp"
 #include "runtime/input_state.hpp"
 #include "runtime/room_loader.hpp"
@@ -61,6 +63,8 @@ const char* headless_usage() {
            "  --every K        also print a line after every K-th frame\n"
            "  --watch KIND     list the instances of KIND and its descendants (repeatable)\n"
            "  --state-hash     add \"state_hash\" (16 hex digits) to the last line\n"
+           "  --record FILE    write the input played to FILE, in the --input format\n"
+           "  --difficulty D   play at difficulty D (0 to 3): the room starts again after frame 1\n"
            "  --list-kinds     print every kind a room may name, one a line with its parent ('-' for none)\n"
            "Prints one JSON line per report: {\"frame\":F,\"room\":\"NAME\",\"instances\":{\"KIND\":[...]}}\n";
 }
@@ -156,6 +160,14 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
             run.help = true;
         } else if (a == "--screenshot") {
             if (!value(run.screenshot)) return false;
+        } else if (a == "--record") {
+            if (!value(run.record)) return false;
+        } else if (a == "--difficulty") {
+            if (!value(v)) return false;
+            if (!parse_number<int>(v, 0, run.difficulty) || run.difficulty > 3) {
+                error = "--difficulty takes 0, 1, 2 or 3, not '" + v + "'";
+                return false;
+            }
         // Options of later additions go here, each with its field in HeadlessRun.
         } else {
             error = "unknown option '" + a + "'";
@@ -268,6 +280,14 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     std::string user_dir = b.user_dir;
     auto input = std::static_pointer_cast<ScriptedInput>(b.input);
+    if (!run.record.empty()) {
+        auto rec = std::make_shared<RecordingInput>(b.input);
+        if (!rec->open(run.record, error)) {
+            err << "varnok-headless: " << error << "\n";
+            return 2;
+        }
+        b.input = rec;
+    }
     int code = 0;
     {
         Game g(std::move(b));
@@ -305,6 +325,12 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
             // Seeded before the run starts: creation operations may already draw from it.
             g.rng.set_seed(run.seed);
             start_run(g, room);
+            if (run.difficulty >= 0) {
+                // The start set up an empty game; the room starts again, at the end of frame 1, at
+                // the difficulty asked for, so that its gates follow it.
+                progress_globals(g).save_difficulty = run.difficulty;
+                g.restart_room();
+            }
             for (int64_t f = 0; f < run.frames && !g.ended(); ++f) {
                 g.frame(true);
                 // The run's last frame is reported once, by the closing line below.

@@ -22,6 +22,8 @@ struct HeadlessRun {
     std::vector<std::string> watch;  // --watch KIND, repeatable: kinds whose instances the lines list
     bool state_hash = false;         // --state-hash: the last line also carries the state hash
     std::string screenshot;          // --screenshot FILE: renders offscreen and saves the last frame as PNG
+    std::string record;              // --record FILE: writes the input played, in the --input format
+    int difficulty = -1;             // --difficulty D: `save_difficulty` 0 to 3 before the room starts
     bool help = false;               // --help
     bool list_kinds = false;         // --list-kinds: prints "KIND PARENT" lines ("-" for none) and ends
 };

@@ -5,8 +5,10 @@
 
 namespace vk {
 
-// Fields of kinds that higher subsystems own, read and written by their declared names. A kind
-// without the field reads as `fallback` and ignores the write, so a missing seam is harmless.
+// Kinds, their fields and rooms of subsystems higher than the caller, reached by their registered
+// names only. A kind or room that is not registered reads as absent: no instance exists, nothing is
+// removed, the room is never current. A kind without the field reads as `fallback`; a write to it
+// changes nothing and is logged once per kind and field name ("field: KIND has no field NAME").
 
 inline bool has_field(const Instance& i, std::string_view name) {
     return i.game().kinds.find_field(i.kind(), name) != nullptr;
@@ -23,9 +25,15 @@ inline Value field_value(const Instance& i, std::string_view name) {
     const FieldDesc* f = i.game().kinds.find_field(i.kind(), name);
     return f ? f->get(i) : Value();
 }
+// Notes (once per kind and name) that a write by name met a kind without the field.
+void log_missing_field(Instance& i, std::string_view name);
+// Writes the field; false (and the write logged) when the instance's kind lacks it.
 inline bool set_field(Instance& i, std::string_view name, const Value& v) {
     const FieldDesc* f = i.game().kinds.find_field(i.kind(), name);
-    if (!f) return false;
+    if (!f) {
+        log_missing_field(i, name);
+        return false;
+    }
     f->set(i, v);
     return true;
 }
@@ -36,6 +44,21 @@ void each_named(Game& g, std::string_view kind, Fn&& fn) {
     KindId k = g.kinds.find(kind);
     if (k != no_kind) g.each(k, fn);
 }
+
+// The first live instance of the named kind (descendants included), or nullptr.
+inline Instance* first_named(Game& g, std::string_view kind) { return g.first(g.kinds.find(kind)); }
+inline bool exists_named(Game& g, std::string_view kind) { return first_named(g, kind) != nullptr; }
+// Removes every instance of the named kind; returns how many there were.
+inline int destroy_all_named(Game& g, std::string_view kind) {
+    int n = 0;
+    g.each(g.kinds.find(kind), [&n](Instance& i) {
+        i.instance_destroy();
+        ++n;
+    });
+    return n;
+}
+// True when the current room is the named one.
+inline bool in_room(const Game& g, std::string_view room) { return g.room_def(g.room()) && g.room_name() == room; }
 
 // Creates an instance of the named kind on the named layer; nullptr when the kind is not
 // registered (or its create removed it).

@@ -1,0 +1,69 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "editor/level_editor.hpp"
+#include "editor/level_file.hpp"
+#include "editor/tools.hpp"
+#include "game_setup.hpp"
+#include "platform/headless.hpp"
+#include "runtime/game.hpp"
+
+namespace vk {
+namespace {
+
+// A game in the editor room with a level of 64 x 32 cells: a floor, 2,000 spikes and 200 antennas.
+std::unique_ptr<Game> editor_with_level() {
+    auto g = std::make_unique<Game>(make_headless_backends());
+    setup_game(*g);
+    g->start(g->room_id("level_editor"));
+    g->frame(false);
+    level_editor* ed = the_level_editor(*g);
+    ed->level_bound_x2 = 64 * 60;
+    ed->level_bound_y2 = 32 * 60;
+    auto& spike = *get_leveleditor_database_element(*g, "spike");
+    auto& antenna = *get_leveleditor_database_element(*g, "antenna");
+    for (int i = 0; i < 2000; ++i) {
+        lvlobj_parent* p = create_placeholder(*g, spike, (i % 64) * 60 + 30, (i / 64) * 60 + 30, 0, 1, 1);
+        hlp_copy_tool_properties_to_newly_created_obj(spike, *p);
+    }
+    for (int i = 0; i < 200; ++i) {
+        lvlobj_parent* p = create_placeholder(*g, antenna, (i % 64) * 60 + 30, 1800 + (i / 64) * 60, 0, 1, 1);
+        hlp_copy_tool_properties_to_newly_created_obj(antenna, *p);
+    }
+    return g;
+}
+
+// Writing the level's text (the save's frame of work, without the disk).
+void BM_LevelFileWrite(benchmark::State& state) {
+    auto g = editor_with_level();
+    std::string error;
+    for (auto _ : state) benchmark::DoNotOptimize(leveleditor_level_text(*g, *the_level_editor(*g), &error));
+}
+BENCHMARK(BM_LevelFileWrite)->Unit(benchmark::kMillisecond);
+
+// Reading it back into the editor: parse, empty the level, create every placeholder.
+void BM_LevelFileLoad(benchmark::State& state) {
+    auto g = editor_with_level();
+    std::string error;
+    const std::string text = *leveleditor_level_text(*g, *the_level_editor(*g), &error);
+    for (auto _ : state) {
+        LevelParseResult p = parse_level_text(text);
+        clear_existing_level(*g);
+        g->commit();
+        apply_level(*g, *the_level_editor(*g), p.level);
+        g->commit();
+    }
+}
+BENCHMARK(BM_LevelFileLoad)->Unit(benchmark::kMillisecond);
+
+// One drawn editor frame over that level with the spike's hover preview.
+void BM_EditorFrame(benchmark::State& state) {
+    auto g = editor_with_level();
+    the_level_editor(*g)->select_quick_slot(3);
+    for (auto _ : state) g->frame(true);
+}
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vk

@@ -1,0 +1,65 @@
+#include "editor/editor_setup.hpp"
+
+#include "core/seams.hpp"
+#include "editor/campaigns.hpp"
+#include "editor/editor_console.hpp"
+#include "editor/level_editor.hpp"
+#include "editor/level_file.hpp"
+#include "editor/placeholders.hpp"
+#include "editor/tools.hpp"
+
+namespace vk {
+
+namespace {
+
+// The editor's answers to the lower subsystems. The play mode and the community campaigns' play
+// (the fade into a community level, the next level, replaying and the play room's level name) are
+// not part of this edition's editor: those calls keep the null answers and their log lines.
+class LevelEditorSeam : public CatalogueEditorSeam {
+public:
+    bool built() const override { return true; }
+    void load_leveleditor_campaignlist(Game& g) override { vk::load_leveleditor_campaignlist(g); }
+    void leveleditor_save_current_level(Game& g) override { vk::leveleditor_save_current_level(g); }
+    bool editor_pause_key(Game& g) override {
+        level_editor* ed = the_level_editor(g);
+        if (!ed) return false;
+        if (ed->currently_using_placement_tool || ed->currently_using_deletion_tool) {
+            ed->cancel_running_tool();
+            return true;
+        }
+        if (ed->tools_widnow_open) {
+            ed->tools_widnow_open = false;
+            ed->play_full_tools_openclose_sound = true;
+            return true;
+        }
+        return false;
+    }
+    bool editor_tools_window_open(Game& g) override {
+        level_editor* ed = the_level_editor(g);
+        return ed && ed->tools_widnow_open;
+    }
+    int editor_tools_window_tab(Game& g) override {
+        level_editor* ed = the_level_editor(g);
+        return ed ? ed->tools_window_tab : 0;
+    }
+};
+
+}  // namespace
+
+void register_level_editor(Game& g) {
+    g.kinds.add<level_editor, Instance>("level_editor");
+    g.kinds.add<mouse_controller, Instance>("mouse_controller");
+    g.kinds.add<camera_control_level_editor, Instance>("camera_control_level_editor");
+    g.kinds.add<level_editor_background, Instance>("level_editor_background");
+}
+
+void register_editor(Game& g) {
+    register_placeholders(g);
+    register_level_editor(g);
+    register_level_file(g);
+    register_editor_tools(g);
+    register_editor_console(g);
+    seams(g).editor = std::make_unique<LevelEditorSeam>();
+}
+
+}  // namespace vk

@@ -1,0 +1,43 @@
+#pragma once
+// What the editor level holds beside its placeholders: the wires between wireable placeholders
+// and the editor paths (points of the path tool, by path id).
+#include <map>
+#include <vector>
+
+#include "runtime/game.hpp"
+#include "runtime/handle.hpp"
+
+namespace vk {
+
+class lvlobj_parent;
+
+struct lvlwire {
+    Handle from_obj, to_obj;
+};
+
+// One point of an editor path, at the position its placeholder had when it registered.
+struct lvlpath {
+    double x = 0, y = 0;
+    Handle obj;
+};
+
+struct EditorWorld {
+    std::vector<lvlwire> lvl_wires;
+    std::map<int, std::vector<lvlpath>> lvl_paths;
+};
+
+inline EditorWorld& editor_world(Game& g) { return g.state<EditorWorld>(); }
+
+void ini_leveleditor_wires(Game& g);
+void ini_leveleditor_paths(Game& g);
+// Joins two wireable placeholders; a pair that already has a wire (either way round), a
+// placeholder with itself, or one that is gone or not wireable is left alone. True when made.
+bool lvlwire_create(Game& g, Handle a, Handle b);
+// Drops every wire that lost an end.
+void lvlwire_delete_non_valids(Game& g);
+// Draws every wire as a line between the two wire ends.
+void lvlwire_draw_all(Game& g);
+// Draws the editor paths as lines between their points.
+void lvl_drawpaths(Game& g);
+
+}  // namespace vk
