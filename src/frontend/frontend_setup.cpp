@@ -11,7 +11,6 @@
 #include "frontend/save_slot_card.hpp"
 #include "frontend/start_screen.hpp"
 #include "frontend/startup_route.hpp"
-#include "menu/pause_menu.hpp"
 #include "runtime/audio.hpp"
 #include "runtime/sounds.hpp"
 
@@ -51,27 +50,20 @@ Pcm sweep(double f0, double f1, double seconds) {
     return to_pcm(s);
 }
 
-// The start screen's part of the menus and the pause menu. The credits, the hats and the list menu
-// are not built: they stay with the null implementation, which logs them.
-class FrontendMenus : public MenuSeam {
-public:
-    bool built() const override { return true; }
-    void open_close_pause_menu(Game& g) override { vk::open_close_pause_menu(g); }
-    bool start_screen_game_starting(Game& g) override {
-        const start_screen* ss = g.first<start_screen>();
-        return ss && ss->game_starting;
-    }
-    void openCommentDialog(Game& g) override { platform_services(g).openCommentDialog(g); }
-};
-
 }  // namespace
+
+bool FrontendMenus::start_screen_game_starting(Game& g) {
+    const start_screen* ss = g.first<start_screen>();
+    return ss && ss->game_starting;
+}
+
+void FrontendMenus::openCommentDialog(Game& g) { platform_services(g).openCommentDialog(g); }
 
 void register_frontend(Game& g) {
     register_startup_route(g);
     register_login(g);
     register_start_screen(g);
     register_save_slot_cards(g);
-    register_pause_menu(g);
 
     Sounds& snd = g.sounds();
     snd.add_generated("snd_slot_charge", [] { return charge_hum(); });

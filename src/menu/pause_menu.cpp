@@ -7,11 +7,13 @@
 #include "core/auto_difficulty.hpp"
 #include "core/exit_markers.hpp"
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/save_game.hpp"
+#include "core/seams.hpp"
 #include "core/services.hpp"
 #include "core/sound_gain.hpp"
+#include "frontend/frontend_setup.hpp"
 #include "frontend/login_control.hpp"
 #include "input/touch_controls.hpp"
 #include "loca/loca.hpp"
@@ -707,7 +709,18 @@ void newMenu_Main::reset_other_tab() {
 
 // ---------------------------------------------------------------- the room
 
+namespace {
+
+// The menus seam with the pause menu, over the start screen's part.
+class PauseMenus : public FrontendMenus {
+public:
+    void open_close_pause_menu(Game& g) override { vk::open_close_pause_menu(g); }
+};
+
+}  // namespace
+
 void register_pause_menu(Game& g) {
+    seams(g).menus = std::make_unique<PauseMenus>();
     register_pause_menu_sprites(g);
     KindRegistry& k = g.kinds;
     k.add<newMenu_controller>("newMenu_controller");

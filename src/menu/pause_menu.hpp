@@ -236,7 +236,8 @@ private:
     MenuText measured_link(std::string s, double x, double y);
 };
 
-// Registers the two roots' kinds, the menu's pictures and the room `menu`'s code. Runs at setup.
+// Registers the two roots' kinds, the menu's pictures and the scripts' sounds, and installs the menus
+// seam's provider with the pause menu. Runs at setup, after register_frontend.
 void register_pause_menu(Game& g);
 
 // Painted pictures of the menu.

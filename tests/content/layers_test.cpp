@@ -20,10 +20,11 @@ namespace fs = std::filesystem;
 const std::map<std::string, int>& ranks() {
     static const std::map<std::string, int> r = {
         {"runtime", 0},  {"input", 2},    {"core", 3},  {"loca", 4},  {"styling", 5},
-        {"player", 6},   {"elements", 7}, {"ai", 8},    {"voice", 9}, {"world", 9},
-        {"frontend", 9}, {"editor_catalogue", 9},   {"editor", 9},
-        // The bosses and mini games speak through Squid's voice.
-        {"minigames", 10},
+        {"player", 6},   {"elements", 7}, {"ai", 8},    {"voice", 9},
+        {"frontend", 9}, {"editor_catalogue", 9},
+        // The bosses, mini games and story rooms speak through Squid's voice; the level editor places
+        // the catalogue's records; the pause menu opens the frontend's agreement pages and services.
+        {"minigames", 10}, {"world", 10}, {"editor", 10}, {"menu", 10},
         {"(setup)", 11},
     };
     return r;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/seams.hpp"
 #include "../player/snail_support.hpp"
 #include "input/touch_controls.hpp"

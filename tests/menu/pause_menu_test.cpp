@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
 #include "core/save_game.hpp"
