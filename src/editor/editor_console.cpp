@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "core/globals.hpp"
-#include "core/kind_lookup.hpp"
+#include "runtime/by_name.hpp"
 #include "core/services.hpp"
 #include "editor/editor_world.hpp"
 #include "editor/level_editor.hpp"

@@ -212,7 +212,7 @@ TEST(SaveGame, TheFirstSaveOfARunWritesThePrimaryWithTheIdAfterTheOneLoaded) {
     for (int run = 0; run < 2; ++run) {
         test::Harness h(true, o);
         // A room with nothing in it, so that only the test saves.
-        h.g().add_room(shell_room("save_run_room"));
+        h.g().add_room(shell_room(h.g(), "save_run_room"));
         h.g().set_room_code("save_run_room", [](Game& g) { ensure_controller(g); });
         h.g().start(h.g().room_id("save_run_room"));
         if (run == 0) {

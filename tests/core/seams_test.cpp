@@ -135,7 +135,7 @@ struct SetUpGame {
     // The controller comes first, in a room of its own, so that the snail a campaign room places
     // finds it there and starts no empty game over the values a test sets.
     SetUpGame() {
-        g.add_room(shell_room("seams_start_room"));
+        g.add_room(shell_room(g, "seams_start_room"));
         g.start(id("seams_start_room"));
         ensure_controller(g);
         level_dat_ini(g);

@@ -21,7 +21,7 @@ struct ConfiguredRoom {
     std::vector<std::string> errors;
 
     explicit ConfiguredRoom(const std::string& cfg_text) {
-        RoomDef r = shell_room("cfg_test_room");
+        RoomDef r = shell_room(g, "cfg_test_room");
         for (int c = 0; c < 32; ++c) r.instances.push_back({"wall", 60.0 * c, 1020});
         PlacedInstance p{"player", 300, 1000};
         p.layer = "Player";
@@ -142,7 +142,7 @@ TEST(RoomConfig, BadLinesAreReportedAndSkipped) {
 
 TEST(RoomConfig, TheRoomCheckFindsWhatAConfigurationNeeds) {
     ConfiguredRoom r("1 set no_such_field 3\n7 remove\n");
-    RoomDef extra = shell_room("cfg_bad_room");
+    RoomDef extra = shell_room(r.g, "cfg_bad_room");
     PlacedInstance exit{"go_to_room_marker", 600, 600};
     extra.instances.push_back(exit);
     extra.instances.push_back({"wall", 60, 60});
