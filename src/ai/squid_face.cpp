@@ -22,8 +22,9 @@ constexpr double min_distance_px = 375;
 constexpr double view_margin_px = 350;
 constexpr int relax_frames = 60;
 // Where the back layer stands when a room does not bring its own: behind walls and traps, in
-// front of the backgrounds.
-constexpr double back_layer_depth = 1150;
+// front of the backgrounds, and in front of the band from 1250 to 1050 that the controller's two
+// blending switches draw opaque (the face's strokes would show their whole boxes there).
+constexpr double back_layer_depth = 850;
 constexpr double front_layer_depth = -300;
 
 double lendir_x(double len, double dir) { return len * std::cos(dir * pi / 180); }

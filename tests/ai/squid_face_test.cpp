@@ -3,6 +3,7 @@
 #include "voice/aivl_parent.hpp"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -50,6 +51,19 @@ TEST(SquidFace, ThePlayerCreatesItWithTwoEyesAndAMouthUnlessTheRoomHasNoSquid) {
     r.g.create<player>(600, 1000, "Player");
     r.frames();
     EXPECT_FALSE(squid_face_exists(r.g));
+}
+
+// The controller's blending switches draw everything between their depths opaque; the face's back
+// layer lies outside that band, or its strokes show their whole boxes in black.
+TEST(SquidFace, ItsBackLayerIsNotDrawnInTheOpaqueBand) {
+    FaceRoom r;
+    const Layer* back = r.g.layer("AI_Representation_Back");
+    ASSERT_NE(back, nullptr);
+    std::vector<double> switches;
+    r.g.each(r.g.kinds.find("alphablending"), [&](Instance& i) { switches.push_back(i.depth); });
+    ASSERT_EQ(switches.size(), 2u) << "the controller's room start makes both";
+    const double lo = std::min(switches[0], switches[1]), hi = std::max(switches[0], switches[1]);
+    EXPECT_FALSE(back->depth > lo && back->depth < hi) << back->depth << " lies in " << lo << ".." << hi;
 }
 
 TEST(SquidFace, KeepsItsDistanceAndStepsAtMostTwelvePixels) {

@@ -14,17 +14,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every folder of src/ with the folders it may include (besides itself). The game's folders form
-// one ladder: input < core < loca < styling < player < elements < ai < the subsystems on top, which
-// do not include each other (the mini games stand above them, since they speak through the voice); the runtime is below all of them and the platform's adapters beside
-// them, so no game folder includes the platform and the platform includes only the runtime.
+// one ladder: input < core < loca < styling < player < elements < ai < the subsystems on top (the
+// voice, the start-up route, the editor's catalogue), which do not include each other; above them
+// the rooms' configuration, the level editor and the mini games, which speak through the voice or
+// build on the catalogue. The runtime is below all of them and the platform's adapters beside them,
+// so no game folder includes the platform and the platform includes only the runtime.
 const std::map<std::string, int>& ranks() {
     static const std::map<std::string, int> r = {
-        {"runtime", 0},  {"input", 2},    {"core", 3},  {"loca", 4},  {"styling", 5},
-        {"player", 6},   {"elements", 7}, {"ai", 8},    {"voice", 9},
-        {"frontend", 9}, {"editor_catalogue", 9},
-        // The bosses, mini games and story rooms speak through Squid's voice; the level editor places
-        // the catalogue's records; the pause menu opens the frontend's agreement pages and services.
-        {"minigames", 10}, {"world", 10}, {"editor", 10}, {"menu", 10},
+        {"runtime", 0},  {"input", 2},    {"core", 3},     {"loca", 4},   {"styling", 5},
+        {"player", 6},   {"elements", 7}, {"ai", 8},       {"voice", 9},  {"frontend", 9},
+        {"editor_catalogue", 9},
+        {"world", 10},   {"editor", 10},  {"minigames", 10},
+        // The pause menu opens the start-up route's agreement pages and platform services.
+        {"menu", 10},
         {"(setup)", 11},
     };
     return r;
