@@ -12,6 +12,7 @@
 #include "runtime/sounds.hpp"
 #include "core/persistent.hpp"
 #include "input/register_input.hpp"
+#include "menu/pause_menu.hpp"
 #include "loca/loca_objects.hpp"
 #include "player/walls_setup.hpp"
 #include "styling/styling_setup.hpp"
@@ -103,6 +104,7 @@ void setup_game(Game& g, const SetupOptions& o) {
     // The story rooms' placeholder kind and their configuration check.
     register_world(g);
     register_frontend(g);
+    register_pause_menu(g);
     // The level editor's catalogue: its images, chime, showcase and the relocalisation of
     // its properties. Its kind comes after the play kinds, so their numbers (and state hashes) stay.
     register_editor_catalogue(g);

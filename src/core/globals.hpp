@@ -189,6 +189,9 @@ struct Globals : InputGlobals {
     RoomId coming_from_room = no_room;
     int testing_restart_level_timer = -1;
     bool collected_light_with_unicorn_power = false;
+    // Written by the water pump of `SecretPump`: whether its room's exits lead out. Empty until a
+    // pump has been created.
+    std::optional<bool> exits_in_this_level_are_available;
 
     // ---- campaign registry (records belong to the editor subsystem) ----
     CampaignList campaignList;

@@ -121,7 +121,20 @@ void persistent::route_pause_key() {
 
     // Asked every frame, whatever the guards say, so that the action's edges stay those of
     // consecutive frames.
-    if (!gl.inputaction_pause_menu.GetDown()) return;
+    const bool key = gl.inputaction_pause_menu.GetDown();
+    // A window that loses the focus during play pauses, where the pause key would open the menu;
+    // it never closes the menu, leaves the start screen or closes a dialog.
+    if (!key && g.input().focus_lost && !inMainMenu && !in_room(g, "menu") && !in_room(g, "main_menu_dark") &&
+        !in_room(g, "EndGameCredits") && !in_room(g, "level_editor") && !exists_named(g, "dialog_drawer") &&
+        !exists_named(g, "fix_heart_decision") && !exists_named(g, "level_transition") &&
+        !exists_named(g, "performance_optimizer") && !exists_named(g, "lvledit_save_loader") &&
+        !in_room(g, "disclaimer_photoepilepsy") && !in_room(g, "disclaimer_playtest") && !in_room(g, "login_room") &&
+        !in_room(g, "qelt_room") && !in_room(g, "studio_logo_room") && !gl.onscreen_keyboard_enabled &&
+        !gl.editor_input_disabled) {
+        menu_seam(g).open_close_pause_menu(g);
+        return;
+    }
+    if (!key) return;
     if (exists_named(g, "level_transition") || exists_named(g, "performance_optimizer") ||
         exists_named(g, "lvledit_save_loader"))
         return;
@@ -205,6 +218,12 @@ void persistent::room_start() {
     // The pause menu sets the paused room aside; back in it, the room is an ordinary one again.
     g.set_room_aside(false);
 
+    // A room resumed from under the pause menu still holds what its first start made.
+    if (g.room_resumed()) {
+        apply_frame_timing();
+        missed_frames = 0;
+        return;
+    }
     if (!gl.save_fuse_lights) {
         KindId dark = g.kinds.find("dark_level");
         if (dark != no_kind) {

@@ -39,7 +39,7 @@ const GS sec_current_chapter{"Current Chapter", &Globals::save_speedrun_current_
 const GS sec_timer_level{"Timer Level", &Globals::save_speedrun_timer_level, 0, seconds_max};
 const GS sec_exploration_mode{"Exploration Mode", &Globals::save_exploration_mode};
 const GS sec_exploration_points{"Collected Exploration Points", &Globals::save_collected_exploration_points};
-const GS sec_game_speed{"Game Speed", &Globals::save_game_speed, 0.5, 2};
+const GS sec_game_speed{"Game Speed", &Globals::save_game_speed, save_game_speed_min, save_game_speed_max};
 const GS sec_training_mode{"Training Mode", &Globals::save_speedrun_training_mode};
 const GS sec_unlocked_dialogs{"Unlocked Dialogs", &Globals::save_unlocked_dialogs};
 const GS sec_hat{"Hat", &Globals::save_equipped_hat, -1, 1000000};

@@ -21,6 +21,8 @@ namespace vk {
 inline constexpr const char* save_file_name = "DudezGame23-2.sav";
 inline constexpr const char* save_file_alt_marker = "_alt_";
 inline constexpr const char* save_game_version = "2.08";
+// The range of `save_game_speed` (the frame rate is 60 times it).
+inline constexpr double save_game_speed_min = 0.5, save_game_speed_max = 2;
 
 // The highest save id. The reader takes a larger one as this, so a save never writes more: a save
 // at this id goes to the alternate file, which wins a tie, and is the one loaded.

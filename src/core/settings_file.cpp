@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/globals.hpp"
+#include "core/save_game.hpp"
 #include "core/save_text.hpp"
 #include "core/services.hpp"
 #include "core/sound_gain.hpp"
@@ -143,6 +144,24 @@ void load_settings(Game& g) {
     }
     apply_settings(g);
 }
+
+namespace {
+
+template <class M>
+StoredRange find_range(M member) {
+    for (const GS& s : sections())
+        if (const M* m = std::get_if<M>(&s.member); m && *m == member) return {s.lo, s.hi};
+    return {};
+}
+
+}  // namespace
+
+StoredRange stored_range(double Globals::*member) {
+    if (member == &Globals::save_game_speed) return {save_game_speed_min, save_game_speed_max};
+    return find_range(member);
+}
+
+StoredRange stored_range(int Globals::*member) { return find_range(member); }
 
 void apply_settings(Game& g) {
     Globals& gl = g.state<Globals>();

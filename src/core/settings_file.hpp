@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/globals.hpp"
 #include "runtime/game.hpp"
 
 namespace vk {
@@ -33,5 +34,15 @@ void load_settings(Game& g);
 void apply_settings(Game& g);
 // The whole text the writer produces from the current globals.
 std::string settings_text(Game& g);
+
+// The range in which the files keep a number setting: the settings file's sections, and the save
+// game's game speed. The menus' change scripts and sliders clamp to the same range, so a value
+// reads back as it was set. The whole line of numbers for a value that no file limits.
+struct StoredRange {
+    double lo = -1e15, hi = 1e15;
+    double clamp(double v) const { return v < lo ? lo : (v > hi ? hi : v); }
+};
+StoredRange stored_range(double Globals::*member);
+StoredRange stored_range(int Globals::*member);
 
 }  // namespace vk

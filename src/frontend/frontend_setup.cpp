@@ -50,19 +50,14 @@ Pcm sweep(double f0, double f1, double seconds) {
     return to_pcm(s);
 }
 
-// The start screen's part of the menus. The pause menu, the credits, the hats and the list menu
-// are not built: they stay with the null implementation, which logs them.
-class FrontendMenus : public MenuSeam {
-public:
-    bool built() const override { return true; }
-    bool start_screen_game_starting(Game& g) override {
-        const start_screen* ss = g.first<start_screen>();
-        return ss && ss->game_starting;
-    }
-    void openCommentDialog(Game& g) override { platform_services(g).openCommentDialog(g); }
-};
-
 }  // namespace
+
+bool FrontendMenus::start_screen_game_starting(Game& g) {
+    const start_screen* ss = g.first<start_screen>();
+    return ss && ss->game_starting;
+}
+
+void FrontendMenus::openCommentDialog(Game& g) { platform_services(g).openCommentDialog(g); }
 
 void register_frontend(Game& g) {
     register_startup_route(g);

@@ -220,6 +220,8 @@ void boss::hit_by_shot(Instance& shot) {
 void boss::end_step() { flash *= 0.9; }
 
 void boss::room_end() {
+    // Under the pause menu the room is kept as it stands, thrusters and music pitch included.
+    if (game().room_set_aside()) return;
     music_globals(game()).music_pitch = 1;
     clean_up();
 }
@@ -346,7 +348,9 @@ void endboss_transition_1::step() {
     if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
 }
 
-void endboss_transition_1::room_end() { music_globals(game()).music_pitch = 1; }
+void endboss_transition_1::room_end() {
+    if (!game().room_set_aside()) music_globals(game()).music_pitch = 1;
+}
 
 void endboss_transition_1::draw() {
     if (total_size <= 0) return;

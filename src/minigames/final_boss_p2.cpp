@@ -238,6 +238,8 @@ void boss_p2::hit_by_shot(Instance& shot) {
 }
 
 void boss_p2::room_end() {
+    // Under the pause menu the room is kept as it stands, its swirl and music pitch included.
+    if (game().room_set_aside()) return;
     music_globals(game()).music_pitch = 1;
     clean_up();
 }
@@ -358,7 +360,9 @@ void endboss_transition_2::step() {
     if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
 }
 
-void endboss_transition_2::room_end() { music_globals(game()).music_pitch = 1; }
+void endboss_transition_2::room_end() {
+    if (!game().room_set_aside()) music_globals(game()).music_pitch = 1;
+}
 
 void endboss_transition_2::draw() {
     Game& g = game();

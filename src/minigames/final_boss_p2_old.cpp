@@ -187,7 +187,9 @@ void boss_p2_old::step() {
     }
 }
 
-void boss_p2_old::room_end() { music_globals(game()).music_pitch = 1; }
+void boss_p2_old::room_end() {
+    if (!game().room_set_aside()) music_globals(game()).music_pitch = 1;
+}
 
 void boss_p2_old::draw() {
     Game& g = game();

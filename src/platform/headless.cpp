@@ -21,6 +21,15 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
         std::istringstream ls(line);
         long frame = -1, code = -1;
         std::string what;
+        if (line.find(" focus ") != std::string::npos) {
+            std::string word, state;
+            if (!(ls >> frame >> word >> state) || frame < 0 || word != "focus" || state != "lost") {
+                error = "line " + std::to_string(n) + ": expected FRAME focus lost";
+                return false;
+            }
+            add({static_cast<int>(frame), Event::focus_lost});
+            continue;
+        }
         if (line.find(" touch ") != std::string::npos) {
             // "FRAME touch N down X Y" (a held point moves) or "FRAME touch N up", GUI units.
             std::string word;
@@ -121,6 +130,15 @@ void ScriptedInput::poll(InputState& s, int frame) {
             }
             break;
         case Event::text: s.typed += e.chars; break;
+        case Event::focus_lost:
+            // As in a window: every held key and button counts as let go.
+            for (auto& k : s.keys)
+                if (k.down) edge(k, false);
+            for (auto& m : s.mouse)
+                if (m.down) edge(m, false);
+            s.last_key = 0;
+            s.focus_lost = true;
+            break;
         case Event::pad_connect: s.pads[static_cast<size_t>(e.slot % gamepad_slots)].connected = e.code != 0; break;
         }
     }

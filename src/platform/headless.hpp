@@ -42,7 +42,7 @@ public:
     struct Event {
         int frame;
         enum Type { key_down, key_up, mouse_down, mouse_up, mouse_move, wheel_up, wheel_down, pad_down, pad_up,
-                    pad_axis, pad_analog, touch_down, touch_up, text, pad_connect } type;
+                    pad_axis, pad_analog, touch_down, touch_up, text, pad_connect, focus_lost } type;
         int code = 0;         // key code, mouse button (1..3), pad control code, touch index
         double a = 0, b = 0;  // axis value / mouse or touch position (GUI units for touch)
         int slot = 0;
@@ -52,7 +52,8 @@ public:
     void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
     void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
     // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up", and touches "FRAME touch N down X Y"
-    // (again on a held point: it moves) / "FRAME touch N up" in GUI units; false on a bad line.
+    // (again on a held point: it moves) / "FRAME touch N up" in GUI units, and "FRAME focus lost"
+    // (the window loses the keyboard focus); false on a bad line.
     bool load_script(const std::string& text, std::string& error);
     void poll(InputState& state, int frame) override;
     void set_vibration(int slot, double left, double right) override {

@@ -275,7 +275,10 @@ void SdlEventTranslator::handle(const SDL_Event& e, InputState& s) {
             set_window_size(e.window.data1, e.window.data2);
             mouse_touch_follow(s);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: release_all(s); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            release_all(s);
+            s.focus_lost = true;
+            break;
         default: break;
         }
         break;

@@ -355,7 +355,8 @@ void Game::enter_room(RoomId r, bool restart) {
     room_h_ = def->height;
     current_set_aside_ = def->set_aside;
     auto saved = saved_rooms_.find(r);
-    if (saved != saved_rooms_.end() && !restart) {
+    room_resumed_ = saved != saved_rooms_.end() && !restart;
+    if (room_resumed_) {
         SavedRoom s = std::move(saved->second);
         saved_rooms_.erase(saved);
         layers_ = std::move(s.layers);

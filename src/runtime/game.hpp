@@ -205,6 +205,8 @@ public:
     void set_room_aside(bool on) { current_set_aside_ = on; }
     bool room_set_aside() const { return current_set_aside_; }
     bool room_is_set_aside(RoomId r) const { return saved_rooms_.count(r) > 0; }
+    // The current room was entered by resuming it as it was set aside (not made anew).
+    bool room_resumed() const { return room_resumed_; }
     // Starts the first room: the room at index 0 of the order unless told otherwise.
     void start(RoomId first = 0);
     void game_restart();
@@ -326,6 +328,7 @@ private:
     RoomId pending_room_ = no_room;
     bool pending_restart_ = false;
     bool current_set_aside_ = false;
+    bool room_resumed_ = false;
     int room_w_ = 1920, room_h_ = 1080;
     std::vector<Layer> layers_;
     int32_t next_element_id_ = 1;

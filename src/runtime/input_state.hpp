@@ -68,6 +68,8 @@ struct InputState {
     bool real_touch = false;  // touch came from a touch screen this frame (not the mouse)
 
     bool quit_requested = false;
+    // The window lost the keyboard focus in this frame (another window took it).
+    bool focus_lost = false;
 
     // A new frame: every edge of the last one (pressed, released, wheel turns, typed characters,
     // any key pressed) is gone; held state stays. Every input source starts its frame with it.
@@ -80,6 +82,7 @@ struct InputState {
         wheel_up = wheel_down = 0;
         typed.clear();
         any_key_pressed = false;
+        focus_lost = false;
     }
 
     bool key(int code) const { return code >= 0 && code < key_count && keys[code].down; }

@@ -54,17 +54,17 @@ struct Hasher final : StateHashWriter {
 
 }  // namespace
 
-uint64_t state_hash(const Game& g) {
-    Hasher h;
-    h.word(static_cast<uint64_t>(g.frame_number()));
-    h.text(g.room_name());
+namespace {
+
+void hash_instances(const Game& g, Hasher& h, bool with_persistent) {
     Rng::State rs = g.rng.state();
     for (uint64_t s : rs.s) h.word(s);
+    auto counted = [with_persistent](const Instance* i) { return !i->removed() && (with_persistent || !i->persistent); };
     uint64_t live = 0;
-    for (const Instance* i : g.instances()) live += !i->removed();
+    for (const Instance* i : g.instances()) live += counted(i);
     h.word(live);
     for (const Instance* i : g.instances()) {
-        if (i->removed()) continue;
+        if (!counted(i)) continue;
         h.text(g.kinds.info(i->kind()).name);
         h.word(static_cast<uint64_t>(i->id()));
         h.real(i->x);
@@ -78,6 +78,22 @@ uint64_t state_hash(const Game& g) {
                 h.value(f.get(*i));
             }
     }
+}
+
+}  // namespace
+
+uint64_t room_state_hash(const Game& g) {
+    Hasher h;
+    h.text(g.room_name());
+    hash_instances(g, h, false);
+    return h.h;
+}
+
+uint64_t state_hash(const Game& g) {
+    Hasher h;
+    h.word(static_cast<uint64_t>(g.frame_number()));
+    h.text(g.room_name());
+    hash_instances(g, h, true);
     if (const StateHashParts* extra = g.find_state<StateHashParts>())
         for (const auto& part : extra->parts) part(g, h);
     return h.h;

@@ -28,5 +28,8 @@ struct StateHashParts {
 // countdown timers and named fields (KindRegistry::field), then the parts of StateHashParts. The same seed and the same input give
 // the same hash, headless or windowed; cosmetic state (fx_rng, drawing) is left out on purpose.
 uint64_t state_hash(const Game& g);
+// The same over what a room set aside keeps: the room's name, the play generator and its own
+// (non-persistent) instances, without the frame number, the persistent instances or the parts.
+uint64_t room_state_hash(const Game& g);
 
 }  // namespace vk

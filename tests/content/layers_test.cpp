@@ -25,6 +25,8 @@ const std::map<std::string, int>& ranks() {
         {"player", 6},   {"elements", 7}, {"ai", 8},       {"voice", 9},  {"frontend", 9},
         {"editor_catalogue", 9},
         {"world", 10},   {"editor", 10},  {"minigames", 10},
+        // The pause menu opens the start-up route's agreement pages and platform services.
+        {"menu", 10},
         {"(setup)", 11},
     };
     return r;

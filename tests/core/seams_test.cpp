@@ -115,9 +115,10 @@ TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
     };
     // The voice is built in the game; its null implementation still answers where none is installed.
     VoiceLines null_voice;
+    MenuSeam null_menus;
     for (int k = 0; k < 3; ++k) {
         EXPECT_FALSE(null_voice.aivl_play(g, "idle", 2));
-        menu_seam(g).open_close_pause_menu(g);
+        null_menus.open_close_pause_menu(g);
         EXPECT_EQ(editor_seam(g).determine_next_level_index(g, 4), -1);
     }
     null_voice.aivl_event_win(g);

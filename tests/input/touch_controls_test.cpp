@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "runtime/by_name.hpp"
+#include "core/seams.hpp"
 #include "../player/snail_support.hpp"
 #include "input/touch_controls.hpp"
 #include "input/touch_sprites.hpp"
@@ -152,9 +154,13 @@ TEST_F(Touch, TheMenuKeyIsAPressEdgeAndTheJumpButtonsAreHeld) {
     touch(0, keys->menuKeyPosX, keys->menuKeyPosY);
     EXPECT_TRUE(keys->isMenuPressed);
     EXPECT_TRUE(keys->isBtnPressed("Menu"));
+    lift(0);
+    EXPECT_TRUE(in_room(r.g, "menu")) << "the menu key opens the pause menu (read by the next frame's controller)";
+    menu_seam(r.g).open_close_pause_menu(r.g);
+    r.frames();
+    ASSERT_TRUE(in_room(r.g, "test_flat"));
     r.frames();
     EXPECT_FALSE(keys->isMenuPressed) << "only in the frame of the touch-down";
-    lift(0);
 
     touch(1, 900, 500);  // a finger already down slides onto the menu key
     touch(1, keys->menuKeyPosX, keys->menuKeyPosY);
