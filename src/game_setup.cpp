@@ -4,6 +4,7 @@
 
 #include "core/demo_room.hpp"
 #include "core/difficulty_objects.hpp"
+#include "core/globals.hpp"
 #include "core/music.hpp"
 #include "core/exit_markers.hpp"
 #include "core/services.hpp"
@@ -66,6 +67,9 @@ const RoomConventions& game_room_conventions() {
 }
 
 void setup_game(Game& g, const SetupOptions& o) {
+    // The controller's globals first: input's own part of them (`InputGlobals`) is theirs, so
+    // nothing that setup writes there is left in a part of its own.
+    g.state<Globals>();
     // The room files' legend and the standard layers, before anything makes a room.
     g.state<RoomConventions>() = game_room_conventions();
     // The game's own sounds and music, from files where shipped, else made in memory on first play.

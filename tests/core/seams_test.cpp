@@ -107,6 +107,17 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
     for (const Row& r : rows) EXPECT_EQ(r.installed(g), r.provider_registered) << r.seam;
 }
 
+// Input keeps its part of the controller's globals in a struct of its own; after the game's setup
+// that part is the controller's, so what input writes is what the controller reads.
+TEST(Seams, TheSetupMakesInputsGlobalsThePartOfTheControllers) {
+    HeadlessOptions o;
+    Game g(make_headless_backends(o));
+    setup_game(g);
+    ASSERT_TRUE(g.has_state<Globals>());
+    EXPECT_EQ(&g.state<InputGlobals>(), static_cast<InputGlobals*>(&g.state<Globals>()));
+    for (const std::string& line : g.log_lines()) EXPECT_EQ(line.find("shared base part"), std::string::npos) << line;
+}
+
 TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
     test::Harness h(true);
     Game& g = h.g();
