@@ -214,4 +214,16 @@ void destroyed_boss_part::step() {
     }
 }
 
+double wreck_carries_the_defeat(Game& g, Instance& wreck, double total_size) {
+    if (Instance* seq = first_named(g, "destroyed_boss_parent")) {
+        seq->x = wreck.x;
+        seq->y = wreck.y;
+    }
+    total_size = std::min(2.0, total_size + 0.004);
+    Globals& gl = g.state<Globals>();
+    gl.screenshake = std::max(gl.screenshake, 5 * total_size);
+    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
+    return total_size;
+}
+
 }  // namespace vk

@@ -338,14 +338,7 @@ void endboss_transition_1::step() {
         x += (cx - x) / dist * step;
         y += (cy - y) / dist * step;
     }
-    if (Instance* seq = first_named(g, "destroyed_boss_parent")) {
-        seq->x = x;
-        seq->y = y;
-    }
-    total_size = std::min(2.0, total_size + 0.004);
-    Globals& gl = g.state<Globals>();
-    gl.screenshake = std::max(gl.screenshake, 5 * total_size);
-    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, gl.screenshake / 10);
+    total_size = wreck_carries_the_defeat(g, *this, total_size);
 }
 
 void endboss_transition_1::room_end() {

@@ -4,30 +4,14 @@
 #include <cmath>
 
 #include "minigames/minigames.hpp"
+#include "minigames/sprite_paint.hpp"
 #include "runtime/sprites.hpp"
 
 namespace vk {
 
 namespace {
 
-constexpr float pi_f = 3.14159265f;
-
-uint32_t grey(int v, int a = 255) {
-    auto t = static_cast<uint8_t>(std::clamp(v, 0, 255));
-    return rgba(t, t, t, static_cast<uint8_t>(std::clamp(a, 0, 255)));
-}
-
-SpriteDef centred(const char* name, int w, int h, int frames, MaskShape m = MaskShape::box) {
-    SpriteDef d;
-    d.name = name;
-    d.width = w;
-    d.height = h;
-    d.xorigin = w / 2.0;
-    d.yorigin = h / 2.0;
-    d.frames = frames;
-    d.mask = m;
-    return d;
-}
+using namespace sprite_paint;
 
 // A blob: a soft round body, lit from the top left, with cracks that grow with the damage stage
 // and a squashed pose that alternates with the round one.

@@ -132,6 +132,10 @@ public:
 // Whether a blob of this `hp_max` bursts into two pieces.
 bool splitty_splits(double hp_max, double hp_of_biggest);
 
+// A final boss's sinking wreck: the defeat sequence follows it, and its growth (returned, up to 2)
+// shakes the screen and the pad.
+double wreck_carries_the_defeat(Game& g, Instance& wreck, double total_size);
+
 // ---------------------------------------------------------------- the defeat sequence
 
 class destroyed_boss_parent : public Instance {
