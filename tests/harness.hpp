@@ -42,4 +42,13 @@ struct Harness {
     int next_frame() const { return static_cast<int>(game->frame_number()) + 1; }
 };
 
+// Where render tests write their pictures: render/ beside the test binary (made when missing).
+inline std::string render_output_dir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path dir = (ec ? std::filesystem::current_path() : exe.parent_path()) / "render";
+    std::filesystem::create_directories(dir, ec);
+    return dir.string();
+}
+
 }  // namespace vk::test

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "harness.hpp"
 #include "core/globals.hpp"
 #include "editor/campaigns.hpp"
 #include "editor/level_editor.hpp"
@@ -24,13 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output_dir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path dir = (ec ? fs::current_path() : exe.parent_path()) / "render";
-    fs::create_directories(dir, ec);
-    return dir.string();
-}
+std::string output_dir() { return test::render_output_dir(); }
 
 struct Session {
     std::unique_ptr<Game> g;

@@ -19,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output_dir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path dir = (ec ? fs::current_path() : exe.parent_path()) / "render";
-    fs::create_directories(dir, ec);
-    return dir.string();
-}
+std::string output_dir() { return test::render_output_dir(); }
 
 struct Page {
     const char* name;

@@ -18,13 +18,7 @@ const char* const noto_sans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.t
 const char* const noto_arabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
 const char* const noto_cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-std::string output_dir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path dir = (ec ? fs::current_path() : exe.parent_path()) / "render";
-    fs::create_directories(dir, ec);
-    return dir.string();
-}
+std::string output_dir() { return test::render_output_dir(); }
 
 struct Rgb {
     int r, g, b;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "harness.hpp"
 #include "platform/egl_offscreen.hpp"
 #include "runtime/draw.hpp"
 #include "styling/post_processing.hpp"
@@ -16,13 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output_dir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path dir = (ec ? fs::current_path() : exe.parent_path()) / "render";
-    fs::create_directories(dir, ec);
-    return dir.string();
-}
+std::string output_dir() { return test::render_output_dir(); }
 
 RoomDef showcase(const char* styler) {
     RoomDef r = test::styled_room("A_01", 32, 18);
