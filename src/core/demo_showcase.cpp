@@ -27,6 +27,8 @@ constexpr int title_size_px = 60;
 
 // The overlay's column, in GUI units: everything stays within it.
 constexpr double column_left = 510, column_right = 1410, column_centre = 960;
+// Below the band at the top where Squid's subtitles stand while the snail is low in the room.
+constexpr double title_y = 110;
 constexpr double panel_pad = 28;
 
 // The demo room's overlay: a title, the text language's greeting, hint and a wrapped paragraph in
@@ -82,7 +84,7 @@ public:
         d.set_font(title());
         d.set_halign(HAlign::center);
         d.set_colour(0xFFFFFF);
-        d.text(column_centre, 36, "Varnok");
+        d.text(column_centre, title_y, "Varnok");
 
         // The language's own lines, in its font, each below the one before however many lines it
         // wraps into. They are prepared texts: right-to-left ones are already in visual order, so
@@ -92,9 +94,9 @@ public:
         d.set_font(cs.font_aiTalk(g));
         d.set_colour(0xD8C8A0);
         // One line, shrunk should a language's greeting be wider than the column.
-        cs.draw_text_in_box(g, cs.loca_text(g, "demo_greeting"), width, 44, 1, -1, column_centre, 128, false);
+        cs.draw_text_in_box(g, cs.loca_text(g, "demo_greeting"), width, 44, 1, -1, column_centre, title_y + 92, false);
         const std::string hint = cs.loca_text(g, "demo_hint");
-        const double hint_y = 184;
+        const double hint_y = title_y + 148;
         d.set_colour(0xA0A0A0);
         cs.arab_draw_text_ext_transformed(g, column_centre, hint_y, hint, -1, width, 1, 1, 0);
 
