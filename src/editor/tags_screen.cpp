@@ -77,6 +77,8 @@ void editor_open_tags_screen(Game& g, level_editor& ed) {
 
 void editor_tags_screen(Game& g, level_editor& ed) {
     Globals& gl = g.state<Globals>();
+    // The groups and tags stand as they are, in English, so they wrap left to right in every language.
+    const bool rtl = loca(g).arabLineBreakModeEnabled;
     UploadTags& u = upload_tags(g);
     ed.mouse_is_over_button = true;
     gl.editor_input_disabled = true;
@@ -84,7 +86,9 @@ void editor_tags_screen(Game& g, level_editor& ed) {
     d.set_alpha(1);
     d.rectangle_colour(0, 0, 1920, 1080, 0x1E1E26, 0x1E1E26, 0x0C0C10, 0x0C0C10, false);
     text_in_box(g, ed.keyboard_last_error, 1200, 60, 1, 960, 720, std::clamp(ed.alarm[1], 0, 60) / 60.0);
+
     const bool lp = gl.input_virtualmouse_lbutton_pressed;
+    if (rtl) arab_text_ext_ini_and_set_active(g, false);
     u.current_upload_tags.resize(u.campaignUploadTags.size());
     for (size_t c = 0; c < u.campaignUploadTags.size(); ++c) {
         const UploadTagGroup& grp = u.campaignUploadTags[c];
@@ -100,6 +104,7 @@ void editor_tags_screen(Game& g, level_editor& ed) {
             if (over && lp) u.current_upload_tags[c] = tag;
         }
     }
+    if (rtl) arab_text_ext_ini_and_set_active(g, true);
     const bool over_upload = inside(gl, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h);
     const bool over_cancel = inside(gl, upload_button_x, cancel_button_y, confirm_button_w, confirm_button_h);
     tag_button(g, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h, false, over_upload);
