@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "core/globals.hpp"
+#include "editor/campaigns.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/level_file.hpp"
+#include "editor/side_bar.hpp"
 #include "editor/tools.hpp"
 #include "game_setup.hpp"
 #include "platform/headless.hpp"
@@ -64,6 +67,32 @@ void BM_EditorFrame(benchmark::State& state) {
     for (auto _ : state) g->frame(true);
 }
 BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with a screen of the interface over the level: 0 the tools window's catalogue
+// (72 buttons), 1 its properties tab on the longest list, 2 the side bar with 19 level rows.
+void BM_EditorFrameWithScreen(benchmark::State& state) {
+    auto g = editor_with_level();
+    level_editor* ed = the_level_editor(*g);
+    const int screen = static_cast<int>(state.range(0));
+    if (screen < 2) {
+        ed->li_quicktool_slots[7] = get_leveleditor_database_element(*g, "trigg_ai");
+        ed->select_quick_slot(7);
+        ed->tools_window_tab = screen;
+        ed->tools_widnow_open = true;
+    } else {
+        ed->select_quick_slot(3);
+        Globals& gl = g->state<Globals>();
+        load_leveleditor_campaignlist(*g);
+        if (!gl.campaignList.campaigns.empty()) gl.currentCampaign = gl.campaignList.campaigns.front();
+        if (CampaignRecord* c = current_campaign(*g))
+            while (c->levels.size() < 19) c->levels.push_back(leveleditor_create_level_struct("L", "A level of the bench"));
+        ed->level_select_window_open = true;
+        level_editor_populate_level_list(*g, *ed);
+    }
+    for (int i = 0; i < 30; ++i) g->frame(true);
+    for (auto _ : state) g->frame(true);
+}
+BENCHMARK(BM_EditorFrameWithScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vk

@@ -2,10 +2,12 @@
 
 #include "core/seams.hpp"
 #include "editor/campaigns.hpp"
+#include "editor/action_buttons.hpp"
 #include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/level_file.hpp"
 #include "editor/placeholders.hpp"
+#include "editor/side_bar.hpp"
 #include "editor/tools.hpp"
 
 namespace vk {
@@ -59,6 +61,8 @@ void register_editor(Game& g) {
     register_level_file(g);
     register_editor_tools(g);
     register_editor_console(g);
+    register_action_buttons(g);
+    register_side_bar(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
 }
 

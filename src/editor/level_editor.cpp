@@ -12,6 +12,7 @@
 #include "editor/editor_world.hpp"
 #include "editor/level_file.hpp"
 #include "editor/placeholders.hpp"
+#include "editor/tools_window.hpp"
 #include "loca/loca.hpp"
 #include "player/player_fx.hpp"
 #include "runtime/game.hpp"
@@ -34,7 +35,8 @@ const std::pair<const char*, const char*> interface_texts[] = {
     {"loca_sb_rename", "editor_sb_rename"}, {"loca_sb_delete", "editor_sb_delete"},
     {"loca_sb_dup", "editor_sb_duplicate"}, {"loca_sb_local", "editor_sb_make_local_copy"},
     {"loca_kb_empty", "keyboard_empty_string"}, {"loca_upload_confirm", "menu_upload"},
-    {"loca_cancel", "menu_cancel"},
+    {"loca_cancel", "menu_cancel"},          {"loca_tab_catalogue", "editor_tab_catalogue"},
+    {"loca_tab_properties", "editor_tab_properties"},
 };
 
 Globals& gl_of(Game& g) { return g.state<Globals>(); }
@@ -43,10 +45,6 @@ std::string loca_or_key(Game& g, const std::string& key) {
     CoreServices& s = services(g);
     return s.loca_text ? s.loca_text(g, key) : key;
 }
-
-// Quick bar geometry (GUI units): ten 80 px slots centred at the bottom.
-constexpr double bar_slot = 90, bar_y = 980;
-double bar_x(int i) { return 960 - 5 * bar_slot + i * bar_slot; }
 
 }  // namespace
 
@@ -143,11 +141,6 @@ void level_editor::step() {
     Globals& gl = gl_of(g);
     if (gl.onscreen_keyboard_enabled || gl.editor_input_disabled) return;
     watch_hidden_sequence();
-    // The quick slots by number key.
-    if (gl.input_lvledit_quick_select_pressed > 0) {
-        const int s = gl.input_lvledit_quick_select_pressed - 1;
-        select_quick_slot(s == selected_quicktool_slot ? -1 : s);
-    }
 }
 
 void level_editor::watch_hidden_sequence() {
@@ -279,66 +272,7 @@ void level_editor::draw() {
     mouse_is_over_button = false;
 }
 
-void level_editor::draw_quick_bar() {
-    Game& g = game();
-    Globals& gl = gl_of(g);
-    Draw& d = g.draw();
-    d.set_alpha(0.6);
-    d.set_colour(0x101010);
-    d.rectangle(bar_x(0) - 10, bar_y - 10, bar_x(9) + 90, bar_y + 90, false);
-    d.set_alpha(1);
-    for (int i = 0; i < 10; ++i) {
-        leveleditor_database_element* r = li_quicktool_slots[static_cast<size_t>(i)];
-        const double x = bar_x(i);
-        const bool over = ui_detectvmouse(g, x, bar_y, x + 80, bar_y + 80);
-        if (over) mouse_is_over_button = true;
-        if (over && gl.input_virtualmouse_lbutton_pressed && !started_dragging_box_this_frame)
-            select_quick_slot(i == selected_quicktool_slot ? -1 : i);
-        if (r) draw_tool_button(g, *r, x, bar_y, i == selected_quicktool_slot ? 1 : (over ? 2 : 0));
-        d.set_colour(0xFFFFFF);
-        d.text(x + 4, bar_y + 2, std::to_string((i + 1) % 10));
-    }
-    // Save and load, at the top right.
-    const double bx = 1600, by = 20;
-    struct Btn {
-        const char* label;
-        double x;
-        void (*act)(Game&);
-    };
-    const Btn buttons[2] = {{"loca_save", bx, [](Game& gg) { leveleditor_save_current_level(gg); }},
-                            {"loca_load", bx + 160, [](Game& gg) { leveleditor_load_current_level(gg); }}};
-    for (const Btn& b : buttons) {
-        const bool over = ui_detectvmouse(g, b.x, by, b.x + 150, by + 60);
-        if (over) mouse_is_over_button = true;
-        d.set_alpha(over ? 0.9 : 0.7);
-        d.set_colour(over ? 0x505050 : 0x202020);
-        d.rectangle(b.x, by, b.x + 150, by + 60, false);
-        d.set_alpha(1);
-        d.set_colour(0xFFFFFF);
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
-        d.text_transformed(b.x + 75, by + 30, locas[b.label], 0.6, 0.6, 0);
-        d.set_halign(HAlign::left);
-        d.set_valign(VAlign::top);
-        if (over && gl.input_virtualmouse_lbutton_pressed && !level_job_running(g)) b.act(g);
-    }
-    // The campaign's and level's names.
-    if (CampaignRecord* c = current_campaign(g)) {
-        std::string t = c->campName;
-        if (LevelRecord* l = current_level_record(g)) t += "  /  " + l->levelName;
-        d.set_colour(0xFFFFFF);
-        d.text_transformed(40, 30, t, 0.7, 0.7, 0);
-    }
-}
-
-void level_editor::draw_gui() {
-    draw_quick_bar();
-    Game& g = game();
-    if (play_select_quick_slot_sound) play_fx(g, "snd_click", 0.2, 1.5);
-    if (play_deselect_quick_slot_sound) play_fx(g, "snd_click", 0.2, 1.1);
-    play_select_quick_slot_sound = play_deselect_quick_slot_sound = play_full_tools_openclose_sound = false;
-    play_switch_tool_tab_sound = play_select_property_sound = play_level_select_window_openclose_sound = false;
-}
+void level_editor::draw_gui() { editor_gui_pass(game(), *this); }
 
 // ---------------------------------------------------------------------------------------------
 // mouse_controller

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor_catalogue/database.hpp"
+#include "input/onscreen_keyboard.hpp"
 #include "runtime/instance.hpp"
 
 namespace vk {
@@ -69,6 +70,13 @@ public:
     bool play_select_quick_slot_sound = false, play_deselect_quick_slot_sound = false,
          play_full_tools_openclose_sound = false, play_switch_tool_tab_sound = false,
          play_select_property_sound = false, play_level_select_window_openclose_sound = false;
+    // The side bar's rows [text, flag], its delete confirmation and the keyboard screen's keyboard
+    // (side_bar.cpp); what runs once the running level job has ended (a duplicate after its load).
+    std::vector<std::pair<std::string, bool>> list_to_display;
+    int current_nonsteam_items = 0;
+    bool waiting_for_delete_confirmation = false;
+    OnscreenKeyboard keyboard;
+    std::function<void(Game&)> after_level_job;
 
     // ---- working fields of the tool scripts ----
     double xoffseet = 0, yoffseet = 0;
@@ -103,8 +111,6 @@ public:
 
 private:
     void watch_hidden_sequence();
-    void draw_quick_bar();
-    void draw_job_box();
 };
 
 class mouse_controller : public Instance {

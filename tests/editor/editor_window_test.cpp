@@ -111,9 +111,10 @@ TEST(EditorWindow, ALevelBuiltWithMouseAndKeysIsSavedAndComesBackAfterARestart) 
         s->move(700, 600);
         s->shot("editor_0_shipped_level");
 
-        // The delete tool (key 0) over the whole screen: from scratch.
+        // The delete tool (key 0) over the whole screen: from scratch. The drag starts at the bottom
+        // right, away from the quick bar along the top edge, which would take the press.
         s->key('0');
-        s->drag(1, 0, 0, 31, 17);
+        s->drag(1, 31, 17, 0, 0);
         EXPECT_EQ(g.count(g.kinds.find("lvlobj_parent")), 0);
         // A floor of walls (key 2), the snail (key 1), spikes (key 4) with one taken away again by
         // the right button, a step of the second wall, and an antenna (key 7).
@@ -143,7 +144,7 @@ TEST(EditorWindow, ALevelBuiltWithMouseAndKeysIsSavedAndComesBackAfterARestart) 
         s->frames(40);
         s->shot("editor_2_zoomed_out");
         // The Save button.
-        s->move(1675, 50);
+        s->move(1859, 240);
         s->ev(ScriptedInput::Event::mouse_down, 1);
         s->ev(ScriptedInput::Event::mouse_up, 1, 0, 0, 2);
         s->frames(2);

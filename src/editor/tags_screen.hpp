@@ -1,0 +1,46 @@
+#pragma once
+// The upload tags screen: five groups of tags, one chosen tag (or none) in each, an upload button
+// that needs all five and a cancel button. Upload opens it with the current campaign's tags; while
+// it is shown the editor's input is held (`editor_input_disabled`). A complete upload stores the
+// tags in the campaign record and saves the current level with the upload as its follow-up.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "editor/campaigns.hpp"
+#include "editor/level_editor.hpp"
+
+namespace vk {
+
+struct UploadTagGroup {
+    std::string group_name;
+    std::vector<std::string> tags;
+};
+
+inline constexpr int upload_tag_group_count = 5;
+inline constexpr const char* incomplete_tags_error = "Incomplete Tags!!";
+
+// `campaignUploadTags` and `current_upload_tags`.
+struct UploadTags {
+    std::vector<UploadTagGroup> campaignUploadTags;
+    std::vector<std::string> current_upload_tags;
+};
+inline UploadTags& upload_tags(Game& g) { return g.state<UploadTags>(); }
+
+// The five groups in column order, their tags in row order.
+std::vector<UploadTagGroup> upload_tag_groups();
+// One chosen tag per group from a record's tags: a missing entry, or a text that is not one of its
+// group's tags, is the empty text (no tag chosen).
+std::vector<std::string> upload_tags_from_record(const std::vector<std::string>& record_tags);
+
+void editor_open_tags_screen(Game& g, level_editor& ed);
+void editor_tags_screen(Game& g, level_editor& ed);
+
+// Top-left corners of the screen's buttons: tag n (from 1) of group c, and upload and cancel.
+inline double tag_column_x(int c) { return 192 + 240.0 * c; }
+inline double tag_button_y(int n) { return 183.6 + 106.0 * n; }
+inline constexpr double tag_button_w = 229, tag_button_h = 102;
+inline constexpr double upload_button_x = 1477, upload_button_y = 455, cancel_button_y = 625;
+inline constexpr double confirm_button_w = 286.25, confirm_button_h = 127.5;
+
+}  // namespace vk
