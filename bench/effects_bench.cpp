@@ -2,11 +2,14 @@
 
 #include <filesystem>
 
+#include "core/core_sounds.hpp"
+#include "game_setup.hpp"
 #include "platform/headless.hpp"
 #include "platform/null_audio.hpp"
 #include "platform/sound_file.hpp"
 #include "runtime/game.hpp"
 #include "runtime/particles.hpp"
+#include "runtime/sound_recipes.hpp"
 #include "runtime/synth.hpp"
 
 namespace vk {
@@ -40,7 +43,13 @@ BENCHMARK(BM_Particles20000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Synthesising one 16-second music loop, what the game does when a file is missing.
 void BM_SynthMusicLoop(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(synth_music(MusicMood::disco, 1).samples.data());
+    SoundRecipe disco;
+    {
+        Game g(make_headless_backends());
+        setup_game(g);
+        disco = *g.state<SoundRecipes>().find("mus_disco");
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(disco.make(synth_rate).samples.data());
 }
 BENCHMARK(BM_SynthMusicLoop)->Unit(benchmark::kMillisecond);
 
@@ -48,7 +57,7 @@ BENCHMARK(BM_SynthMusicLoop)->Unit(benchmark::kMillisecond);
 void BM_Open2000Streams(benchmark::State& st) {
     std::string dir = make_temp_dir("varnok-bench"), err;
     std::string path = dir + "/line.ogg";
-    write_ogg(path, synth_effect(SfxKind::beep, 1), 0.4, err);
+    write_ogg(path, synth_effect(core_sounds::beep, 1), 0.4, err);
     for (auto _ : st) {
         NullAudio a;
         for (int i = 0; i < 2000; ++i) benchmark::DoNotOptimize(a.open_stream(path));

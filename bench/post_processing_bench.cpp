@@ -56,8 +56,8 @@ void BM_FrameAtPostProcessingLevel(benchmark::State& st) {
             if (l.name == "BackPatterns") l.visible = false;
     g.add_room(room);
     g.start(g.room_id("pp_bench"));
-    g.state<StylingGlobals>().setting_post_processing = static_cast<int>(st.range(0));
-    g.state<StylingGlobals>().setting_visual_details = 2;
+    g.state<Globals>().setting_post_processing = static_cast<int>(st.range(0));
+    g.state<Globals>().setting_visual_details = 2;
     Draw& d = g.draw();
     SurfaceId probe = d.surface_create(1, 1);
     auto frame = [&] {

@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto c = read_col(l)) FUZZ_CHECK(*c <= 0xFFFFFFu);
 
     styler->palette_defaults();
-    ColourFileResult r = apply_colour_file_lines(lines, *styler, g.state<StylingGlobals>());
+    ColourFileResult r = apply_colour_file_lines(lines, *styler, g.state<Globals>());
     FUZZ_CHECK(r.complete == (r.stopped_at < 0));
     FUZZ_CHECK(r.stopped_at <= static_cast<int>(lines.size()));
     FUZZ_CHECK(r.keys_applied <= static_cast<int>(lines.size()));
-    apply_hue_shift(*styler, g.state<StylingGlobals>(), r.hue_shift);
+    apply_hue_shift(*styler, g.state<Globals>(), r.hue_shift);
 
     // The whole reader, through the file in the user folder.
     g.files().write("Colors/1/Normal.txt", text);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "ai/ai_sounds.hpp"
+#include "core/core_sounds.hpp"
 #include "core/demo_room.hpp"
+#include "core/music_pieces.hpp"
+#include "elements/element_sounds.hpp"
+#include "player/player_sounds.hpp"
 #include "core/difficulty_objects.hpp"
 #include "core/globals.hpp"
 #include "core/music.hpp"
@@ -72,8 +77,13 @@ void setup_game(Game& g, const SetupOptions& o) {
     g.state<Globals>();
     // The room files' legend and the standard layers, before anything makes a room.
     g.state<RoomConventions>() = game_room_conventions();
-    // The game's own sounds and music, from files where shipped, else made in memory on first play.
-    g.sounds().add_catalogue();
+    // The game's own sounds and music, each registered by its owner: from files where shipped,
+    // else made in memory on first play. Every owner's, whatever else the options leave out.
+    register_core_sounds(g);
+    register_music_pieces(g);
+    register_player_sounds(g);
+    register_element_sounds(g);
+    register_ai_sounds(g);
     // In the order of building: core, then input, then the subsystems above them.
     register_core(g);
     register_difficulty_objects(g);

@@ -1,18 +1,8 @@
 #include "core/music_tracks.hpp"
 
-#include <unordered_map>
+#include "runtime/sound_recipes.hpp"
 
 namespace vk {
-
-namespace {
-
-// The synthesiser's pieces by sound name, read once per game.
-struct MusicTrackTable {
-    bool built = false;
-    std::unordered_map<std::string, MusicInfo> by_name;
-};
-
-}  // namespace
 
 SoundAsset music_track(Game& g, const std::string& name) {
     SoundAsset a = g.sounds().find(name);
@@ -23,15 +13,9 @@ SoundAsset music_track(Game& g, const std::string& name) {
 std::optional<MusicInfo> music_track_info(Game& g, SoundAsset track) {
     Sounds& snd = g.sounds();
     if (!snd.valid(track)) return std::nullopt;
-    MusicTrackTable& t = g.state<MusicTrackTable>();
-    if (!t.built) {
-        for (const SynthEntry& e : synth_catalogue())
-            if (e.music) t.by_name[e.name] = music_info(e.mood);
-        t.built = true;
-    }
-    auto it = t.by_name.find(snd.def(track).name);
-    if (it == t.by_name.end()) return std::nullopt;
-    return it->second;
+    const SoundRecipe* r = g.state<SoundRecipes>().find(snd.def(track).name);
+    if (!r) return std::nullopt;
+    return r->music;
 }
 
 }  // namespace vk

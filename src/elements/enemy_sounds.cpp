@@ -9,6 +9,9 @@
 #include "runtime/random.hpp"
 #include "runtime/sounds.hpp"
 #include "runtime/synth.hpp"
+#include "core/core_sounds.hpp"
+#include "elements/element_sounds.hpp"
+#include "player/player_sounds.hpp"
 
 namespace vk {
 
@@ -80,10 +83,10 @@ Pcm crunch(uint64_t seed) {
     return to_pcm(s, 0.7);
 }
 
-void takes(Sounds& s, const std::string& base, int n, SfxKind kind, uint64_t seed0) {
+void takes(Sounds& s, const std::string& base, int n, const Effect& effect, uint64_t seed0) {
     for (int i = 1; i <= n; ++i) {
         const uint64_t seed = seed0 + static_cast<uint64_t>(i) * 7919;
-        s.add_generated(base + "_" + std::to_string(i), [kind, seed] { return synth_effect(kind, seed); });
+        s.add_generated(base + "_" + std::to_string(i), [effect, seed] { return synth_effect(effect, seed); });
     }
 }
 
@@ -92,17 +95,17 @@ void takes(Sounds& s, const std::string& base, int n, SfxKind kind, uint64_t see
 void register_enemy_sounds(Game& g) {
     Sounds& s = g.sounds();
     if (s.find("snd_enemy_hit_1") != no_sound_asset) return;
-    takes(s, "snd_enemy_hit", 3, SfxKind::click, 101);
-    takes(s, "snd_shot_hit_underwater", 3, SfxKind::bubble_pop, 111);
-    takes(s, "snd_laser_hit", 3, SfxKind::laser, 121);
-    takes(s, "snd_plop", 4, SfxKind::bubble_pop, 131);
-    takes(s, "snd_pop_underwater", 4, SfxKind::splash, 141);
-    takes(s, "snd_spit", 2, SfxKind::splash, 151);
-    takes(s, "snd_squasher_bounce", 3, SfxKind::bounce, 161);
-    takes(s, "snd_squish", 1, SfxKind::land, 171);
-    takes(s, "snd_evil_hop", 3, SfxKind::jump, 181);
-    takes(s, "snd_evil_land", 3, SfxKind::land, 191);
-    takes(s, "snd_drone_spawn", 4, SfxKind::beep, 201);
+    takes(s, "snd_enemy_hit", 3, core_sounds::click, 101);
+    takes(s, "snd_shot_hit_underwater", 3, player_sounds::bubble_pop, 111);
+    takes(s, "snd_laser_hit", 3, element_sounds::laser, 121);
+    takes(s, "snd_plop", 4, player_sounds::bubble_pop, 131);
+    takes(s, "snd_pop_underwater", 4, player_sounds::splash, 141);
+    takes(s, "snd_spit", 2, player_sounds::splash, 151);
+    takes(s, "snd_squasher_bounce", 3, element_sounds::bounce, 161);
+    takes(s, "snd_squish", 1, player_sounds::land, 171);
+    takes(s, "snd_evil_hop", 3, player_sounds::jump, 181);
+    takes(s, "snd_evil_land", 3, player_sounds::land, 191);
+    takes(s, "snd_drone_spawn", 4, core_sounds::beep, 201);
     s.add_generated("snd_whoosh_accelerate", [] { return whoosh(0.5, 300, 4000, 0.8, 211); });
     s.add_generated("snd_whoosh_decelerate", [] { return whoosh(0.5, 3000, 250, 0.15, 212); });
     s.add_generated("snd_drone_hum", [] { return loop(true, 221); });

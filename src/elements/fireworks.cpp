@@ -15,6 +15,7 @@
 #include "runtime/renderer.hpp"
 #include "styling/colour.hpp"
 #include "styling/levelstyler.hpp"
+#include "styling/styling_globals.hpp"
 
 namespace vk {
 
@@ -41,9 +42,10 @@ void firework_explosion::create() {
     const Globals& gl = g.state<Globals>();
     levelstyler* s = find_levelstyler(g);
     const double h = gl.save_pump_is_inverted || !s ? 0 : s->hue;
-    const double spread = gl.col_disco_light_hue_spread;
-    const double hue = std::fmod(h - spread + g.fx_rng.random(2 * spread) + gl.col_disco_light_hue_offset + 2550, 255);
-    image_blend = make_colour_hsv(hue, gl.col_disco_light_saturation, 255);
+    const StylingGlobals& st = g.state<StylingGlobals>();
+    const double spread = st.col_disco_light_hue_spread;
+    const double hue = std::fmod(h - spread + g.fx_rng.random(2 * spread) + st.col_disco_light_hue_offset + 2550, 255);
+    image_blend = make_colour_hsv(hue, st.col_disco_light_saturation, 255);
     image_angle = g.fx_rng.random(360);
     alarm[0] = static_cast<int>(delay) + glow_frames;
 }

@@ -22,6 +22,7 @@
 #include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
 #include "styling/quality.hpp"
+#include "styling/styling_globals.hpp"
 
 namespace vk {
 
@@ -165,7 +166,7 @@ void newMenu_controller::create() {
     if (g.backend.input)
         for (int slot = 0; slot < gamepad_slots; ++slot) g.backend.input->set_vibration(slot, 0, 0);
     gl.coming_from_pause_menu = true;
-    gl.levelstyler_colors_need_to_be_reloaded = true;
+    g.state<StylingGlobals>().levelstyler_colors_need_to_be_reloaded = true;
     menu_not_interactable_or_quittable = false;
     depth = 100;
     g.create_depth<newMenu_Main>(0, 0, 50);
@@ -380,7 +381,7 @@ void newMenu_Main::on_alarm(int n) {
     case 1: go_to_level_select(g); break;
     case 2:
         run_click_sound();
-        gl.coming_from_pause_menu = gl.levelstyler_colors_need_to_be_reloaded = true;
+        gl.coming_from_pause_menu = g.state<StylingGlobals>().levelstyler_colors_need_to_be_reloaded = true;
         gl.deathCountDisable = gl.EasterEggsLevelEnable = true;
         go_to_frustration_room(g);
         break;

@@ -18,6 +18,8 @@
 #include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
 #include "runtime/synth.hpp"
+#include "core/core_sounds.hpp"
+#include "elements/element_sounds.hpp"
 #include "styling/levelstyler.hpp"
 #include "voice/voice_player.hpp"
 
@@ -391,9 +393,9 @@ void register_final_boss_p2(Game& g) {
     k.field("delay", &endboss_transition_2::delay);
     k.on_collision(k.id_of<boss_p2>(), k.id_of<sh_projectile>(),
                    [](Instance& b, Instance& s) { static_cast<boss_p2&>(b).hit_by_shot(s); });
-    g.sounds().add_generated("snd_mg_boss_announce", [] { return synth_effect(SfxKind::spike_warning, 2761); });
-    g.sounds().add_generated("snd_mg_boss_teleport", [] { return synth_effect(SfxKind::entering_secret, 2762); });
-    g.sounds().add_generated("snd_mg_boss_dash", [] { return synth_effect(SfxKind::level_transition, 2763); });
+    g.sounds().add_generated("snd_mg_boss_announce", [] { return synth_effect(element_sounds::spike_warning, 2761); });
+    g.sounds().add_generated("snd_mg_boss_teleport", [] { return synth_effect(core_sounds::entering_secret, 2762); });
+    g.sounds().add_generated("snd_mg_boss_dash", [] { return synth_effect(core_sounds::level_transition, 2763); });
 }
 
 }  // namespace vk

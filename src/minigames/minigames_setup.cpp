@@ -3,10 +3,45 @@
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
 #include "minigames/minigames.hpp"
+#include "core/globals.hpp"
+#include "core/room_reset_steps.hpp"
+#include "runtime/by_name.hpp"
 
 namespace vk {
 
 namespace {
+
+// A final boss phase after a death: the first one's start, every one removed, one new at that
+// start on "Traps". The first phase notes its health left for the next try.
+void recreate_boss(RoomResetContext& c, const char* kind, bool keep_scales) {
+    Game& g = c.game;
+    Instance* first = first_named(g, kind);
+    if (!first) return;
+    double sx = first->xstart, sy = first->ystart, xs = first->image_xscale, ys = first->image_yscale;
+    if (!keep_scales) {
+        double hp_max = field_real(*first, "hp_max", 0);
+        g.state<Globals>().last_boss_hp = hp_max != 0 ? field_real(*first, "hp") / hp_max : 0;
+    }
+    destroy_all_named(g, kind);
+    if (Instance* b = create_named(g, kind, sx, sy, "Traps")) {
+        set_field(*b, "new_try_timer", 200.0);
+        if (keep_scales) {
+            b->image_xscale = xs;
+            b->image_yscale = ys;
+        }
+    }
+}
+
+// The in-place reset's steps of the final boss and its gun, at their phases.
+void add_reset_steps(Game& g) {
+    add_room_reset_removal(g, 8, {"stolen_gun"});
+    add_room_reset_each(g, 24, "sh_gun", [](Instance& i, RoomResetContext&) {
+        if (field_bool(i, "destroy_after_collection")) i.instance_destroy();
+    });
+    add_room_reset_step(g, 25, "boss", [](RoomResetContext& c) { recreate_boss(c, "boss", false); });
+    add_room_reset_step(g, 26, "boss_p2", [](RoomResetContext& c) { recreate_boss(c, "boss_p2", true); });
+    add_room_reset_each(g, 39, "sh_gun", [](Instance& i, RoomResetContext&) { reset_to_start(i); });
+}
 
 void register_kinds(KindRegistry& k) {
     k.add<sh_projectile>("sh_projectile");
@@ -82,6 +117,7 @@ void register_minigames(Game& g) {
     register_final_boss_p2(g);
     register_final_boss_p2_old(g);
     register_boss_rooms(g);
+    add_reset_steps(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

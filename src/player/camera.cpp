@@ -8,6 +8,7 @@
 #include "loca/loca.hpp"
 #include "player/camera_variants.hpp"
 #include "player/camera_zones.hpp"
+#include "styling/levelstyler.hpp"
 
 namespace vk {
 
@@ -234,6 +235,8 @@ void register_camera_fields(Game& g) {
 
 void register_camera(Game& g) {
     g.kinds.add<camera_control>("camera_control");
+    // The styler's reset step jolts through it.
+    g.state<StylingHooks>().glitch = glitch;
     register_camera_fields(g);
     register_camera_variants(g);
     register_camera_zones(g);

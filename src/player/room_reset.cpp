@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/globals.hpp"
-#include "player/camera.hpp"
 #include "runtime/by_name.hpp"
 #include "player/player.hpp"
 #include "player/player_fx.hpp"
@@ -39,26 +37,6 @@ void each_step(Game& g, double order, const char* kind, std::function<void(Insta
 
 bool community_level(Game& g) { return exists_named(g, "in_community_level"); }
 
-// Final boss phases: the first one's start, every one removed, one new at that start on "Traps".
-void recreate_boss(RoomResetContext& c, const char* kind, bool keep_scales) {
-    Game& g = c.game;
-    Instance* first = first_named(g, kind);
-    if (!first) return;
-    double sx = first->xstart, sy = first->ystart, xs = first->image_xscale, ys = first->image_yscale;
-    if (!keep_scales) {
-        double hp_max = field_real(*first, "hp_max", 0);
-        g.state<Globals>().last_boss_hp = hp_max != 0 ? field_real(*first, "hp") / hp_max : 0;
-    }
-    destroy_all_named(g, kind);
-    if (Instance* b = create_named(g, kind, sx, sy, "Traps")) {
-        set_field(*b, "new_try_timer", 200.0);
-        if (keep_scales) {
-            b->image_xscale = xs;
-            b->image_yscale = ys;
-        }
-    }
-}
-
 // Whether the player's steps are in the table (setup may register the player twice in tests).
 struct PlayerResetStepsAdded {
     bool added = false;
@@ -70,8 +48,9 @@ void register_room_reset_steps(Game& g) {
     bool& added = g.state<PlayerResetStepsAdded>().added;
     if (added) return;
     added = true;
-    // The styler's step stays here: its glitch jolts the camera, which styling cannot reach.
-
+    // The styler's step (6) is styling's, the final boss's and its gun's (8, 24 to 26, 39) the
+    // mini games'. The removals at 13 and 20 and the gun mini game's steps at 42 stay here: they
+    // share their phase with other owners' steps, and steps of one phase run in the order added.
     add_room_reset_step(g, 3, "community level camera", [](RoomResetContext& c) {
         if (!community_level(c.game)) return;
         each_named(c.game, "camera_control", [](Instance& cam) {
@@ -85,14 +64,9 @@ void register_room_reset_steps(Game& g) {
         set_field(i, "collected", false);
         to_start(i);
     });
-    each_step(g, 6, "levelstyler", [](Instance& i, RoomResetContext& c) {
-        set_field(i, "laser_switch_cooldown", 0.0);
-        if (field_bool(i, "glitchy") && c.game.fx_rng.random(1) < 0.33) glitch(c.game, 0.5);
-    });
     each_step(g, 8, "basket",
               [](Instance& i, RoomResetContext&) { set_field(i, "track_vertical_distance_to_ball", 1000000.0); });
     each_step(g, 8, "bartender_button", [](Instance& i, RoomResetContext&) { i.image_index = 0; });
-    add_room_reset_removal(g, 8, {"stolen_gun"});
     each_step(g, 11, "ball", [](Instance& i, RoomResetContext& c) {
         stop(i);
         to_start(i);
@@ -128,11 +102,6 @@ void register_room_reset_steps(Game& g) {
     each_step(g, 19, "danceboss_head", [](Instance& i, RoomResetContext&) { i.user(1); });
     each_step(g, 19, "enable_danceboss", [](Instance& i, RoomResetContext&) { i.x = i.xstart; });
     add_room_reset_removal(g, 20, {"glitchy_thing", "badball_boss_p2", "boss_missle", "enemy_snail"});
-    each_step(g, 24, "sh_gun", [](Instance& i, RoomResetContext&) {
-        if (field_bool(i, "destroy_after_collection")) i.instance_destroy();
-    });
-    add_room_reset_step(g, 25, "boss", [](RoomResetContext& c) { recreate_boss(c, "boss", false); });
-    add_room_reset_step(g, 26, "boss_p2", [](RoomResetContext& c) { recreate_boss(c, "boss_p2", true); });
     add_room_reset_step(g, 27, "race_ended", [](RoomResetContext& c) { player_globals(c.game).race_ended = false; });
     add_room_reset_removal(g, 29, {"td_explosion_warning"});
     each_step(g, 29, "d_main", [](Instance& i, RoomResetContext&) { set_field(i, "paused", false); });
@@ -174,7 +143,6 @@ void register_room_reset_steps(Game& g) {
         to_start(i);
         i.visible = true;
     });
-    each_step(g, 39, "sh_gun", [](Instance& i, RoomResetContext&) { to_start(i); });
     add_room_reset_removal(g, 42, {"sh_projectile", "sh_enemy_normy", "sh_enemy_splitty"});
     for (const char* k : {"sh_enemy_spawnpoint", "sh_enemy_spawnpoint_normy"})
         each_step(g, 42, k, [](Instance& i, RoomResetContext&) { i.user(0); });

@@ -48,7 +48,7 @@ void wall::set_up(bool hide_outside_room, bool elevator_updates_at_once) {
     // The blocks of a room update at different frames, so their pulses do not run in step.
     int first = static_cast<int>(g.fx_rng.irandom_range(1, flicker_period_frames));
     if (elevator_updates_at_once && g.room_name() == "the_elevator") first = 1;
-    if (g.state<StylingGlobals>().testing_restart_level_timer > 0) first = 2;
+    if (g.state<Globals>().testing_restart_level_timer > 0) first = 2;
     alarm[0] = first;
     alarm[2] = 2;
 }
@@ -57,14 +57,15 @@ void wall::create() { set_up(true, true); }
 
 void wall::flicker(double lit_low) {
     Game& g = game();
-    const StylingGlobals& gl = g.state<StylingGlobals>();
+    const Globals& gl = g.state<Globals>();
+    const StylingGlobals& st = g.state<StylingGlobals>();
     alarm[0] = flicker_period_frames;
     on = gl.level_flicker <= 0 || !(g.fx_rng.random(1) < gl.level_flicker);
     if (on) {
         anim_time += 0.1;
         image_blend = colour_mix(base_col_dark, base_col, lit_low + (1 - lit_low) * triangle_wave(anim_time));
     } else {
-        image_blend = colour_mix(base_col_dark, base_col, gl.walls_brightness_when_lights_are_out);
+        image_blend = colour_mix(base_col_dark, base_col, st.walls_brightness_when_lights_are_out);
     }
 }
 
@@ -107,7 +108,7 @@ void wall_walkthrough2::step() { solid = false; }
 
 void wall_come_back_later::create() {
     Game& g = game();
-    if (level_dat_get_beaten_on_diff(g, g.room()) >= 0 || g.state<StylingGlobals>().save_exploration_mode) {
+    if (level_dat_get_beaten_on_diff(g, g.room()) >= 0 || g.state<Globals>().save_exploration_mode) {
         instance_destroy();
         return;
     }
@@ -141,13 +142,13 @@ void wall_brain::create() {
     base_col = make_colour_rgb(255, 255, b);
     base_col_dark = make_colour_rgb(0, 0, b);
     alarm[0] = static_cast<int>(g.fx_rng.irandom_range(1, flicker_period_frames));
-    if (g.state<StylingGlobals>().testing_restart_level_timer > 0) alarm[0] = 2;
+    if (g.state<Globals>().testing_restart_level_timer > 0) alarm[0] = 2;
 }
 
 void wall_brain::on_alarm(int n) {
     if (n != 0) return;
     // A lit room pulses deeper than one whose lights fail.
-    flicker(game().state<StylingGlobals>().level_flicker <= 0 ? 0.8 : 0.95);
+    flicker(game().state<Globals>().level_flicker <= 0 ? 0.8 : 0.95);
 }
 
 // ---------------------------------------------------------------- registration

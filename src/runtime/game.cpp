@@ -383,7 +383,7 @@ void Game::enter_room(RoomId r, bool restart) {
             l.bg_colour = ld.bg_colour;
             layers_.push_back(std::move(l));
         }
-        if (find_layer("Instances") < 0) add_layer("Instances", 0);
+        if (find_layer(default_instance_layer) < 0) add_layer(default_instance_layer, 0);
         view_ = View{};
         view_.w = def->view_w;
         view_.h = def->view_h;
@@ -397,7 +397,7 @@ void Game::enter_room(RoomId r, bool restart) {
                 log("room " + def->name + ": unknown kind " + p.kind + (k == no_kind ? "" : ", placed as a placeholder"));
                 if (k == no_kind) continue;
             }
-            LayerId l = find_layer(p.layer.empty() ? "Instances" : p.layer);
+            LayerId l = find_layer(p.layer.empty() ? default_instance_layer : p.layer);
             if (l < 0) l = add_layer(p.layer, 0);
             Instance* i = create_kind(k, p.x, p.y, l, 0, true, false);
             if (!i) continue;

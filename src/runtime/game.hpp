@@ -33,6 +33,8 @@ class Sounds;
 using RoomConfigFn = std::function<void(Instance&)>;
 // The kind a room places where its file names a kind this build does not have (when registered).
 inline constexpr const char* placeholder_kind_name = "room_placeholder";
+// The layer that takes a placed instance whose entry names no layer; every room has it.
+inline constexpr const char* default_instance_layer = "Instances";
 // Room code: runs once after the room's placed instances were created, before room start.
 using RoomCodeFn = std::function<void(Game&)>;
 

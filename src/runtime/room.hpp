@@ -51,7 +51,7 @@ struct PlacedInstance {
     double x = 0, y = 0;
     double xscale = 1, yscale = 1, angle = 0;
     uint32_t blend = 0xFFFFFF;
-    std::string layer;  // empty: the room's "Instances" layer or the first instance layer
+    std::string layer;  // empty: the room's default instance layer
     int config = -1;    // room configuration entry (0 and up), -1 for none
     bool operator==(const PlacedInstance&) const = default;
 };

@@ -166,7 +166,7 @@ std::vector<std::string> check_room(const KindRegistry& kinds, const RoomDef& ro
         KindId k = kinds.find(p.kind);
         if (k == no_kind) note(unknown_kind[p.kind], p);
         else if (!kinds.info(k).make) note(unplaceable[p.kind], p);
-        const std::string& layer = p.layer.empty() ? std::string("Instances") : p.layer;
+        const std::string& layer = p.layer.empty() ? std::string(default_instance_layer) : p.layer;
         if (!layers.count(layer)) note(unknown_layer[layer], p);
         if (p.x < 0 || p.y < 0 || p.x >= room.width || p.y >= room.height) note(outside, p);
     }

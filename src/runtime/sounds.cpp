@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "runtime/game.hpp"
-#include "runtime/synth.hpp"
 
 namespace vk {
 
@@ -61,18 +60,6 @@ SoundAsset Sounds::add_file(const std::string& name, const std::string& path, So
     d.gain = gain;
     d.path = path;
     return add(std::move(d));
-}
-
-void Sounds::add_catalogue(const std::string& folder) {
-    for (const SynthEntry& s : synth_catalogue()) {
-        std::string file = folder + "/" + s.name + ".ogg";
-        if (!sound_path(game_.files(), file).empty()) {
-            add_file(s.name, file, s.group, 1);
-        } else {
-            SynthEntry copy = s;
-            add_generated(s.name, [copy] { return synth_entry(copy); }, s.group, 1);
-        }
-    }
 }
 
 SoundAsset Sounds::find(const std::string& name) const {

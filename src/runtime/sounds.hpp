@@ -44,9 +44,6 @@ public:
                              SoundGroup group = SoundGroup::fx, double gain = 1);
     SoundAsset add_file(const std::string& name, const std::string& path, SoundGroup group = SoundGroup::fx,
                         double gain = 1);
-    // Every sound of the synthesiser's catalogue under its name: the file `folder/<name>.ogg` when
-    // the game's folders hold one, else the PCM made in memory on first play.
-    void add_catalogue(const std::string& folder = "sounds");
 
     SoundAsset find(const std::string& name) const;  // no_sound_asset when unknown
     bool valid(SoundAsset a) const { return a >= 0 && static_cast<size_t>(a) < entries_.size(); }

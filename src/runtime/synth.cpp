@@ -62,61 +62,11 @@ std::vector<Note> compose(const Style& s, Rng& rng) {
     return out;
 }
 
-bool is_jingle(MusicMood m) {
-    return m == MusicMood::jingle_victory || m == MusicMood::jingle_kill || m == MusicMood::jingle_logo;
-}
+}  // namespace
 
-// A jingle's score: every note on a beat, so its onsets sit on the grid like the loops'.
-struct Cue {
-    double beat;
-    double beats;  // how long it is held
-    int midi;
-};
-struct Score {
-    std::vector<Cue> lead, bells, bass_notes;
-    std::vector<std::pair<double, std::vector<int>>> chords;  // from a beat to the next chord's
-    std::vector<std::pair<double, double>> kicks, snares, cymbals;  // beat, velocity
-    double lead_level = 0.9;
-};
-
-Score score_of(MusicMood m) {
-    Score sc;
-    switch (m) {
-        case MusicMood::jingle_victory:  // C major: a rising call to the tonic, with a roll
-            sc.lead = {{0, 1, 67}, {1, 1, 72}, {2, 1, 76}, {3, 1, 79}, {4, 4, 84}};
-            sc.bells = {{4, 4, 84}, {4, 4, 91}};
-            sc.bass_notes = {{0, 2, 36}, {2, 2, 43}, {4, 4, 36}};
-            sc.chords = {{0, {60, 64, 67}}, {2, {55, 59, 62, 67}}, {4, {60, 64, 67, 72}}};
-            sc.kicks = {{0, 1}, {2, 0.8}, {4, 1}};
-            sc.snares = {{0, 0.45}, {1, 0.55}, {2, 0.7}, {3, 0.9}};
-            sc.cymbals = {{4, 1}};
-            break;
-        case MusicMood::jingle_kill:  // A minor turning to A major at the end, heavier
-            sc.lead = {{0, 1, 69}, {1, 1, 72}, {2, 1, 76}, {3, 1, 74}, {4, 4, 73}};
-            sc.bells = {{4, 4, 81}, {4, 4, 76}};
-            sc.bass_notes = {{0, 2, 33}, {2, 1, 29}, {3, 1, 28}, {4, 4, 33}};
-            sc.chords = {{0, {57, 60, 64}}, {2, {53, 57, 60}}, {3, {52, 56, 59}}, {4, {57, 61, 64, 69}}};
-            sc.kicks = {{0, 1}, {2, 1}, {3, 0.9}, {4, 1}};
-            sc.snares = {{0, 0.9}, {1, 0.5}, {3, 0.8}};
-            sc.cymbals = {{0, 0.9}, {4, 1}};
-            break;
-        default:  // jingle_logo: a bell arpeggio rising over a swelling ninth chord
-            sc.lead = {};
-            sc.bells = {{0, 2, 72}, {1, 2, 76}, {2, 2, 79}, {3, 2, 83}, {4, 4, 86}, {4, 4, 74}};
-            sc.bass_notes = {{0, 4, 36}, {4, 4, 36}};
-            sc.chords = {{0, {60, 64, 67, 71, 74}}};
-            sc.kicks = {{0, 0.6}, {4, 0.7}};
-            sc.cymbals = {{4, 0.5}};
-            break;
-    }
-    return sc;
-}
-
-Pcm synth_jingle(MusicMood m, uint64_t seed, int rate) {
-    const MusicInfo info = music_info(m);
+Pcm synth_scored(const Score& sc, const MusicInfo& info, uint64_t seed, uint64_t number, int rate) {
     const double beat_s = 60.0 / info.bpm;
-    Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
-    const Score sc = score_of(m);
+    Rng rng(seed * 7919 + number + 1);
     Bus bus(info.length_s(), rate, false);
     Bus tonal(info.length_s(), rate, false);
     const double end_beat = info.length_s() / beat_s;
@@ -140,35 +90,8 @@ Pcm synth_jingle(MusicMood m, uint64_t seed, int rate) {
     return finish(bus.s, rate, 0.16, 0.89);
 }
 
-}  // namespace
-
-MusicInfo music_info(MusicMood m) {
-    MusicInfo i;
-    switch (m) {
-        case MusicMood::boss: i.grid_s = 0.25; break;
-        case MusicMood::credits:
-            i.bars = 16;
-            i.tail_s = 3;
-            break;
-        case MusicMood::jingle_victory:
-        case MusicMood::jingle_kill:
-            i.bars = 2;
-            i.tail_s = 2;
-            break;
-        case MusicMood::jingle_logo:
-            i.bars = 2;
-            i.tail_s = 2.5;
-            break;
-        default: break;
-    }
-    return i;
-}
-
-Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
-    if (is_jingle(m)) return synth_jingle(m, seed, rate);
-    const Style s = style_of(m);
-    const MusicInfo info = music_info(m);
-    Rng rng(seed * 7919 + static_cast<uint64_t>(m) + 1);
+Pcm synth_music(const Style& s, const MusicInfo& info, uint64_t seed, uint64_t number, int rate) {
+    Rng rng(seed * 7919 + number + 1);
     const double step_s = 60.0 / info.bpm / 2;
     const double bar_s = step_s * 8;
     const bool loops = info.loops();
@@ -273,100 +196,10 @@ Pcm synth_music(MusicMood m, uint64_t seed, int rate) {
     return finish(bus.s, rate, 0.16, 0.89);
 }
 
-std::vector<SynthEntry> synth_catalogue() {
-    std::vector<SynthEntry> out;
-    auto fx = [&](const char* name, SfxKind k, uint64_t seed, bool loop = false) {
-        SynthEntry e;
-        e.name = name;
-        e.effect = k;
-        e.seed = seed;
-        e.loop = loop;
-        out.push_back(e);
-    };
-    auto mus = [&](const char* name, MusicMood m, uint64_t seed) {
-        SynthEntry e;
-        e.name = name;
-        e.music = true;
-        e.mood = m;
-        e.seed = seed;
-        e.group = SoundGroup::music;
-        // The jingles and the credits play once; every other piece loops.
-        e.loop = music_info(m).loops();
-        out.push_back(e);
-    };
-    fx("snd_jump", SfxKind::jump, 1);
-    fx("snd_land", SfxKind::land, 1);
-    fx("snd_death_burst", SfxKind::death_burst, 1);
-    fx("snd_spike_rise", SfxKind::spike_rise, 1);
-    fx("snd_laser", SfxKind::laser, 1);
-    fx("snd_beep", SfxKind::beep, 1);
-    fx("snd_click", SfxKind::click, 1);
-    fx("snd_pickup", SfxKind::pickup, 1);
-    fx("snd_explosion", SfxKind::explosion, 1);
-    fx("snd_bubble_pop", SfxKind::bubble_pop, 1);
-    fx("snd_splash", SfxKind::splash, 1);
-    fx("snd_hum", SfxKind::hum, 1, true);
-    fx("snd_conveyor", SfxKind::conveyor, 1, true);
-    fx("snd_failure", SfxKind::failure, 1);
-    fx("snd_logo_effect", SfxKind::logo_effect, 1);
-    fx("amb_underwater", SfxKind::ambience_underwater, 1, true);
-    fx("amb_in_brain", SfxKind::ambience_brain, 1, true);
-    // The game's tracks, each named after its role; the room kinds hear distinct moods.
-    mus("mus_main", MusicMood::story, 21);
-    mus("mus_light_ocean", MusicMood::calm_tutorial, 11);
-    mus("mus_tension", MusicMood::tense_challenge, 12);
-    mus("mus_quiet", MusicMood::puzzle, 13);
-    mus("mus_mr_dance", MusicMood::boss, 14);
-    mus("mus_level_editor", MusicMood::menu, 15);
-    mus("mus_underwater", MusicMood::underwater, 16);
-    mus("mus_disco", MusicMood::disco, 17);
-    mus("mus_no_hope", MusicMood::sad, 22);
-    mus("mus_combat", MusicMood::combat, 23);
-    mus("mus_mama_squid", MusicMood::sea_boss, 24);
-    mus("mus_helpy", MusicMood::toy_boss, 25);
-    mus("mus_blocky_boss", MusicMood::heavy_boss, 26);
-    mus("mus_final_boss", MusicMood::final_boss, 27);
-    mus("mus_light_pain", MusicMood::frantic, 28);
-    mus("mus_disco_quiet", MusicMood::disco_quiet, 29);
-    mus("mus_nanobots", MusicMood::nanobots, 30);
-    mus("mus_horizon", MusicMood::horizon, 31);
-    mus("mus_winter", MusicMood::winter, 32);
-    mus("mus_artificial_winter", MusicMood::winter, 33);
-    mus("mus_artificial_fun", MusicMood::joy, 34);
-    mus("mus_credits", MusicMood::credits, 35);
-    mus("mus_boss_victory", MusicMood::jingle_victory, 36);
-    mus("mus_squid_kill", MusicMood::jingle_kill, 37);
-    mus("mus_logo", MusicMood::jingle_logo, 38);
-    fx("snd_laser_loop", SfxKind::laser_hum, 1, true);
-    // Destructible walls, falling blocks and doors; four takes of each block break.
-    fx("snd_block_fall", SfxKind::block_fall, 1);
-    fx("snd_block_fall_underwater", SfxKind::block_fall_underwater, 1);
-    for (uint64_t take = 1; take <= 4; ++take) {
-        fx(("snd_block_break" + std::to_string(take)).c_str(), SfxKind::block_break, take);
-        fx(("snd_block_break_underwater" + std::to_string(take)).c_str(), SfxKind::block_break_underwater, take);
-    }
-    fx("snd_door_slide", SfxKind::door_slide, 1, true);
-    fx("snd_bounce", SfxKind::bounce, 1);
-    // The spike traps: one warning sound, five takes of the spike (and the same under water).
-    fx("snd_spike_warning", SfxKind::spike_warning, 1);
-    fx("snd_spike_warning_underwater", SfxKind::spike_warning_underwater, 1);
-    for (uint64_t k = 1; k <= 5; ++k) {
-        fx(("snd_spike_" + std::to_string(k)).c_str(), SfxKind::spike_stab, k);
-        fx(("snd_spike_underwater_" + std::to_string(k)).c_str(), SfxKind::spike_stab_underwater, k);
-    }
-    // Squid's projectiles: the gun's shot, and three takes of an icicle breaking loose.
-    fx("snd_badball_shot", SfxKind::badball_shot, 1);
-    for (uint64_t take = 1; take <= 3; ++take)
-        fx(("snd_icicle_fall_" + std::to_string(take)).c_str(), SfxKind::icicle_fall, take);
-    fx("snd_level_transition", SfxKind::level_transition, 1);
-    fx("snd_entering_secret", SfxKind::entering_secret, 1);
-    fx("snd_shortcut", SfxKind::shortcut, 1);
-    fx("snd_game_start", SfxKind::game_start, 1);
-    return out;
-}
-
-Pcm synth_entry(const SynthEntry& e, int rate) {
-    return e.music ? synth_music(e.mood, e.seed, rate) : synth_effect(e.effect, e.seed, rate);
+Pcm synth_effect(const Effect& e, uint64_t seed, int rate) {
+    if (!e.recipe) return {};
+    Take take(seed, e.number, rate);
+    return e.recipe(take);
 }
 
 }  // namespace vk

@@ -1,67 +1,52 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/audio.hpp"
+#include "runtime/random.hpp"
 
 namespace vk {
 
-// The game's own sounds and music, synthesised. Everything is deterministic: the same kind and
-// seed give the same samples on every machine, so the files the sound tool writes and the PCM the
-// game makes in memory (when the files are missing) are the same sounds. Output is mono 16-bit,
-// normalised below full scale, never clipped.
+// The synthesiser: effects and music made from code. Everything is deterministic: the same recipe
+// and seed give the same samples on every machine, so the files the sound tool writes and the PCM
+// the game makes in memory (when the files are missing) are the same sounds. Output is mono
+// 16-bit, normalised below full scale, never clipped. The recipes themselves belong to the
+// subsystems that play the sounds; they register them by name (runtime/sound_recipes.hpp).
 
-// Effects, and the ambience loops (which loop without a seam, like the hum).
-enum class SfxKind {
-    jump, land, death_burst, spike_rise, laser, beep, click, pickup, explosion, bubble_pop, splash, hum,
-    conveyor,             // a belt's rumble and clatter, a one-second loop
-    failure,              // a falling two-tone buzz
-    logo_effect,          // a rising sweep with a sparkle, for the logo
-    ambience_underwater,  // deep water: a swell, a drone and bubbles, an eight-second loop
-    ambience_brain,       // a warm drone over a slow heartbeat, an eight-second loop
-    laser_hum,            // an armed laser's electric buzz and whine, a one-second loop
-    // Destructible walls, their falling blocks and the scripted doors.
-    block_fall,              // a block torn loose: a grinding crack and a drop
-    block_fall_underwater,   // the same, dull and bubbling
-    block_break,             // a block shattering into bricks
-    block_break_underwater,  // the same, muffled, with bubbles
-    door_slide,              // a door grinding in its frame, a one-second loop
-    bounce,                  // a springy boing
-    // The spike traps: the warning's rising double chirp and the spike's metallic stab, each with
-    // an underwater take (lower, muffled, with bubbles). Every seed of the stab is another take.
-    spike_warning, spike_warning_underwater, spike_stab, spike_stab_underwater,
-    badball_shot,  // a gun's hollow pop with a hiss
-    icicle_fall,   // ice cracking loose and a falling whistle
-    // The room changes: a soft whoosh, a sparkling arpeggio into a secret, a quick double blip for
-    // a shortcut, and a bright swelling chord when a game starts.
-    level_transition, entering_secret, shortcut, game_start,
+inline constexpr int synth_rate = 44100;
+
+// ---------------------------------------------------------------- effects
+
+// What an effect's recipe starts from: its random stream, seeded by the take's seed and the
+// effect's own number (so two effects of the same seed draw different noise), and the take's
+// slight variation of pitch, drawn first.
+struct Take {
+    Rng rng;
+    double vary;  // 0.95 to 1.05: each seed a slightly different take
+    int rate;
+    Take(uint64_t seed, uint64_t number, int r) : rng(seed * 104729 + number + 1), vary(0.95 + rng.random(0.1)), rate(r) {}
+    double time(size_t i) const { return static_cast<double>(i) / rate; }
 };
 
-// Music. Every piece starts on a beat at position 0 and its beats fall on its grid from there
-// (0.5 s at 120 beats a minute; `boss` drives a 0.25 s grid), so beat-driven objects that read
-// the track position stay in time. A loop's length is a whole number of bars, and note tails run
-// over the end into the start, so it loops without a seam. The pieces that play once (the
-// jingles and the credits) end on the tonic and ring out for a tail after their last bar.
-enum class MusicMood {
-    calm_tutorial, tense_challenge, puzzle, boss, menu, underwater, disco,
-    story,        // the main theme: bright, steady, plucked
-    sad,          // slow minor, bells over a soft pad
-    combat,       // driving minor with a square lead
-    sea_boss,     // a heavy boss under water, filtered, with bubbles
-    toy_boss,     // a playful, off-kilter boss with bells
-    heavy_boss,   // power chords and a full kit
-    final_boss,   // harmonic minor, arpeggios and a dense lead
-    frantic,      // diminished chords, kick on every beat
-    disco_quiet,  // the disco groove, filtered and without snare
-    nanobots,     // bright pentatonic with bubbles
-    horizon,      // wide lydian pads, hopeful
-    winter,       // cold bells and arpeggios
-    joy,          // four on the floor in major
-    credits,      // sixteen bars that play once
-    jingle_victory, jingle_kill, jingle_logo,  // two bars that play once
+using EffectRecipe = Pcm (*)(Take&);
+
+// An effect: its number and its recipe. Every seed of it is another take.
+struct Effect {
+    uint64_t number = 0;
+    EffectRecipe recipe = nullptr;
 };
 
+Pcm synth_effect(const Effect& e, uint64_t seed, int rate = synth_rate);
+
+// ---------------------------------------------------------------- music
+
+// A piece's timing. Every piece starts on a beat at position 0 and its beats fall on its grid from
+// there (0.5 s at 120 beats a minute), so beat-driven objects that read the track position stay in
+// time. A loop's length is a whole number of bars, and note tails run over the end into the start,
+// so it loops without a seam. A piece that plays once ends on the tonic and rings out for a tail
+// after its last bar.
 struct MusicInfo {
     double bpm = 120;
     double grid_s = 0.5;  // where the beats fall
@@ -73,25 +58,50 @@ struct MusicInfo {
     double length_s() const { return bars * beats_per_bar * 60.0 / bpm + tail_s; }
 };
 
-inline constexpr int synth_rate = 44100;
+enum class BassMode { none, beats, octaves, eighths };
+enum class Melody { none, pluck, bell, lead };
 
-MusicInfo music_info(MusicMood m);
-Pcm synth_effect(SfxKind k, uint64_t seed, int rate = synth_rate);
-Pcm synth_music(MusicMood m, uint64_t seed, int rate = synth_rate);
-
-// One named sound of the game's own set.
-struct SynthEntry {
-    std::string name;
-    bool music = false;
-    SfxKind effect = SfxKind::beep;
-    MusicMood mood = MusicMood::menu;
-    uint64_t seed = 1;
-    SoundGroup group = SoundGroup::fx;
-    bool loop = false;  // meant to be played looping (music and hums)
+// A style of composed music: its harmony, its drum pattern, its instruments and effects. Eight
+// steps of 0.25 s make a bar of four beats at 120 beats a minute. Loops on the 0.5 s grid put
+// strong hits on even steps only; odd steps carry at most a quiet hat.
+struct Style {
+    int key = 60;                            // tonic, MIDI note
+    std::vector<int> scale;                  // semitones above the tonic
+    std::array<std::vector<int>, 4> chords;  // one per bar, semitones above the tonic
+    std::array<double, 8> kick{}, snare{}, hat{};
+    bool open_hat = false;
+    BassMode bass = BassMode::none;
+    double bass_bright = 0.5;
+    double pad = 0;  // level; 0 none
+    double pad_cutoff = 1800;
+    bool arpeggio = false;
+    Melody melody = Melody::none;
+    double melody_level = 1;
+    double density = 0.5;  // chance of a melody note on a free slot
+    int melody_step = 2;   // in steps: 2 = on beats
+    double lowpass = 0;    // cutoff of the harmony and melody; 0 none
+    double echo = 0;       // feedback of a two-beat echo on the harmony and melody
+    bool bubbles = false;
 };
 
-// The whole set, in a fixed order; names are file names without ".ogg".
-std::vector<SynthEntry> synth_catalogue();
-Pcm synth_entry(const SynthEntry& e, int rate = synth_rate);
+// A short piece scored note by note: every note on a beat, so its onsets sit on the grid like the
+// composed loops'.
+struct Cue {
+    double beat;
+    double beats;  // how long it is held
+    int midi;
+};
+struct Score {
+    std::vector<Cue> lead, bells, bass_notes;
+    std::vector<std::pair<double, std::vector<int>>> chords;        // from a beat to the next chord's
+    std::vector<std::pair<double, double>> kicks, snares, cymbals;  // beat, velocity
+    double lead_level = 0.9;
+};
+
+// A piece composed in a style over the bars of `info`; `number` seeds it apart from other pieces
+// of the same seed.
+Pcm synth_music(const Style& s, const MusicInfo& info, uint64_t seed, uint64_t number, int rate = synth_rate);
+// A scored piece, played once over the bars and tail of `info`.
+Pcm synth_scored(const Score& sc, const MusicInfo& info, uint64_t seed, uint64_t number, int rate = synth_rate);
 
 }  // namespace vk

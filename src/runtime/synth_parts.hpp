@@ -1,6 +1,6 @@
 #pragma once
-// The synthesiser's building blocks, shared by its music and effects: the mix bus, filters,
-// instruments and the final level. Internal to runtime/synth*.cpp.
+// The synthesiser's building blocks, shared by its music and the effects' recipes: the mix bus,
+// filters, instruments and the final level.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -71,35 +71,5 @@ void echo_line(std::vector<double>& s, size_t delay, double feedback);
 void fade_end(std::vector<double>& s, int rate, double seconds);
 // Gain toward a loudness, held under a peak, then 16-bit.
 Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max_peak);
-
-// ---------------------------------------------------------------- music
-
-enum class BassMode { none, beats, octaves, eighths };
-enum class Melody { none, pluck, bell, lead };
-
-// Eight steps of 0.25 s make a bar of four beats at 120 beats a minute. Loops on the 0.5 s grid
-// put strong hits on even steps only; odd steps carry at most a quiet hat.
-struct Style {
-    int key = 60;                    // tonic, MIDI note
-    std::vector<int> scale;          // semitones above the tonic
-    std::array<std::vector<int>, 4> chords;  // one per bar, semitones above the tonic
-    std::array<double, 8> kick{}, snare{}, hat{};
-    bool open_hat = false;
-    BassMode bass = BassMode::none;
-    double bass_bright = 0.5;
-    double pad = 0;                  // level; 0 none
-    double pad_cutoff = 1800;
-    bool arpeggio = false;
-    Melody melody = Melody::none;
-    double melody_level = 1;
-    double density = 0.5;            // chance of a melody note on a free slot
-    int melody_step = 2;             // in steps: 2 = on beats
-    double lowpass = 0;              // cutoff of the harmony and melody; 0 none
-    double echo = 0;                 // feedback of a two-beat echo on the harmony and melody
-    bool bubbles = false;
-};
-
-// The style of a mood's loops (synth_styles.cpp).
-Style style_of(MusicMood m);
 
 }  // namespace vk::synth

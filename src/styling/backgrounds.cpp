@@ -45,7 +45,7 @@ CameraView camera(Game& g) {
 
 // Every background holds the screen shake at 20 x the pain at least.
 void hold_screenshake(Game& g) {
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
     gl.screenshake = std::max(gl.screenshake, 20 * light_suffering(g));
 }
 
@@ -176,7 +176,7 @@ void light_ocean_background::step() {
         if (const FieldDesc* f = p.game().kinds.find_field(p.kind(), "gamepad_rumble"))
             f->set(p, Value(std::max(0.9 * f->get(p).real(), 0.5 * ls)));
     });
-    const bool calm_detail = g.state<StylingGlobals>().setting_visual_details == 0;
+    const bool calm_detail = g.state<Globals>().setting_visual_details == 0;
     for (size_t k = 0; k < 4; ++k) {
         xshake[k] = calm_detail ? 5 - g.fx_rng.random(10) : (20 - g.fx_rng.random(40)) * ls;
         yshake[k] = calm_detail ? 5 - g.fx_rng.random(10) : (20 - g.fx_rng.random(40)) * ls;
@@ -188,7 +188,7 @@ void light_ocean_background::draw_layers(const std::array<double, 4>& layer_rota
     Game& g = game();
     if (!has_camera || sprite_index == no_sprite) return;
     Draw& d = g.draw();
-    const int detail = g.state<StylingGlobals>().setting_visual_details;
+    const int detail = g.state<Globals>().setting_visual_details;
     if (detail <= 0) {
         // One plain image, point-sampled, displaced by the small shake.
         const bool keep = d.texfilter();
@@ -290,7 +290,7 @@ void light_ocean_background_zoom_out::draw() {
     const double alpha = std::clamp(10 * std::fabs(q) / 14, 0.0, 1.0);
     const uint32_t colour = colour_mix(s->col_snail, c_white, 0.5 * std::clamp(2 * std::fabs(q) / 14, 0.0, 1.0));
     Draw& d = g.draw();
-    if (g.state<StylingGlobals>().setting_visual_details <= 0) {
+    if (g.state<Globals>().setting_visual_details <= 0) {
         d.sprite_ext(square, 0, camx + xshake[0], camy + yshake[0], 18 * square_size, 18 * square_size, 0.25 * rotation,
                      colour, alpha);
         return;
@@ -330,7 +330,7 @@ void light::create() {
 
 void light::step() {
     Game& g = game();
-    active = g.state<StylingGlobals>().setting_visual_details >= required_visual_detail;
+    active = g.state<Globals>().setting_visual_details >= required_visual_detail;
     if (!active) {
         hspeed = vspeed = 0;
         return;

@@ -23,17 +23,20 @@ enum class ValueKind { colour, number, three_numbers, overlay_colour, hue_shift 
 struct KeyEntry {
     const char* key;
     ValueKind kind;
-    void (*apply)(levelstyler&, StylingGlobals&, const double*);
+    void (*apply)(levelstyler&, Globals&, const double*);
 };
 
 uint32_t as_colour(double v) { return static_cast<uint32_t>(v); }
 
-#define COL(k, field) {k, ValueKind::colour, [](levelstyler& s, StylingGlobals&, const double* v) { s.field = as_colour(v[0]); }}
-#define GCOL(k, field) {k, ValueKind::colour, [](levelstyler&, StylingGlobals& g, const double* v) { g.field = as_colour(v[0]); }}
-#define NUM(k, field) {k, ValueKind::number, [](levelstyler& s, StylingGlobals&, const double* v) { s.field = v[0]; }}
-#define FLAG(k, field) {k, ValueKind::number, [](levelstyler& s, StylingGlobals&, const double* v) { s.field = v[0] != 0; }}
-#define GNUM(k, field) {k, ValueKind::number, [](levelstyler&, StylingGlobals& g, const double* v) { g.field = v[0]; }}
-#define GTHREE(k, kind, a, b, c) {k, kind, [](levelstyler&, StylingGlobals& g, const double* v) { g.a = v[0]; g.b = v[1]; g.c = v[2]; }}
+#define COL(k, field) {k, ValueKind::colour, [](levelstyler& s, Globals&, const double* v) { s.field = as_colour(v[0]); }}
+#define GCOL(k, field) {k, ValueKind::colour, [](levelstyler&, Globals& g, const double* v) { g.field = as_colour(v[0]); }}
+#define NUM(k, field) {k, ValueKind::number, [](levelstyler& s, Globals&, const double* v) { s.field = v[0]; }}
+#define FLAG(k, field) {k, ValueKind::number, [](levelstyler& s, Globals&, const double* v) { s.field = v[0] != 0; }}
+#define GNUM(k, field) {k, ValueKind::number, [](levelstyler&, Globals& g, const double* v) { g.field = v[0]; }}
+// Styling's own globals, of the styler's game.
+#define SCOL(k, field) {k, ValueKind::colour, [](levelstyler& s, Globals&, const double* v) { s.game().state<StylingGlobals>().field = as_colour(v[0]); }}
+#define SNUM(k, field) {k, ValueKind::number, [](levelstyler& s, Globals&, const double* v) { s.game().state<StylingGlobals>().field = v[0]; }}
+#define GTHREE(k, kind, a, b, c) {k, kind, [](levelstyler&, Globals& g, const double* v) { g.a = v[0]; g.b = v[1]; g.c = v[2]; }}
 
 // The keys in the order the reader tests them.
 constexpr std::array<KeyEntry, 82> keys{{
@@ -81,21 +84,21 @@ constexpr std::array<KeyEntry, 82> keys{{
     NUM("BackgroundScrollSpeed", background_scroll_speed),
     NUM("BackgroundScrollSpeedMax", background_scroll_speed),
     NUM("BackgroundScrollSpeedMin", background_scroll_speed_min),
-    GNUM("WallBrightnessWhenLightsAreOut", walls_brightness_when_lights_are_out),
-    GNUM("DiscoLightHueOffset", col_disco_light_hue_offset),
-    GNUM("DiscoLightHueSpread", col_disco_light_hue_spread),
-    GNUM("DiscoLightSaturation", col_disco_light_saturation),
-    GNUM("DiscoLightAlpha", col_disco_light_alpha),
-    GCOL("LvlLockedFront", col_lvlselect_lvl_locked_front),
-    GCOL("LvlLockedBack", col_lvlselect_lvl_locked_back),
-    GCOL("LvlNormalFront", col_lvlselect_lvl_normal_front),
-    GCOL("LvlNormalBack", col_lvlselect_lvl_normal_back),
-    GCOL("LvlStoryFront", col_lvlselect_lvl_story_front),
-    GCOL("LvlStoryBack", col_lvlselect_lvl_story_back),
-    GCOL("LvlSecretFront", col_lvlselect_lvl_secret_front),
-    GCOL("LvlSecretBack", col_lvlselect_lvl_secret_back),
-    GCOL("LvlQuestionmarkIndicator", col_lvlselect_moretoexplore_arrow),
-    GCOL("LvlQuestionmarkIndicatorSelected", col_lvlselect_moretoexplore_arrow_selected),
+    SNUM("WallBrightnessWhenLightsAreOut", walls_brightness_when_lights_are_out),
+    SNUM("DiscoLightHueOffset", col_disco_light_hue_offset),
+    SNUM("DiscoLightHueSpread", col_disco_light_hue_spread),
+    SNUM("DiscoLightSaturation", col_disco_light_saturation),
+    SNUM("DiscoLightAlpha", col_disco_light_alpha),
+    SCOL("LvlLockedFront", col_lvlselect_lvl_locked_front),
+    SCOL("LvlLockedBack", col_lvlselect_lvl_locked_back),
+    SCOL("LvlNormalFront", col_lvlselect_lvl_normal_front),
+    SCOL("LvlNormalBack", col_lvlselect_lvl_normal_back),
+    SCOL("LvlStoryFront", col_lvlselect_lvl_story_front),
+    SCOL("LvlStoryBack", col_lvlselect_lvl_story_back),
+    SCOL("LvlSecretFront", col_lvlselect_lvl_secret_front),
+    SCOL("LvlSecretBack", col_lvlselect_lvl_secret_back),
+    SCOL("LvlQuestionmarkIndicator", col_lvlselect_moretoexplore_arrow),
+    SCOL("LvlQuestionmarkIndicatorSelected", col_lvlselect_moretoexplore_arrow_selected),
     COL("Bubbles", col_bubbles),
     COL("UnderwCurrents", col_underw_currents),
     COL("SnailFlare", col_snail_flare),
@@ -127,6 +130,8 @@ constexpr std::array<KeyEntry, 82> keys{{
 #undef FLAG
 #undef GNUM
 #undef GTHREE
+#undef SCOL
+#undef SNUM
 
 // The palette colours that a file's hue shift turns; the snail-sprite colours, the smileys, the
 // spotlights, the death and trail colours and `col_wall` keep their hue.
@@ -220,7 +225,7 @@ std::optional<uint32_t> read_col(const std::string& line) {
     return c_black;
 }
 
-ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, levelstyler& s, StylingGlobals& g) {
+ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, levelstyler& s, Globals& g) {
     ColourFileResult r;
     size_t i = 0;
     // A value line that cannot be read ends the file where it stands.
@@ -283,7 +288,7 @@ ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, 
     return r;
 }
 
-void apply_hue_shift(levelstyler& s, StylingGlobals& g, double amount) {
+void apply_hue_shift(levelstyler& s, Globals& g, double amount) {
     for (auto m : shifted_colours) s.*m = get_color_hueshifted(s.*m, amount);
     shift_overlay(g.pp_curve_ol_top_r, g.pp_curve_ol_top_g, g.pp_curve_ol_top_b, amount);
     shift_overlay(g.pp_curve_ol_bot_r, g.pp_curve_ol_bot_g, g.pp_curve_ol_bot_b, amount);
@@ -296,7 +301,7 @@ bool read_color_file(Game& game, levelstyler& s, const std::string& path) {
         game.log("colour file " + path + " is larger than any colour file; it is not read");
     if (!file.ok()) return false;
     std::vector<std::string> lines = split_lines(file.bytes);
-    StylingGlobals& g = game.state<StylingGlobals>();
+    Globals& g = game.state<Globals>();
     ColourFileResult r = apply_colour_file_lines(lines, s, g);
     if (!r.complete) game.log("colour file " + path + ": line " + std::to_string(r.stopped_at + 1) + " ends the file");
     // The shift reaches every listed colour as it stands now, whatever set it.
@@ -306,12 +311,12 @@ bool read_color_file(Game& game, levelstyler& s, const std::string& path) {
 }
 
 std::string colour_style_file_path(Game& game, const levelstyler& s) {
-    int scheme = game.state<StylingGlobals>().setting_color_scheme;
+    int scheme = game.state<Globals>().setting_color_scheme;
     return "Colors/" + std::to_string(scheme) + "/" + s.str_load_colors;
 }
 
 std::string colour_override_file_path(Game& game, const levelstyler& s) {
-    const StylingGlobals& g = game.state<StylingGlobals>();
+    const Globals& g = game.state<Globals>();
     const std::string& room = game.room_name();
     std::string name;
     if (room == "level_editor_play_mode") {

@@ -9,7 +9,6 @@ namespace vk {
 class Game;
 class levelstyler;
 struct Globals;
-using StylingGlobals = Globals;
 
 // Colour files: a colour scheme is the folder "Colors/<scheme>/" with one style file per style
 // ("Normal.txt", "Disco.txt", "Underwater.txt", "Winter.txt", "Bubblegum.txt", "Brain.txt") and a
@@ -29,12 +28,13 @@ struct ColourFileResult {
 // exactly two commas. Nothing when the numbers cannot be read; black for any other prefix.
 std::optional<uint32_t> read_col(const std::string& line);
 
-// Applies the lines of one colour file to the styler and the globals, as the reader does, and
+// Applies the lines of one colour file to the styler, the run's globals (the post-processing
+// curves) and styling's own (StylingGlobals, of the styler's game), as the reader does, and
 // reports the file's hue shift without applying it.
-ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, levelstyler& s, StylingGlobals& g);
+ColourFileResult apply_colour_file_lines(const std::vector<std::string>& lines, levelstyler& s, Globals& g);
 
 // Turns the hue of the 35 shifted palette colours and of the three overlay colours by amount.
-void apply_hue_shift(levelstyler& s, StylingGlobals& g, double amount);
+void apply_hue_shift(levelstyler& s, Globals& g, double amount);
 
 // A colour file lists some hundred keys; one larger than this is damaged and is not read.
 inline constexpr size_t colour_file_max_bytes = 1u << 20;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-int visual_detail(Game& g) { return g.state<StylingGlobals>().setting_visual_details; }
+int visual_detail(Game& g) { return g.state<Globals>().setting_visual_details; }
 
 double direction_to(double x1, double y1, double x2, double y2) {
     double d = std::atan2(-(y2 - y1), x2 - x1) * 180 / pi;
@@ -73,14 +73,15 @@ void disco_light::step() {
 void disco_light::beat() {
     if (!detail_met()) return;
     Game& g = game();
-    const StylingGlobals& gl = g.state<StylingGlobals>();
-    image_alpha = gl.col_disco_light_alpha;
+    const Globals& gl = g.state<Globals>();
+    const StylingGlobals& st = g.state<StylingGlobals>();
+    image_alpha = st.col_disco_light_alpha;
     visible = g.fx_rng.chance(0.5);
     if (!gl.save_pump_is_inverted)
         if (levelstyler* s = find_levelstyler(g)) h = s->hue;
-    const double spread = gl.col_disco_light_hue_spread;
-    const double hue = std::fmod(h - spread + g.fx_rng.random(2 * spread) + 2550 + gl.col_disco_light_hue_offset, 255);
-    image_blend = make_colour_hsv(hue, gl.col_disco_light_saturation, 255);
+    const double spread = st.col_disco_light_hue_spread;
+    const double hue = std::fmod(h - spread + g.fx_rng.random(2 * spread) + 2550 + st.col_disco_light_hue_offset, 255);
+    image_blend = make_colour_hsv(hue, st.col_disco_light_saturation, 255);
     Instance* p = first_named(g, "player");
     lookatplayer = p && std::hypot(p->x - x, p->y - y) < 400;
 }

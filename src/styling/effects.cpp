@@ -155,7 +155,7 @@ void fx_death::step() {
     blend += blendspeed;
     image_blend = colour_mix(c_white, palette_or(g, &levelstyler::col_snail_death, c_white), std::min(1.0, blend));
     time += 1;
-    if (g.state<StylingGlobals>().underwater && time <= bubbletime && g.fx_rng.chance(0.1))
+    if (g.state<Globals>().underwater && time <= bubbletime && g.fx_rng.chance(0.1))
         g.particles().particles_create(sp.part_sys_fx, x, y, sp.part_type_underwBubbles, 1);
 }
 
@@ -375,7 +375,7 @@ void detath_particle_spawner::user(int n) {
     if (n != 0) return;
     static constexpr int counts[4] = {0, 5, 25, 75};
     Game& g = game();
-    const int detail = std::clamp(g.state<StylingGlobals>().setting_visual_details, 0, 3);
+    const int detail = std::clamp(g.state<Globals>().setting_visual_details, 0, 3);
     fx_death_burst(g, x, y, counts[detail], -1, 13, 0);
 }
 
@@ -389,7 +389,7 @@ void fx_square_to_mouse::create() {
 }
 
 void fx_square_to_mouse::aim(double& ax1, double& ay1, double& ax2, double& ay2) const {
-    const StylingGlobals& gl = game().state<StylingGlobals>();
+    const Globals& gl = game().state<Globals>();
     ax1 = ax2 = gl.cursor_in_level_x;
     ay1 = ay2 = gl.cursor_in_level_y;
 }
@@ -423,7 +423,7 @@ void fx_mouse_to_square::create() {
     y1_target = y1;
     x2_target = x2;
     y2_target = y2;
-    const StylingGlobals& gl = game().state<StylingGlobals>();
+    const Globals& gl = game().state<Globals>();
     x1 = x2 = gl.cursor_in_level_x;
     y1 = y2 = gl.cursor_in_level_y;
 }

@@ -116,7 +116,7 @@ std::optional<double> levelstyler_palette_value(Game& g, std::string_view name) 
 bool levelstyler::water_run_swap(KindId exact, std::initializer_list<const char*> never_rooms, KindId into,
                                  bool into_underwater) {
     Game& g = game();
-    if (!g.state<StylingGlobals>().save_pump_is_inverted || kind() != exact || !(x > -1000) ||
+    if (!g.state<Globals>().save_pump_is_inverted || kind() != exact || !(x > -1000) ||
         in_rooms(g.room_name(), never_rooms))
         return false;
     // The snail and Squid may have been created before the styler; they swim (or walk) from now on.
@@ -176,7 +176,8 @@ void levelstyler::create() {
                         "disclaimer_playtest", "level_editor", "level_editor_play_mode"},
                        g.kinds.id_of<levelstyler_underwater>(), true))
         return;
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
+    StylingGlobals& st = g.state<StylingGlobals>();
     const std::string& room = g.room_name();
 
     gl.last_deaths_position.clear();
@@ -220,7 +221,7 @@ void levelstyler::create() {
     }
 
     // A reload asked for before the room began is dropped: this styler has just read the files.
-    gl.levelstyler_colors_need_to_be_reloaded = false;
+    st.levelstyler_colors_need_to_be_reloaded = false;
     hue = colour_get_hue(col_wall_outline);
     rythmic_changes_enabled = false;
     snappto = 0.5;
@@ -233,7 +234,7 @@ void levelstyler::create() {
 }
 
 void levelstyler::palette_defaults() {
-    StylingGlobals& gl = game().state<StylingGlobals>();
+    Globals& gl = game().state<Globals>();
     // Each derived value takes the value set earlier in the same run, so the order matters.
     col_back = c_black;
     col_wall = make_colour_rgb(243, 2, 79);

@@ -33,6 +33,9 @@ struct StylingHooks {
     std::function<double(Game&)> music_track_position = music_position_or_none;
     // Refreshes every conveyor's speed, direction image and tint after the shared direction changed.
     std::function<void(Game&)> update_conveyor_visuals;
+    // The glitch jolt at a strength (0 to 1): the screen shakes and glitches and the camera jumps.
+    // The camera installs it; empty, the styler's reset step jolts nothing.
+    std::function<void(Game&, double strength)> glitch;
 };
 
 // The level styler: one per room. It owns the room's palette (the 47 `col_` fields, read directly

@@ -43,7 +43,7 @@ struct Channels {
     double* b;
 };
 
-Channels pp_channels(StylingGlobals& gl, int stem) {
+Channels pp_channels(Globals& gl, int stem) {
     switch (stem) {
         case vignette: return {&gl.pp_curve_vignette_r, &gl.pp_curve_vignette_g, &gl.pp_curve_vignette_b};
         case ol_top: return {&gl.pp_curve_ol_top_r, &gl.pp_curve_ol_top_g, &gl.pp_curve_ol_top_b};
@@ -67,7 +67,7 @@ int levelstyler_disco::stem_index(const char* stem) {
 }
 
 void levelstyler_disco::take_components() {
-    StylingGlobals& gl = game().state<StylingGlobals>();
+    Globals& gl = game().state<Globals>();
     for (int k = 0; k < stem_count; ++k) {
         uint32_t c;
         if (auto m = stem_members[static_cast<size_t>(k)]) {
@@ -83,7 +83,7 @@ void levelstyler_disco::take_components() {
 }
 
 void levelstyler_disco::rebuild_colours(bool all) {
-    StylingGlobals& gl = game().state<StylingGlobals>();
+    Globals& gl = game().state<Globals>();
     for (int k = 0; k < stem_count; ++k) {
         const bool once_only = k == pattern_dark || k == back_dark;
         if (once_only && !all) continue;

@@ -35,7 +35,7 @@ bool alive_and_not_won(Game& g, Instance& player) {
     return field_or(g, player, "dead", -1) == -1 && field_or(g, player, "victory", -1) == -1;
 }
 
-bool voice_muted(const StylingGlobals& gl) { return gl.setting_volue_voice <= 0 || gl.setting_volume_master <= 0; }
+bool voice_muted(const Globals& gl) { return gl.setting_volue_voice <= 0 || gl.setting_volume_master <= 0; }
 
 bool room_has_dont_restart_marker(Game& g) { return exists_named(g, "dontRestartLevelOnDifficultyChange"); }
 
@@ -51,15 +51,16 @@ constexpr double beat_cooldown_frames_per_s = 56;
 
 void levelstyler::step() {
     Game& g = game();
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
+    StylingGlobals& st = g.state<StylingGlobals>();
     gl.underwater = underwater;
     gl.glitchA *= 0.9;
     // The pause-menu room's own styler only keeps the two values above, so requests raised while the
     // menu is shown wait for the paused room's styler.
     if (g.room_name() == "menu") return;
     advance_particles();
-    if (gl.levelstyler_colors_need_to_be_reloaded) {
-        gl.levelstyler_colors_need_to_be_reloaded = false;
+    if (st.levelstyler_colors_need_to_be_reloaded) {
+        st.levelstyler_colors_need_to_be_reloaded = false;
         reload_colours();
     }
     handle_difficulty_change();
@@ -68,7 +69,7 @@ void levelstyler::step() {
 
 void levelstyler::handle_difficulty_change() {
     Game& g = game();
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
     const int old_d = difficulty_backup, new_d = gl.save_difficulty;
     if (old_d == new_d) return;
     Instance* player = first_named(g, "player");
@@ -111,7 +112,7 @@ void levelstyler::handle_difficulty_change() {
 
 void levelstyler::handle_return_from_pause_menu() {
     Game& g = game();
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
     if (!gl.coming_from_pause_menu) return;
     gl.coming_from_pause_menu = false;
     VoiceLines& voice = voice_lines(g);
@@ -224,7 +225,7 @@ void levelstyler::music_beat() {
     if (exists_named(g, "in_community_level")) return;
     ++gameplay_beat_nr;
     if (gameplay_beat_nr % 2 == 0) {
-        StylingGlobals& gl = g.state<StylingGlobals>();
+        Globals& gl = g.state<Globals>();
         gl.conveyor_belt_direction *= -1;
         if (auto& f = g.state<StylingHooks>().update_conveyor_visuals) f(g);
     }

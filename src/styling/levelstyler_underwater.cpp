@@ -13,7 +13,7 @@ void levelstyler_underwater::create() {
                        g.kinds.id_of<levelstyler>(), false))
         return;
     levelstyler::create();
-    g.state<StylingGlobals>().underwater = true;
+    g.state<Globals>().underwater = true;
     underwater = true;
     rythmic_changes_enabled = true;
 }

@@ -246,7 +246,7 @@ void levelstyler_underwater_glitchy::create_particle_types() {
 // ---------------------------------------------------------------- fixed colours
 
 void levelstyler_disclaimer::read_colour_files() {
-    StylingGlobals& gl = game().state<StylingGlobals>();
+    Globals& gl = game().state<Globals>();
     col_traps = make_colour_rgb(231, 160, 120);
     col_snail = make_colour_rgb(255, 80, 90);
     col_back = make_colour_rgb(30, 0, 10);

@@ -25,17 +25,18 @@ void spotlight_drawer::create() { game().state<StylingGlobals>().spotlight_alpha
 
 void spotlight_drawer::draw() {
     Game& g = game();
-    const StylingGlobals& gl = g.state<StylingGlobals>();
+    const Globals& gl = g.state<Globals>();
+    const StylingGlobals& st = g.state<StylingGlobals>();
     levelstyler* s = find_levelstyler(g);
     KindId player = g.kinds.find("player");
-    if (gl.setting_visual_details == 0 || gl.spotlight_alpha <= 0.01 || !s || player == no_kind) return;
+    if (gl.setting_visual_details == 0 || st.spotlight_alpha <= 0.01 || !s || player == no_kind) return;
     SpriteId flare = g.sprites.find("spr_flare");
     Draw& d = g.draw();
     d.set_blend_mode(BlendMode::add);
     for (Instance* p : g.all(player)) {
         uint32_t c = colour_mix(s->col_player_spotlight, s->col_player_spotlight_dark, gl.level_flicker);
-        c = colour_mix(c_black, c, gl.spotlight_alpha);
-        if (c != c_black) d.sprite_ext(flare, 0, p->x, p->y, 0.8, 0.8, 0, c, gl.spotlight_alpha);
+        c = colour_mix(c_black, c, st.spotlight_alpha);
+        if (c != c_black) d.sprite_ext(flare, 0, p->x, p->y, 0.8, 0.8, 0, c, st.spotlight_alpha);
     }
     d.set_blend_mode(BlendMode::normal);
 }

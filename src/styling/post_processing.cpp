@@ -28,7 +28,7 @@ void post_processing_draw::step() { time += currently_reading_dialog_file ? 0.1 
 
 std::string post_processing_draw::grading_shader_name() const {
     Game& g = game();
-    if (g.state<StylingGlobals>().underwater) return "pp_curve_underwater";
+    if (g.state<Globals>().underwater) return "pp_curve_underwater";
     if (levelstyler* s = find_levelstyler(g); s && s->glitchy) return "pp_curve_glitchy";
     return "pp_curve";
 }
@@ -36,11 +36,11 @@ std::string post_processing_draw::grading_shader_name() const {
 double post_processing_draw::wave_strength() const {
     Game& g = game();
     if (!exists_named(g, "levelstyler_underwater_glitchy")) return 0.002;
-    return g.state<StylingGlobals>().save_pump_is_inverted ? 0.005 : 0.02;
+    return g.state<Globals>().save_pump_is_inverted ? 0.005 : 0.02;
 }
 
 double post_processing_draw::brightness() const {
-    const StylingGlobals& gl = game().state<StylingGlobals>();
+    const Globals& gl = game().state<Globals>();
     return gl.setting_post_processing == 1 ? 1 + 0.8 * gl.pp_bloom_strength : 1;
 }
 
@@ -67,7 +67,7 @@ bool post_processing_draw::blur_pass(SurfaceId from, SurfaceId& into, float sx, 
 void post_processing_draw::draw_gui_begin() {
     Game& g = game();
     Draw& d = g.draw();
-    const StylingGlobals& gl = g.state<StylingGlobals>();
+    const Globals& gl = g.state<Globals>();
     const int level = gl.setting_post_processing;
     if (level <= 0) {
         d.application_surface_enable(false);

@@ -8,7 +8,7 @@
 namespace vk {
 
 double particle_multiplyer(Game& g) {
-    switch (g.state<StylingGlobals>().setting_visual_details) {
+    switch (g.state<Globals>().setting_visual_details) {
         case 0: return 0;
         case 1: return 0.5;
         default: return 1;
@@ -21,12 +21,12 @@ void quality_setting_presets(Game& g, int preset) {
     };
     static constexpr Preset presets[5] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {3, 3}};
     if (preset < -1 || preset > 3) return;
-    StylingGlobals& gl = g.state<StylingGlobals>();
+    Globals& gl = g.state<Globals>();
     gl.setting_post_processing = presets[preset + 1].post_processing;
     gl.setting_visual_details = presets[preset + 1].visual_details;
 }
 
-void set_post_processing(Game& g, int level) { g.state<StylingGlobals>().setting_post_processing = level; }
+void set_post_processing(Game& g, int level) { g.state<Globals>().setting_post_processing = level; }
 
 uint32_t col_to_without_pp(uint32_t colour) {
     const double h = colour_get_hue(colour);

@@ -78,7 +78,7 @@ void wall_shader::create() {
     time = 10000;
     layOutlines = g.find_layer("WallLines");
     alarm[1] = 1;
-    if (g.state<StylingGlobals>().testing_restart_level_timer >= 0) alarm[0] = 2;
+    if (g.state<Globals>().testing_restart_level_timer >= 0) alarm[0] = 2;
     two_gradients_shader(g);
 }
 
@@ -88,7 +88,7 @@ void wall_shader::colour_line(LayerElement& e) const {
 
 void wall_shader::colour_line(LayerElement& e, const levelstyler& s) const {
     e.blend = wall_line_colour(s.col_wall_outline, s.col_wall_outline2, time, e.x, e.y,
-                               game().state<StylingGlobals>().level_flicker);
+                               game().state<Globals>().level_flicker);
 }
 
 void wall_shader::on_alarm(int n) {

@@ -12,6 +12,7 @@
 #include "harness.hpp"
 #include "platform/null_audio.hpp"
 #include "runtime/sounds.hpp"
+#include "runtime/sound_recipes.hpp"
 #include "runtime/synth.hpp"
 
 namespace vk {
@@ -35,9 +36,9 @@ struct MusicWorld {
     // A test that puts a stand-in snail of its own under "player" leaves the real one out.
     explicit MusicWorld(const std::vector<TestRoom>& rooms = default_rooms(), SetupOptions setup = {}) {
         setup_game(g, setup);
-        for (const SynthEntry& e : synth_catalogue()) {
+        for (const SoundRecipe& e : g.state<SoundRecipes>().all) {
             if (!e.music) continue;
-            const double length_s = music_info(e.mood).length_s();
+            const double length_s = e.music->length_s();
             g.sounds().add_generated(
                 e.name,
                 [length_s] {
@@ -89,7 +90,7 @@ struct MusicWorld {
     // Every music voice currently playing.
     size_t music_voices() {
         size_t n = 0;
-        for (const SynthEntry& e : synth_catalogue())
+        for (const SoundRecipe& e : g.state<SoundRecipes>().all)
             if (e.music) n += g.sounds().voices(g.sounds().find(e.name)).size();
         return n;
     }
@@ -465,12 +466,12 @@ TEST(MusicRooms, EachRoomKindHearsItsOwnMusicAndTheMusicChangesBetweenRooms) {
         last_track = s.track;
     }
 
-    // The rooms' moods differ: tutorial, challenge, puzzle, boss, disco, underwater, story.
-    std::set<MusicMood> moods;
+    // The rooms' moods differ: tutorial, challenge, puzzle, boss, disco, underwater, story, seven
+    // pieces that sound apart.
+    std::set<std::vector<int16_t>> pieces;
     for (const Step& s : walk)
-        for (const SynthEntry& e : synth_catalogue())
-            if (e.name == s.track) moods.insert(e.mood);
-    EXPECT_EQ(moods.size(), 7u);
+        if (const SoundRecipe* r = w.g.state<SoundRecipes>().find(s.track)) pieces.insert(r->make(synth_rate).samples);
+    EXPECT_EQ(pieces.size(), 7u);
 }
 
 TEST(MusicManual, StartsOnlyThroughItsUserOperationAndTakesOverBothWays) {

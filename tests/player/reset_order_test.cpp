@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.hpp"
 #include "harness.hpp"
 #include "player/room_reset.hpp"
 #include "runtime/by_name.hpp"
@@ -144,6 +145,38 @@ TEST(ResetOrder, AWriteByNameToAKindWithoutTheFieldIsLoggedOnce) {
     EXPECT_TRUE(set_field(*w, "anim_time", 3.0));
     EXPECT_EQ(field_real(*w, "anim_time"), 3.0);
     EXPECT_EQ(g.log_lines().size(), before);
+}
+
+// The styler's step, registered by styling, jolts a glitchy room through the camera's hook that
+// the real setup installs: about a third of the resets shake the screen; a plain styler's never
+// do. Both have their laser switch ready again.
+TEST(ResetOrder, TheStylersStepJoltsAGlitchyRoomThroughTheSetupsCameraHook) {
+    struct Case {
+        const char* styler;
+        bool jolts;
+    } cases[] = {{"levelstyler_glitchy", true}, {"levelstyler", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.styler);
+        test::Harness h{true};
+        Game& g = h.g();
+        Instance* s = create_named(g, c.styler, 0, 0, "Instances");
+        ASSERT_NE(s, nullptr);
+        int jolted = 0;
+        const int resets = 30;
+        for (int k = 0; k < resets; ++k) {
+            g.state<Globals>().screenshake = 0;
+            set_field(*s, "laser_switch_cooldown", 50.0);
+            room_reset(g);
+            EXPECT_EQ(field_real(*s, "laser_switch_cooldown"), 0.0);
+            jolted += g.state<Globals>().screenshake > 0;
+        }
+        if (c.jolts) {
+            EXPECT_GT(jolted, resets / 8);
+            EXPECT_LT(jolted, resets * 2 / 3);
+        } else {
+            EXPECT_EQ(jolted, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(Walls, WithTheLightsOutEveryUpdateIsDark) {
     sg.globals().level_flicker = 1;
     wall* w = one<wall>(sg, "wall");
     sg.h->frames(1);
-    sg.globals().walls_brightness_when_lights_are_out = 0.5;
+    sg.styling().walls_brightness_when_lights_are_out = 0.5;
     for (int f = 0; f < 60; ++f) {
         sg.h->frames(1);
         if (w->alarm[0] == 10) {

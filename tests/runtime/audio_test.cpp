@@ -13,6 +13,9 @@
 #include "platform/al_audio.hpp"
 #include "platform/null_audio.hpp"
 #include "platform/sound_file.hpp"
+#include "core/core_sounds.hpp"
+#include "player/player_sounds.hpp"
+#include "runtime/sound_recipes.hpp"
 #include "runtime/sounds.hpp"
 #include "runtime/synth.hpp"
 
@@ -237,7 +240,7 @@ struct TempDir {
 // A real .ogg of the synthesised beep (0.15 s).
 std::string write_beep(const TempDir& d, const std::string& name = "beep.ogg") {
     std::string err, path = d.file(name);
-    EXPECT_TRUE(write_ogg(path, synth_effect(SfxKind::beep, 1), 0.4, err)) << err;
+    EXPECT_TRUE(write_ogg(path, synth_effect(core_sounds::beep, 1), 0.4, err)) << err;
     return path;
 }
 
@@ -321,7 +324,7 @@ TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
     auto made = std::make_shared<std::atomic<int>>(0);
     auto generator = [made] {
         ++*made;
-        return synth_music(MusicMood::story, 3);
+        return synth_effect(core_sounds::ambience_underwater, 3);  // 8 s
     };
     SoundAsset ahead = snd.add_generated("ahead", generator, SoundGroup::music);
     SoundAsset later = snd.add_generated("later", generator, SoundGroup::music);
@@ -342,7 +345,7 @@ TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
     // Replacing an asset that is still being made waits for it and makes the new one on first play.
     SoundAsset swapped = snd.add_generated("swapped", generator, SoundGroup::music);
     snd.make_ahead(swapped);
-    snd.add_generated("swapped", [] { return synth_effect(SfxKind::click, 1); });
+    snd.add_generated("swapped", [] { return synth_effect(core_sounds::click, 1); });
     EXPECT_LT(snd.length_seconds(swapped), 1);
 }
 
@@ -357,7 +360,7 @@ TEST(Sounds, PlaysOfAnAssetStillBeingMadeWaitOnlyWhenTold) {
         std::shared_future<void> released = release->get_future().share();
         SoundAsset a = snd.add_generated("slow", [released] {
             released.wait();
-            return synth_effect(SfxKind::click, 1);
+            return synth_effect(core_sounds::click, 1);
         });
         snd.set_wait_for_made_ahead(wait);
         snd.make_ahead(a);
@@ -389,7 +392,7 @@ TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
     Sounds& snd = g.sounds();
     std::filesystem::create_directories(std::filesystem::path(g.files().user_dir()) / "sounds");
     std::string err;
-    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_beep.ogg", synth_effect(SfxKind::beep, 1), 0.4, err));
+    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_beep.ogg", synth_effect(core_sounds::beep, 1), 0.4, err));
 
     SoundAsset f = snd.add_file("from_file", "sounds/snd_beep.ogg", SoundGroup::music);
     SoundAsset missing = snd.add_file("missing", "sounds/none.ogg");
@@ -420,15 +423,18 @@ TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
     EXPECT_GE(snd.play(f, 0.5, false), 0);
 }
 
-TEST(Sounds, CataloguePrefersShippedFilesAndSynthesisesTheRest) {
+// The sounds the game's subsystems register by recipe: a file shipped under the name is streamed,
+// the rest are made in memory on first play.
+TEST(Sounds, RecipesPreferShippedFilesAndSynthesiseTheRest) {
     test::Harness h;
     Game& g = h.g();
     std::filesystem::create_directories(std::filesystem::path(g.files().user_dir()) / "sounds");
     std::string err;
-    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_jump.ogg", synth_effect(SfxKind::jump, 1), 0.4, err));
+    ASSERT_TRUE(write_ogg(g.files().user_dir() + "/sounds/snd_jump.ogg", synth_effect(player_sounds::jump, 1), 0.4, err));
+    setup_game(g);
     Sounds& snd = g.sounds();
-    snd.add_catalogue("sounds");
-    EXPECT_EQ(snd.size(), synth_catalogue().size());
+    const SoundRecipes& recipes = g.state<SoundRecipes>();
+    for (const SoundRecipe& r : recipes.all) EXPECT_NE(snd.find(r.name), no_sound_asset) << r.name;
     SoundAsset jump = snd.find("snd_jump"), land = snd.find("snd_land"), boss = snd.find("mus_mr_dance");
     ASSERT_NE(jump, no_sound_asset);
     EXPECT_EQ(snd.def(jump).path, "sounds/snd_jump.ogg");
@@ -436,7 +442,8 @@ TEST(Sounds, CataloguePrefersShippedFilesAndSynthesisesTheRest) {
     EXPECT_TRUE(static_cast<bool>(snd.def(land).generate));
     EXPECT_EQ(snd.def(boss).group, SoundGroup::music);
     EXPECT_FALSE(snd.loaded(boss));
-    EXPECT_NEAR(snd.length_seconds(boss), music_info(MusicMood::boss).length_s(), 1e-3);
+    ASSERT_TRUE(recipes.find("mus_mr_dance")->music);
+    EXPECT_NEAR(snd.length_seconds(boss), recipes.find("mus_mr_dance")->music->length_s(), 1e-3);
 }
 
 TEST(Sounds, WithoutADeviceNothingPlaysAndNothingBreaks) {
@@ -444,7 +451,7 @@ TEST(Sounds, WithoutADeviceNothingPlaysAndNothingBreaks) {
     o.audio = false;
     test::Harness h(false, o);
     Sounds& snd = h.g().sounds();
-    SoundAsset a = snd.add_generated("x", [] { return synth_effect(SfxKind::click, 1); });
+    SoundAsset a = snd.add_generated("x", [] { return synth_effect(core_sounds::click, 1); });
     EXPECT_EQ(snd.play(a, 0.5, false), -1);
     EXPECT_EQ(snd.play_at(a, 0, 0, 400, 1500, 1.25, 0.5, false), -1);
     EXPECT_FALSE(snd.is_playing(a));
@@ -464,7 +471,7 @@ TEST(AlAudio, PlaysStreamsAndStealsOnTheRealDevice) {
     if (!dev) GTEST_SKIP() << "no audio output device";
     AudioDevice& a = *dev;
 
-    Pcm p = synth_effect(SfxKind::hum, 1);  // 2 s
+    Pcm p = synth_effect(player_sounds::hum, 1);  // 2 s
     SoundId s = a.load_pcm(p.samples, p.channels, p.rate);
     ASSERT_GE(s, 0);
     EXPECT_NEAR(a.length_seconds(s), 2.0, 1e-3);

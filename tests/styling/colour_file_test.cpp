@@ -76,7 +76,8 @@ TEST_F(LineFixture, EachValueKindReachesItsTarget) {
                     "LvlStoryFront", "RGB:3,3,3", "WallBrightnessWhenLightsAreOut", "0.4", "DiscoLightHueSpread", "70"});
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(r.keys_applied, 14);
-    StylingGlobals& g = sg.globals();
+    Globals& g = sg.globals();
+    StylingGlobals& st = sg.styling();
     EXPECT_EQ(s->col_back, rgb(1, 2, 3));
     EXPECT_EQ(s->col_wall_A, rgb(255, 255, 255)) << "spaces in a key line are removed";
     EXPECT_EQ(s->col_snail_eye, rgb(4, 5, 6));
@@ -92,9 +93,9 @@ TEST_F(LineFixture, EachValueKindReachesItsTarget) {
     EXPECT_TRUE(s->minimalist_color_mode);
     EXPECT_EQ(s->background_style, 14);
     EXPECT_EQ(s->col_dialog_file_overlay_alpha, 0.125);
-    EXPECT_EQ(g.col_lvlselect_lvl_story_front, rgb(3, 3, 3));
-    EXPECT_EQ(g.walls_brightness_when_lights_are_out, 0.4);
-    EXPECT_EQ(g.col_disco_light_hue_spread, 70);
+    EXPECT_EQ(st.col_lvlselect_lvl_story_front, rgb(3, 3, 3));
+    EXPECT_EQ(st.walls_brightness_when_lights_are_out, 0.4);
+    EXPECT_EQ(st.col_disco_light_hue_spread, 70);
 }
 
 TEST_F(LineFixture, UnknownKeysOtherCapitalsAndTabsAreSkipped) {

@@ -203,7 +203,7 @@ TEST(Effects, TheSnailsDeathAndRespawnMakeTheEffectObjects) {
     g.add_room(r);
     g.start(g.room_id("A_01"));
     h.frames(2);
-    g.state<StylingGlobals>().setting_visual_details = 2;
+    g.state<Globals>().setting_visual_details = 2;
     player_death(g, 90, 10);
     h.frames(1);
     EXPECT_EQ(g.count<fx_death>(), 25);

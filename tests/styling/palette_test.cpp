@@ -90,9 +90,9 @@ TEST(LevelstylerPalette, ReloadKeepsTheCreationOnlyValuesAndANewRoomStartsFresh)
 
     // The file changes; a reload runs the palette defaults and the files again.
     sg.write("Colors/2/Normal.txt", "Enemies\nRGB: 7, 7, 7\n");
-    sg.globals().levelstyler_colors_need_to_be_reloaded = true;
+    sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     sg.h->frames(1);
-    EXPECT_FALSE(sg.globals().levelstyler_colors_need_to_be_reloaded);
+    EXPECT_FALSE(sg.styling().levelstyler_colors_need_to_be_reloaded);
     EXPECT_EQ(s->col_traps, rgb(7, 7, 7));
     EXPECT_EQ(s->col_back, 0u) << "palette defaults run again";
     EXPECT_EQ(s->background_size_min, 10) << "the palette step resets the scale";
@@ -111,9 +111,9 @@ TEST(LevelstylerPalette, ReloadKeepsTheCreationOnlyValuesAndANewRoomStartsFresh)
 
 TEST(LevelstylerPalette, ReloadAskedBeforeTheRoomBeganIsDropped) {
     StylingGame sg;
-    sg.globals().levelstyler_colors_need_to_be_reloaded = true;
+    sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     sg.start(room_with_styler());
-    EXPECT_FALSE(sg.globals().levelstyler_colors_need_to_be_reloaded);
+    EXPECT_FALSE(sg.styling().levelstyler_colors_need_to_be_reloaded);
 }
 
 TEST(LevelstylerPalette, LookupByNameResolvesEveryPaletteFieldAndNothingElse) {
@@ -171,16 +171,16 @@ TEST(LevelstylerCreation, ConveyorSpeedByDifficultyExceptInTheMenuRoom) {
 
 TEST(LevelstylerCreation, CreationOnlyGlobalsAreResetInEveryRoom) {
     StylingGame sg;
-    sg.globals().walls_brightness_when_lights_are_out = 0.1;
-    sg.globals().col_disco_light_alpha = 0.9;
-    sg.globals().col_lvlselect_lvl_story_front = 1;
+    sg.styling().walls_brightness_when_lights_are_out = 0.1;
+    sg.styling().col_disco_light_alpha = 0.9;
+    sg.styling().col_lvlselect_lvl_story_front = 1;
     sg.globals().pp_bloom_strength = 3;
     sg.globals().pp_curve_mid_r = 0.9;  // curve values keep what was last set
     sg.globals().glitchA = 4;
     sg.start(room_with_styler());
-    EXPECT_EQ(sg.globals().walls_brightness_when_lights_are_out, 0.7);
-    EXPECT_EQ(sg.globals().col_disco_light_alpha, 0.3);
-    EXPECT_EQ(sg.globals().col_lvlselect_lvl_story_front, rgb(0, 0, 255));
+    EXPECT_EQ(sg.styling().walls_brightness_when_lights_are_out, 0.7);
+    EXPECT_EQ(sg.styling().col_disco_light_alpha, 0.3);
+    EXPECT_EQ(sg.styling().col_lvlselect_lvl_story_front, rgb(0, 0, 255));
     EXPECT_EQ(sg.globals().pp_bloom_strength, 1);
     EXPECT_EQ(sg.globals().pp_curve_mid_r, 0.9);
     EXPECT_EQ(sg.globals().glitchA, 0);
@@ -193,7 +193,7 @@ TEST(LevelstylerCreation, HatElevenShufflesOncePerStyler) {
     sg.globals().save_equipped_hat = 11;
     sg.start(room_with_styler());
     EXPECT_EQ(shuffles, 1);
-    sg.globals().levelstyler_colors_need_to_be_reloaded = true;
+    sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     sg.h->frames(2);
     EXPECT_EQ(shuffles, 1) << "a reload runs the palette step again but not the shuffle";
     sg.g().restart_room();

@@ -335,7 +335,7 @@ TEST(SharedParticles, AReloadLeavesTheTypesInTheRoomsStartColours) {
     const levelstyler& s = *sg.styler();
     const uint32_t traps_at_start = s.col_traps;
     sg.write("Colors/2/Normal.txt", "Enemies\nRGB:1,2,3\n");
-    sg.globals().levelstyler_colors_need_to_be_reloaded = true;
+    sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     sg.h->frames(1);
     ASSERT_EQ(s.col_traps, rgb(1, 2, 3));
     EXPECT_EQ(def(sg.g(), s.own_particles().part_type_shooterKill).colours[1], traps_at_start);

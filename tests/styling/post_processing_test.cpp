@@ -183,7 +183,7 @@ TEST(PostProcessing, LostTargetsAreMadeAgainBeforeUseAndNeverReadWhileLost) {
     test::place(r, "post_processing_draw", 0, 0);
     g.add_room(r);
     g.start(g.room_id("A_01"));
-    g.state<StylingGlobals>().setting_post_processing = 3;
+    g.state<Globals>().setting_post_processing = 3;
     for (int k = 0; k < 3; ++k) g.frame(true);
     auto* pp = g.first<post_processing_draw>();
     Draw& d = g.draw();

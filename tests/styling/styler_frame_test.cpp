@@ -56,7 +56,7 @@ struct StylerRoom {
     }
 
     Game& g() { return sg.g(); }
-    StylingGlobals& gl() { return sg.globals(); }
+    Globals& gl() { return sg.globals(); }
     levelstyler& styler() { return *sg.styler(); }
     Instance* player() { return first_named(g(), "player"); }
     FakeClock& clock() { return *std::static_pointer_cast<FakeClock>(g().backend.clock); }
@@ -82,7 +82,7 @@ struct StylerRoom {
     // What the pause menu raises when it opens (the colour reload comes with it).
     void return_from_pause_menu() {
         gl().coming_from_pause_menu = true;
-        gl().levelstyler_colors_need_to_be_reloaded = true;
+        sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     }
 };
 
@@ -245,7 +245,7 @@ TEST_F(StylerFrame, ThePauseMenuRoomsOwnStylerLeavesTheRequestsAlone) {
     gl().setting_color_scheme = 5;
     sg.h->frames(2);
     EXPECT_TRUE(gl().coming_from_pause_menu);
-    EXPECT_TRUE(gl().levelstyler_colors_need_to_be_reloaded);
+    EXPECT_TRUE(sg.styling().levelstyler_colors_need_to_be_reloaded);
     EXPECT_EQ(gl().go_to_room_after_menu, 0);
     EXPECT_TRUE(fades.empty());
 }

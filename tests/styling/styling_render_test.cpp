@@ -131,7 +131,7 @@ struct StylingRender : ::testing::Test {
             test::place(r, "darkFollowFlare", 0, 0);
         }
         game->add_room(r);
-        game->state<StylingGlobals>().level_flicker = dark ? 1 : 0;
+        game->state<Globals>().level_flicker = dark ? 1 : 0;
         game->start(game->room_id(r.name));
         for (int f = 0; f < 45; ++f) game->frame(false);
         game->frame(true);
@@ -162,7 +162,7 @@ TEST_F(StylingRender, EachColourSchemeLitAndDark) {
             bool dark = look.dark;
             std::string error;
             if (!make(error)) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
-            game->state<StylingGlobals>().setting_color_scheme = scheme;
+            game->state<Globals>().setting_color_scheme = scheme;
             run(test_level(look.styler), dark);
             std::string name = "styling_scheme" + std::to_string(scheme) + look.suffix + ".png";
             std::string path = output_dir() + "/" + name;

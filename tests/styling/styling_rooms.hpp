@@ -69,7 +69,8 @@ struct StylingGame {
     StylingGame(const StylingGame&) = delete;
     StylingGame& operator=(const StylingGame&) = delete;
     Game& g() { return h->g(); }
-    StylingGlobals& globals() { return g().state<StylingGlobals>(); }
+    Globals& globals() { return g().state<Globals>(); }
+    StylingGlobals& styling() { return g().state<StylingGlobals>(); }
     levelstyler* styler() { return find_levelstyler(g()); }
     void write(const std::string& name, const std::string& text) { ASSERT_TRUE(g().files().write(name, text)); }
     // Adds the room and starts it.

@@ -66,7 +66,7 @@ struct VariantRender : ::testing::Test {
     void shoot(const char* styler, int level, const std::string& name, const char* background = nullptr) {
         std::string error;
         if (!make(error)) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
-        StylingGlobals& gl = game->state<StylingGlobals>();
+        Globals& gl = game->state<Globals>();
         gl.setting_post_processing = level;
         gl.setting_visual_details = 3;
         RoomDef room = showcase(styler);

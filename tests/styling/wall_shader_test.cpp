@@ -155,7 +155,7 @@ TEST(DarkLevel, AppliesItsDarknessAndLaysTheStripesOnce) {
     EXPECT_EQ(sg.g().layer("OutsideRoom")->bg_colour, rgb(1, 2, 3));
     EXPECT_EQ(sg.g().count<light_stripe>(), 1);
     EXPECT_EQ(sg.g().first<light_stripe>()->image_xscale, 6);
-    sg.globals().levelstyler_colors_need_to_be_reloaded = true;
+    sg.styling().levelstyler_colors_need_to_be_reloaded = true;
     sg.h->frames(2);
     EXPECT_EQ(sg.g().count<light_stripe>(), 1) << "stripes are laid once per dark room";
     EXPECT_EQ(s->col_back, rgb(1, 2, 3)) << "the reload applies the darkness again";
@@ -231,7 +231,7 @@ TEST(Spotlight, MixesTowardItsDarkColourAndSkipsBlack) {
     EXPECT_EQ(lit->xscale, 0.8);
     sg.globals().level_flicker = 1;
     EXPECT_EQ(drawn()->colour, rgb(100, 0, 0));
-    sg.globals().spotlight_alpha = 0.5;
+    sg.styling().spotlight_alpha = 0.5;
     auto half = drawn();
     EXPECT_EQ(half->colour, rgb(50, 0, 0));
     EXPECT_EQ(half->alpha, 0.5);

@@ -1,4 +1,5 @@
-// varnok-soundgen: writes the game's synthesised sounds and music loops as .ogg files.
+// varnok-soundgen: writes the game's synthesised sounds and music loops as .ogg files: every
+// recipe the game's subsystems register at setup.
 //
 //   varnok-soundgen OUT_FOLDER [NAME...]
 //
@@ -12,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "game_setup.hpp"
+#include "platform/headless.hpp"
 #include "platform/sound_file.hpp"
-#include "runtime/synth.hpp"
+#include "runtime/game.hpp"
+#include "runtime/sound_recipes.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
@@ -29,9 +33,22 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> only(argv + 2, argv + argc);
     int failures = 0, written = 0;
-    for (const vk::SynthEntry& e : vk::synth_catalogue()) {
+    // A headless game without sound, set up only to collect what its subsystems register; its
+    // temporary user folder goes with it.
+    vk::HeadlessOptions ho;
+    ho.audio = false;
+    vk::Backends backends = vk::make_headless_backends(ho);
+    const std::string user_dir = backends.user_dir;
+    std::vector<vk::SoundRecipe> recipes;
+    {
+        vk::Game game(std::move(backends));
+        vk::setup_game(game);
+        recipes = game.state<vk::SoundRecipes>().all;
+    }
+    std::filesystem::remove_all(user_dir, ec);
+    for (const vk::SoundRecipe& e : recipes) {
         if (!only.empty() && std::find(only.begin(), only.end(), e.name) == only.end()) continue;
-        vk::Pcm pcm = vk::synth_entry(e);
+        vk::Pcm pcm = e.make(vk::synth_rate);
         double peak = 0, sum = 0;
         for (int16_t s : pcm.samples) {
             peak = std::max(peak, std::abs(s / 32768.0));

@@ -3,10 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "harness.hpp"
+#include "player/player_sounds.hpp"
+#include "runtime/sound_recipes.hpp"
 #include "runtime/synth.hpp"
 
+// The synthesised sounds the game's subsystems register at setup, each made from its recipe: the
+// music's beats where the beat-driven objects expect them, every sound audible and unclipped,
+// loops without a seam.
 namespace vk {
 namespace {
+
+// Every recipe the real setup registers. The recipes carry their own values only, so they outlive
+// the game that collected them.
+const std::vector<SoundRecipe>& recipes() {
+    static const std::vector<SoundRecipe> all = [] {
+        test::Harness h(true);
+        return h.g().state<SoundRecipes>().all;
+    }();
+    return all;
+}
+
+const SoundRecipe& recipe(const std::string& name) {
+    for (const SoundRecipe& r : recipes())
+        if (r.name == name) return r;
+    ADD_FAILURE() << "no recipe " << name;
+    return recipes().front();
+}
 
 // Onset strength: the rise, from one 5 ms hop to the next, of the energy of the signal's first
 // difference in a 23 ms window. The difference weights the bright start of a hit and all but
@@ -61,20 +84,21 @@ double grid_error(double t, double grid) {
     return std::min(r, grid - r);
 }
 
-struct MoodCase {
-    MusicMood mood;
+struct TrackCase {
     const char* name;
 };
 
-class SynthMusic : public ::testing::TestWithParam<MoodCase> {};
+class SynthMusic : public ::testing::TestWithParam<TrackCase> {};
 
 // Every strong onset lies on the loop's beat grid, every beat of the grid has an onset, and
 // folding the onsets over one grid period puts the most energy at phase 0: the beats start at
 // position 0, where the beat-driven objects expect them.
 TEST_P(SynthMusic, BeatOnsetsFallOnTheGrid) {
-    const MusicMood m = GetParam().mood;
-    const MusicInfo info = music_info(m);
-    Pcm p = synth_music(m, 5);
+    const SoundRecipe& r = recipe(GetParam().name);
+    ASSERT_TRUE(r.music);
+    const MusicInfo info = *r.music;
+    EXPECT_TRUE(info.loops());
+    Pcm p = r.make(synth_rate);
     ASSERT_EQ(p.channels, 1);
     EXPECT_NEAR(p.seconds(), info.length_s(), 1e-3);
     Onsets o = onsets_of(p);
@@ -110,34 +134,41 @@ TEST_P(SynthMusic, BeatOnsetsFallOnTheGrid) {
     EXPECT_EQ(std::max_element(fold.begin(), fold.end()) - fold.begin(), 0);
 }
 
+// Every looping track.
 INSTANTIATE_TEST_SUITE_P(Synth, SynthMusic,
-                         ::testing::Values(MoodCase{MusicMood::calm_tutorial, "calm_tutorial"},
-                                           MoodCase{MusicMood::tense_challenge, "tense_challenge"},
-                                           MoodCase{MusicMood::puzzle, "puzzle"}, MoodCase{MusicMood::boss, "boss"},
-                                           MoodCase{MusicMood::menu, "menu"},
-                                           MoodCase{MusicMood::underwater, "underwater"},
-                                           MoodCase{MusicMood::disco, "disco"}, MoodCase{MusicMood::story, "story"},
-                                           MoodCase{MusicMood::sad, "sad"}, MoodCase{MusicMood::combat, "combat"},
-                                           MoodCase{MusicMood::sea_boss, "sea_boss"},
-                                           MoodCase{MusicMood::toy_boss, "toy_boss"},
-                                           MoodCase{MusicMood::heavy_boss, "heavy_boss"},
-                                           MoodCase{MusicMood::final_boss, "final_boss"},
-                                           MoodCase{MusicMood::frantic, "frantic"},
-                                           MoodCase{MusicMood::disco_quiet, "disco_quiet"},
-                                           MoodCase{MusicMood::nanobots, "nanobots"},
-                                           MoodCase{MusicMood::horizon, "horizon"}, MoodCase{MusicMood::winter, "winter"},
-                                           MoodCase{MusicMood::joy, "joy"}),
+                         ::testing::Values(TrackCase{"mus_light_ocean"},
+                                           TrackCase{"mus_tension"},
+                                           TrackCase{"mus_quiet"},
+                                           TrackCase{"mus_mr_dance"},
+                                           TrackCase{"mus_level_editor"},
+                                           TrackCase{"mus_underwater"},
+                                           TrackCase{"mus_disco"},
+                                           TrackCase{"mus_main"},
+                                           TrackCase{"mus_no_hope"},
+                                           TrackCase{"mus_combat"},
+                                           TrackCase{"mus_mama_squid"},
+                                           TrackCase{"mus_helpy"},
+                                           TrackCase{"mus_blocky_boss"},
+                                           TrackCase{"mus_final_boss"},
+                                           TrackCase{"mus_light_pain"},
+                                           TrackCase{"mus_disco_quiet"},
+                                           TrackCase{"mus_nanobots"},
+                                           TrackCase{"mus_horizon"},
+                                           TrackCase{"mus_winter"},
+                                           TrackCase{"mus_artificial_winter"},
+                                           TrackCase{"mus_artificial_fun"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
-class SynthOnce : public ::testing::TestWithParam<MoodCase> {};
+class SynthOnce : public ::testing::TestWithParam<TrackCase> {};
 
 // A piece that plays once: its strong onsets sit on the grid from position 0 too, a beat opens
 // it, and it rings out to silence instead of running back into its start.
 TEST_P(SynthOnce, BeatsOnTheGridAndAnEndInSilence) {
-    const MusicMood m = GetParam().mood;
-    const MusicInfo info = music_info(m);
+    const SoundRecipe& r = recipe(GetParam().name);
+    ASSERT_TRUE(r.music);
+    const MusicInfo info = *r.music;
     EXPECT_FALSE(info.loops());
-    Pcm p = synth_music(m, 5);
+    Pcm p = r.make(synth_rate);
     EXPECT_NEAR(p.seconds(), info.length_s(), 1e-3);
     Onsets o = onsets_of(p);
     std::vector<double> strong = strong_onsets(o, 0.15);
@@ -152,10 +183,8 @@ TEST_P(SynthOnce, BeatsOnTheGridAndAnEndInSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Synth, SynthOnce,
-                         ::testing::Values(MoodCase{MusicMood::credits, "credits"},
-                                           MoodCase{MusicMood::jingle_victory, "jingle_victory"},
-                                           MoodCase{MusicMood::jingle_kill, "jingle_kill"},
-                                           MoodCase{MusicMood::jingle_logo, "jingle_logo"}),
+                         ::testing::Values(TrackCase{"mus_credits"}, TrackCase{"mus_boss_victory"},
+                                           TrackCase{"mus_squid_kill"}, TrackCase{"mus_logo"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 double peak_of(const Pcm& p) {
@@ -169,37 +198,53 @@ double rms_of(const Pcm& p) {
     return std::sqrt(sum / static_cast<double>(std::max<size_t>(1, p.samples.size())));
 }
 
-// Every entry of the set: audible, below full scale, never clipped (no run of samples pinned at
-// the rails), and the same samples for the same seed.
+// Every recipe: audible, below full scale, never clipped (no run of samples pinned at the rails),
+// the same samples each time it is made, and music in the music group, effects in the effects'.
 TEST(Synth, CatalogueIsAudibleUnclippedAndDeterministic) {
-    for (const SynthEntry& e : synth_catalogue()) {
+    ASSERT_GE(recipes().size(), 75u);  // the set as it stands
+    for (const SoundRecipe& e : recipes()) {
         SCOPED_TRACE(e.name);
-        Pcm a = synth_entry(e);
+        Pcm a = e.make(synth_rate);
         ASSERT_FALSE(a.samples.empty());
         EXPECT_LT(peak_of(a), 0.95);
         EXPECT_GT(rms_of(a), 0.02);
         int pinned = 0;
         for (int16_t s : a.samples) pinned += std::abs(static_cast<int>(s)) >= 32767;
         EXPECT_EQ(pinned, 0);
-        EXPECT_EQ(synth_entry(e).samples, a.samples);
+        EXPECT_EQ(e.make(synth_rate).samples, a.samples);
         EXPECT_EQ(e.group, e.music ? SoundGroup::music : SoundGroup::fx);
+        // The jingles and the credits play once; every other piece, and the hums, loop.
+        if (e.music) {
+            EXPECT_EQ(e.loop, e.music->loops());
+        }
     }
 }
 
+// Another seed is another take of an effect or a piece; another piece's number, another piece.
 TEST(Synth, SeedsGiveDifferentTakes) {
-    EXPECT_NE(synth_music(MusicMood::puzzle, 1).samples, synth_music(MusicMood::puzzle, 2).samples);
-    EXPECT_NE(synth_effect(SfxKind::jump, 1).samples, synth_effect(SfxKind::jump, 2).samples);
-    EXPECT_NE(synth_music(MusicMood::menu, 1).samples, synth_music(MusicMood::disco, 1).samples);
+    const Style s{.key = 62,
+                  .scale = {0, 2, 3, 5, 7, 9, 10},
+                  .chords = {{{0, 3, 7, 10}, {5, 9, 12}, {0, 3, 7, 10}, {-2, 2, 5}}},
+                  .kick = {0.6, 0, 0, 0, 0.45, 0, 0, 0},
+                  .bass = BassMode::beats,
+                  .pad = 0.4,
+                  .melody = Melody::bell,
+                  .density = 0.35};
+    const MusicInfo info{.bars = 4};
+    EXPECT_NE(synth_music(s, info, 1, 2).samples, synth_music(s, info, 2, 2).samples);
+    EXPECT_NE(synth_music(s, info, 1, 2).samples, synth_music(s, info, 1, 3).samples);
+    EXPECT_NE(synth_effect(player_sounds::jump, 1).samples, synth_effect(player_sounds::jump, 2).samples);
+    EXPECT_NE(recipe("mus_level_editor").make(synth_rate).samples, recipe("mus_disco").make(synth_rate).samples);
 }
 
 // A loop's end runs into its start: the last and first samples are neighbours of a smooth
 // waveform, not a jump to silence. A music loop opens with the attack of its first beat, so its
 // seam may step as far as the attacks at its other bar lines do.
 TEST(Synth, LoopsJoinWithoutASeam) {
-    for (const SynthEntry& e : synth_catalogue()) {
+    for (const SoundRecipe& e : recipes()) {
         if (!e.loop) continue;
         SCOPED_TRACE(e.name);
-        Pcm p = synth_entry(e);
+        Pcm p = e.make(synth_rate);
         auto step_at = [&](size_t i) { return std::abs(p.samples[i] - p.samples[(i + p.samples.size() - 1) % p.samples.size()]) / 32768.0; };
         double jump = step_at(0);
         double typical = 0;
@@ -207,7 +252,7 @@ TEST(Synth, LoopsJoinWithoutASeam) {
         typical /= static_cast<double>(p.samples.size() - 1);
         double bar_lines = 0;
         if (e.music) {
-            const MusicInfo info = music_info(e.mood);
+            const MusicInfo info = *e.music;
             const size_t bar = static_cast<size_t>(std::llround(info.beats_per_bar * 60.0 / info.bpm * p.rate));
             for (int b = 1; b < info.bars; ++b) bar_lines = std::max(bar_lines, step_at(static_cast<size_t>(b) * bar));
         }
