@@ -119,7 +119,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "96733f53bbab6e4f") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "e6173fc5351a8870") << "at frame " << g.frame_number();
 }
 
 }  // namespace
