@@ -2,12 +2,15 @@
 // of the room with two paths.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "core/globals.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
+#include "minigames/minigames.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "runtime/kind.hpp"
@@ -83,6 +86,39 @@ TEST(CampaignRooms, TheWaterRunRaisesNoSpikesInTheShooterRooms) {
                                   "setting_ceiling_spike_probability"})
                 EXPECT_EQ(field(g, 1, f), 0) << f;
         }
+}
+
+TEST(CampaignRooms, TheShooterRoomsArmTheSnailAndItsGunClearsBlobsOnTheWay) {
+    // The recorded solutions at difficulty 0, played from the room's start: the snail picks up
+    // the upward gun, and blobs it passes under are shot out of the air before it leaves.
+    for (const char* room : {"A_08_shooter", "A_09_shooter"}) {
+        SCOPED_TRACE(room);
+        test::Harness h(true);
+        Game& g = h.g();
+        std::ifstream f(find_data_dir() + "/inputs/rooms/" + room + ".txt");
+        std::stringstream text;
+        text << f.rdbuf();
+        std::string error;
+        ASSERT_TRUE(h.input->load_script(text.str(), error)) << error;
+        g.rng.set_seed(1);
+        start_run(g, g.room_id(room));
+        h.frames(2);
+        size_t blobs = 0, fewest = 0;
+        double gun = 0;
+        for (int n = 0; n < 1000 && g.room_name() == room; ++n) {
+            h.frames(1);
+            if (g.room_name() != room) break;
+            size_t now = 0;
+            for (Instance* i : g.instances()) now += i->alive() && dynamic_cast<sh_enemy_normy*>(i) ? 1 : 0;
+            if (blobs == 0) blobs = fewest = now;
+            fewest = std::min(fewest, now);
+            if (player* p = find_player(g)) gun = std::max(gun, p->gun_equipped);
+        }
+        EXPECT_NE(g.room_name(), room) << "the solution leaves the room";
+        EXPECT_EQ(blobs, 2u);
+        EXPECT_LT(fewest, blobs) << "no blob was shot down";
+        EXPECT_EQ(gun, 1) << "the upward gun was not picked up";
+    }
 }
 
 TEST(CampaignRooms, TheTwoPathRegionsCommentOnDeathsInside) {
