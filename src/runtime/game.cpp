@@ -252,6 +252,12 @@ const RoomDef* Game::room_def(RoomId id) const {
     return &rooms_[static_cast<size_t>(id)];
 }
 
+void Game::set_room_size(RoomId id, int w, int h) {
+    if (id < 0 || static_cast<size_t>(id) >= rooms_.size()) return;
+    rooms_[static_cast<size_t>(id)].width = w;
+    rooms_[static_cast<size_t>(id)].height = h;
+}
+
 const std::string& Game::room_name() const {
     static const std::string none;
     const RoomDef* d = room_def(room_);

@@ -192,6 +192,8 @@ public:
     const std::vector<RoomDef>& rooms() const { return rooms_; }
     RoomId room_id(const std::string& name) const;  // no_room when unknown
     const RoomDef* room_def(RoomId id) const;
+    // The size the room has from its next start on (rooms whose size a loader decides).
+    void set_room_size(RoomId id, int w, int h);
     RoomId room() const { return room_; }
     const std::string& room_name() const;
     int room_width() const { return room_w_; }
