@@ -343,6 +343,22 @@ TEST_F(Play, CraftedLevelWideValuesPlaySafely) {
     }
 }
 
+TEST_F(Play, AGlitchyBackgroundWhereTheStylerDrawsNoneKeepsTheStandardOne) {
+    place("player", 150, 930);
+    rec("player").property("bgvis")->value = 2;
+    ASSERT_NE(leveleditor_play_current_level(g(), true), nullptr);
+    for (int i = 0; i < 40 && g().room_name() != "level_editor_play_mode"; ++i) h.frames(1);
+    ASSERT_EQ(g().room_name(), "level_editor_play_mode");
+    // Before the styler comes: with its pattern layer hidden it makes no background.
+    g().set_layer_visible("BackPatterns", false);
+    settle();
+    std::vector<Instance*> stylers = of("levelstyler");
+    ASSERT_EQ(stylers.size(), 1u);
+    EXPECT_TRUE(of("backdraw").empty());
+    EXPECT_FALSE(field_bool(*stylers[0], "glitchy"));
+    EXPECT_EQ(of("player").size(), 1u);
+}
+
 // ---------------------------------------------------------------- back to the editor
 
 TEST_F(Play, WinningOrF3LeadsBackToTheEditorWithTheLevel) {
