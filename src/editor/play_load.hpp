@@ -23,7 +23,8 @@
 
 namespace vk {
 
-inline constexpr const char* fallback_level_file = "fallback.lvl";
+// The level played in place of one that cannot be played, from the game's data.
+inline constexpr const char* fallback_level_file = "levels/fallback.lvl";
 
 // The play load's working values, kept in the job between its frames.
 struct PlayLoadState {
