@@ -298,15 +298,16 @@ void level_editor::draw_quick_bar() {
         d.set_colour(0xFFFFFF);
         d.text(x + 4, bar_y + 2, std::to_string((i + 1) % 10));
     }
-    // Save and load, at the top right.
-    const double bx = 1600, by = 20;
+    // Play, save and load, at the top right.
+    const double bx = 1440, by = 20;
     struct Btn {
         const char* label;
         double x;
         void (*act)(Game&);
     };
-    const Btn buttons[2] = {{"loca_save", bx, [](Game& gg) { leveleditor_save_current_level(gg); }},
-                            {"loca_load", bx + 160, [](Game& gg) { leveleditor_load_current_level(gg); }}};
+    const Btn buttons[3] = {{"loca_play", bx, [](Game& gg) { leveleditor_play_current_level(gg, true); }},
+                            {"loca_save", bx + 160, [](Game& gg) { leveleditor_save_current_level(gg); }},
+                            {"loca_load", bx + 320, [](Game& gg) { leveleditor_load_current_level(gg); }}};
     for (const Btn& b : buttons) {
         const bool over = ui_detectvmouse(g, b.x, by, b.x + 150, by + 60);
         if (over) mouse_is_over_button = true;

@@ -31,6 +31,15 @@ public:
 
 std::string alias(const std::string& id) { return id == "spike_rusty" ? "spike" : id; }
 
+// Where a game object stands against its placed object's anchor, for the kinds whose images are
+// drawn from another point than the editor's: the editor anchors a conveyor at the bottom centre of
+// its cell, the belt stands at its cell's top-left corner, 9 px lower, with its strip over the floor.
+struct SpawnShift {
+    const char* id;
+    double dx, dy;
+};
+constexpr SpawnShift spawn_shifts[] = {{"conveyor", -30, -51}};
+
 in_community_level* marker(Game& g) { return g.first<in_community_level>(); }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -175,8 +184,11 @@ void spawn_level(Game& g, PlayLoadState& s) {
         }
         LayerId layer = g.find_layer(r->preview_layer.empty() ? "Instances" : r->preview_layer);
         if (layer < 0) layer = g.add_layer(r->preview_layer, 0);
+        double sx = 0, sy = 0;
+        for (const SpawnShift& sh : spawn_shifts)
+            if (!stand_in && r->custom_tool_or_object_id == sh.id) sx = sh.dx, sy = sh.dy;
         for (const LevelPlacedObject& o : pr.objects) {
-            Instance* inst = g.create_kind(k, o.x, o.y, layer, 0, true, !stand_in);
+            Instance* inst = g.create_kind(k, o.x + sx, o.y + sy, layer, 0, true, !stand_in);
             if (stand_in && inst) {
                 auto* ph = static_cast<lvl_play_placeholder*>(inst);
                 ph->record_id = r->custom_tool_or_object_id;

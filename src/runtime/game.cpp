@@ -655,10 +655,15 @@ void Game::run_draw() {
     draw_->end_frame();
 }
 
-void Game::frame(bool draw) {
+void Game::frame_drawn_on_input() { frame_impl(false, true); }
+
+void Game::frame(bool draw) { frame_impl(draw, false); }
+
+void Game::frame_impl(bool draw, bool draw_on_input) {
     ensure_kinds();
     ++frame_number_;
     if (backend.input) backend.input->poll(input_, static_cast<int>(frame_number_));
+    draw = draw || (draw_on_input && input_.has_edges());
     if (backend.window)
         derive_pointer_positions(input_, backend.window->width(), backend.window->height(), view_, room_w_, room_h_);
     else

@@ -238,6 +238,9 @@ public:
     // ---- the frame ----
     // Runs one whole frame: input, every phase, drawing (when draw is true) and a pending room change.
     void frame(bool draw = true);
+    // As frame(false), except that a frame whose input holds an edge is drawn: the GUI reads its
+    // buttons while drawing, so a press that arrives on a catch-up frame of a stall still counts.
+    void frame_drawn_on_input();
     int64_t frame_number() const { return frame_number_; }
     // Game speed 0.5 to 2: the frame rate is 60 times it. It changes how often frames run, never
     // what one frame does.
@@ -301,6 +304,7 @@ private:
         if (!kinds.finalised() || by_kind_.size() < kinds.size()) const_cast<Game*>(this)->refresh_kinds();
     }
     void refresh_kinds();
+    void frame_impl(bool draw, bool draw_on_input);
     void make_state(size_t slot, std::shared_ptr<void> made);
     void share_state(size_t base_slot, std::shared_ptr<void> base);
     void leave_room(bool restarting);

@@ -168,6 +168,19 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(Play, APlacedConveyorRunsOverTheFloorItWasPlacedOn) {
+    place("player", 150, 810);
+    drag("wall", 0, 14, 20, 14);
+    drag("conveyor", 12, 13, 12, 13);
+    save_and_play();
+    ASSERT_EQ(of("conveyor_belt").size(), 1u);
+    Instance* belt = of("conveyor_belt")[0];
+    // Its cell is 12 across, 13 down; the strip (the image's rows 42 to 60) lies across the floor's top.
+    EXPECT_EQ(belt->x, 12 * 60);
+    EXPECT_LT(belt->y + 42, 14 * 60);
+    EXPECT_GT(belt->y + 60, 14 * 60);
+}
+
 TEST_F(Play, PlacedValuesAreHandedOver) {
     place("player", 150, 930);
     lvlobj_parent* door = place("door", 1200, 900);
