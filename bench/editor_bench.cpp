@@ -5,6 +5,7 @@
 #include "core/globals.hpp"
 #include "editor/campaigns.hpp"
 #include "editor/level_editor.hpp"
+#include "editor/level_jobs.hpp"
 #include "editor/level_file.hpp"
 #include "editor/side_bar.hpp"
 #include "editor/tools.hpp"
@@ -93,6 +94,36 @@ void BM_EditorFrameWithScreen(benchmark::State& state) {
     for (auto _ : state) g->frame(true);
 }
 BENCHMARK(BM_EditorFrameWithScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// That level saved and played: the play job's frames from the file to the level standing in its
+// room (the black room, styling, 2,200 objects with their hand-over, the grid and the wires).
+std::unique_ptr<Game> saved_level() {
+    auto g = editor_with_level();
+    leveleditor_new_campaign(*g, false, false);
+    auto& player = *get_leveleditor_database_element(*g, "player");
+    lvlobj_parent* p = create_placeholder(*g, player, 150, 1770, 0, 1, 1);
+    hlp_copy_tool_properties_to_newly_created_obj(player, *p);
+    leveleditor_save_current_level(*g);
+    for (int i = 0; i < 10 && level_job_running(*g); ++i) g->frame(false);
+    return g;
+}
+
+void BM_PlayLoad(benchmark::State& state) {
+    auto g = saved_level();
+    for (auto _ : state) {
+        leveleditor_play_current_level(*g, false);
+        while (level_job_running(*g)) g->frame(false);
+    }
+}
+BENCHMARK(BM_PlayLoad)->Unit(benchmark::kMillisecond);
+
+// One drawn frame of the played level.
+void BM_PlayedLevelFrame(benchmark::State& state) {
+    auto g = saved_level();
+    leveleditor_play_current_level(*g, false);
+    while (level_job_running(*g)) g->frame(false);
+    for (auto _ : state) g->frame(true);
+}
+BENCHMARK(BM_PlayedLevelFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vk

@@ -43,6 +43,7 @@
 #include "player/player_setup.hpp"
 #include "voice/voice_setup.hpp"
 #include "minigames/minigames.hpp"
+#include "editor/handover.hpp"
 #include "world/world_setup.hpp"
 
 namespace vk {
@@ -125,6 +126,17 @@ void setup_game(Game& g, const SetupOptions& o) {
     // The level editor: its objects, placeholders, level job and the campaign storage; it replaces
     // the catalogue as the provider of the editor seam.
     register_editor(g);
+    // The gun pickups' hand-overs belong to the mini games, beside the editor.
+    for (const char* name : {"prepforplay_gun", "prepforplay_gun_none"}) {
+        const bool none = std::string(name) == "prepforplay_gun_none";
+        play_handovers(g).scripts[name] = [none](Game&, Instance& o, const HandoverValues& v,
+                                                 leveleditor_database_element&) {
+            if (auto* gun = dynamic_cast<sh_guneditor*>(&o)) {
+                if (none) prepforplay_gun_none(*gun, handover_map(v));
+                else prepforplay_gun(*gun, handover_map(v));
+            }
+        };
+    }
     // The exits' contacts name the snail's kind, so they are registered once every kind is.
     register_exit_contacts(g);
     // The targets' hits by the kinds registered after the grid.

@@ -135,12 +135,13 @@ int run(const Options& opt) {
         int due = pacer.wait_for_frames(s);
         bool quit = false;
         for (int k = 0; k < due && !quit; ++k) {
-            // Only the last due frame is drawn; the ones before catch up on a stall.
-            bool draw = k == due - 1;
+            // Only the last due frame is drawn; the ones before catch up on a stall, drawn only when
+            // they bring input (the interfaces read their buttons while they draw).
             pacer.frame_started();
             game.set_delta_time_us(pacer.delta_us());
             game.set_fps(pacer.fps());
-            game.frame(draw);
+            if (k == due - 1) game.frame(true);
+            else game.frame_drawn_on_input();
             quit = game.input().quit_requested || game.ended();
         }
         if (quit) break;

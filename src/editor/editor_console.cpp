@@ -29,20 +29,27 @@ void lvleditor_console::on_alarm(int n) {
     if (auto c = levelstyler_palette_value(game(), "col_snail")) image_blend = static_cast<uint32_t>(*c);
 }
 
+void lvleditor_console::begin_step() {
+    Game& g = game();
+    player* p = g.first<player>();
+    snail_at_console = p && g.collision().overlaps(*p, *this) && std::fabs(p->x - x) < xrange;
+    if (!snail_at_console) return;
+    Globals& gl = g.state<Globals>();
+    if (gl.inputaction_jump.GetDownPlus() && !exists_named(g, "level_transition")) {
+        play_fx(g, "snd_beep", 0.7, 1.2);
+        // Taken before the snail's step: its movement lock swallows the jump that used the console.
+        p->lockmovement = 100;
+        gl.input_jump = gl.input_jump_pressed = false;
+        services(g).fade_to_room(g, g.room_id(target_room()));
+    }
+}
+
 void lvleditor_console::draw() {
     Game& g = game();
     Draw& d = g.draw();
     d.sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-    player* p = g.first<player>();
-    if (!p || !g.collision().overlaps(*p, *this)) return;
-    if (std::fabs(p->x - x) < xrange) {
+    if (snail_at_console) {
         d.sprite_ext(sprite_index, 1, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
-        Globals& gl = g.state<Globals>();
-        if (gl.inputaction_jump.GetDownPlus() && !exists_named(g, "level_transition")) {
-            play_fx(g, "snd_beep", 0.7, 1.2);
-            p->lockmovement = 100;
-            services(g).fade_to_room(g, g.room_id(target_room()));
-        }
         if (!last_draw) play_fx(g, "snd_click", 0.4, 2);
         last_draw = true;
     } else {

@@ -8,20 +8,26 @@
 #include "editor/level_file.hpp"
 #include "editor/placeholders.hpp"
 #include "editor/side_bar.hpp"
+#include "editor/play_load.hpp"
 #include "editor/tools.hpp"
 
 namespace vk {
 
 namespace {
 
-// The editor's answers to the lower subsystems. The play mode and the community campaigns' play
-// (the fade into a community level, the next level, replaying and the play room's level name) are
-// not part of this edition's editor: those calls keep the null answers and their log lines.
+// The editor's answers to the lower subsystems: playing the current level, the way back from the
+// play room and the next level. The community campaigns' transition and the play room's level name
+// are not part of this edition's editor: those calls keep the null answers and their log lines.
 class LevelEditorSeam : public CatalogueEditorSeam {
 public:
     bool built() const override { return true; }
     void load_leveleditor_campaignlist(Game& g) override { vk::load_leveleditor_campaignlist(g); }
     void leveleditor_save_current_level(Game& g) override { vk::leveleditor_save_current_level(g); }
+    void leveleditor_play_current_level(Game& g, bool save_first) override {
+        vk::leveleditor_play_current_level(g, save_first);
+    }
+    void fade_to_editor(Game& g, int index, bool next) override { vk::fade_to_editor(g, index, next); }
+    int determine_next_level_index(Game& g, int index) override { return vk::determine_next_level_index(g, index); }
     bool editor_pause_key(Game& g) override {
         level_editor* ed = the_level_editor(g);
         if (!ed) return false;
@@ -63,6 +69,7 @@ void register_editor(Game& g) {
     register_editor_console(g);
     register_action_buttons(g);
     register_side_bar(g);
+    register_play_load(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "editor/campaigns.hpp"
+#include "editor/level_jobs.hpp"
 #include "editor/placeholders.hpp"
 #include "runtime/instance.hpp"
 
@@ -117,34 +118,6 @@ struct LevelLoadOutcome {
     std::string error;
 };
 LevelLoadOutcome leveleditor_load_level_now(Game& g, const std::string& id, int index);
-
-// ---- the level job ----
-enum class LevelJobKind { save, load };
-
-// `lvledit_save_loader`: one save or load, one step per frame. A load first goes to the room
-// `level_editor` when not there. `follow_up` runs only after a save that succeeded.
-class lvledit_save_loader : public Instance {
-public:
-    LevelJobKind job = LevelJobKind::save;
-    std::string campaign;
-    int level_index = 0;
-    int time = 0;
-    std::string display_text;
-    bool finished = false, succeeded = false;
-    std::string error;
-    std::function<void(Game&)> follow_up;
-
-    lvledit_save_loader() { persistent = true; }
-    void step() override;
-    void draw_gui() override;
-};
-
-bool level_job_running(Game& g);
-// Starts a job for the current level of the current campaign, unless a job is running.
-lvledit_save_loader* leveleditor_save_current_level(Game& g, std::function<void(Game&)> follow_up = {});
-lvledit_save_loader* leveleditor_load_current_level(Game& g);
-// The job a campaign operation asked for, if any.
-lvledit_save_loader* start_level_job(Game& g, LevelJobRequest r);
 
 void register_level_file(Game& g);
 

@@ -1,7 +1,7 @@
 // The placeholder kinds. Each draws from its record's placed image and its per-object values every
 // frame, so a changed value shows from the next frame on. The trigger areas, glass, the gate, the
-// counters and the spawner's countdown are drawn as their rows in the catalogue's table say; the
-// kinds whose game object has several moving parts (fish, jellyfish, protector, evil snail, target)
+// counters and the spawner's countdown are drawn as their rows in the catalogue's table say; the evil
+// snail and the protector draw their game object's parts at rest; the fish, jellyfish and target
 // show the record's placed image, which paints those parts at rest.
 #include "editor/placeholders.hpp"
 
@@ -12,6 +12,7 @@
 #include "core/services.hpp"
 #include "editor/editor_world.hpp"
 #include "editor_catalogue/catalogue_sprites.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/game.hpp"
 #include "runtime/sprites.hpp"
 #include "styling/colour.hpp"
@@ -142,9 +143,41 @@ struct lvlobj_gun : lvlobj_parent {
     }
 };
 
-struct lvlobj_evilsnail : lvlobj_parent {};
+// The evil snail as it stands: its body in the trap colour under its shell in the outline colour.
+struct lvlobj_evilsnail : lvlobj_parent {
+    void draw() override {
+        Game& g = game();
+        Draw& d = g.draw();
+        const SpriteId body = g.sprites.find("spr_evil_snail_body"), shell = g.sprites.find("spr_evil_snail_shell");
+        if (body == no_sprite || shell == no_sprite) {
+            draw_self();
+            return;
+        }
+        d.sprite_ext(body, image_index, x, y, 1, image_yscale, image_angle, pal(g, "col_traps"), image_alpha);
+        d.sprite_ext(shell, image_index, x, y, 1, image_yscale, image_angle, pal(g, "col_wall_outline"), image_alpha);
+    }
+};
+// The protector at rest: its booster housing, its body and its eye drifting to the right.
 struct lvlobj_protector : lvlobj_parent {
-    void step() override { image_blend = pal(game(), "col_traps"); }
+    double eye_time = 0;
+    void create() override {
+        lvlobj_parent::create();
+        image_blend = pal(game(), "col_traps");
+        eye_time = game().fx_rng.random(1000);
+    }
+    void draw() override {
+        Game& g = game();
+        Draw& d = g.draw();
+        const SpriteId body = g.sprites.find("spr_protector"), housing = g.sprites.find("spr_protector_housing");
+        if (body == no_sprite) {
+            draw_self();
+            return;
+        }
+        if (housing != no_sprite) d.sprite_ext(housing, 0, x, y, 1, 1, 0, image_blend, image_alpha);
+        d.sprite_ext(body, 0, x, y, 1, 1, 0, image_blend, image_alpha);
+        const double reach = 8 * std::pow(std::sin(eye_time / 30), 4);
+        d.sprite_ext(body, 1, x + reach, y, 1, 1, 0, 0xFFFFFF, image_alpha);
+    }
 };
 struct lvlobj_fish : lvlobj_parent {};
 struct lvlobj_jellyfish : lvlobj_parent {};

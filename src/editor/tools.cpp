@@ -263,12 +263,16 @@ void hlp_show_placement_preview(Game& g, level_editor& ed, leveleditor_database_
     const double t = static_cast<double>(g.frame_number()) * 1000.0 / 60.0;
     const double pulse = 0.7 + 0.3 * std::sin(t / 100);
     ed.preview_sprite_index_once_placed = s;
-    if (r.custom_draw == "leveleditor_database_antenna_draw") {
-        PreviewContext pc{ed.created_inst_x, ed.created_inst_y, pulse, static_cast<int64_t>(t)};
-        leveleditor_database_antenna_draw(g, r, pc);
-    } else {
-        hlp_draw_regular_sprite(g, ed, r, pulse);
+    PreviewContext pc{ed.created_inst_x, ed.created_inst_y, pulse, static_cast<int64_t>(t)};
+    pc.cursor_x = gl.cursor_in_level_x;
+    pc.cursor_y = gl.cursor_in_level_y;
+    // The path being laid: the last point of the path of the record's number.
+    if (const Property* id = r.property("path_id")) {
+        const auto& paths = editor_world(g).lvl_paths;
+        auto it = paths.find(static_cast<int>(std::lround(id->value)));
+        if (it != paths.end() && !it->second.empty()) pc.path_last_point = {{it->second.back().x, it->second.back().y}};
     }
+    if (!leveleditor_database_custom_draw(g, r, pc)) hlp_draw_regular_sprite(g, ed, r, pulse);
 }
 
 void hlp_copy_tool_properties_to_newly_created_obj(const leveleditor_database_element& r, lvlobj_parent& p) {

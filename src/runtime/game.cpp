@@ -252,6 +252,12 @@ const RoomDef* Game::room_def(RoomId id) const {
     return &rooms_[static_cast<size_t>(id)];
 }
 
+void Game::set_room_size(RoomId id, int w, int h) {
+    if (id < 0 || static_cast<size_t>(id) >= rooms_.size()) return;
+    rooms_[static_cast<size_t>(id)].width = w;
+    rooms_[static_cast<size_t>(id)].height = h;
+}
+
 const std::string& Game::room_name() const {
     static const std::string none;
     const RoomDef* d = room_def(room_);
@@ -649,10 +655,15 @@ void Game::run_draw() {
     draw_->end_frame();
 }
 
-void Game::frame(bool draw) {
+void Game::frame_drawn_on_input() { frame_impl(false, true); }
+
+void Game::frame(bool draw) { frame_impl(draw, false); }
+
+void Game::frame_impl(bool draw, bool draw_on_input) {
     ensure_kinds();
     ++frame_number_;
     if (backend.input) backend.input->poll(input_, static_cast<int>(frame_number_));
+    draw = draw || (draw_on_input && input_.has_edges());
     if (backend.window)
         derive_pointer_positions(input_, backend.window->width(), backend.window->height(), view_, room_w_, room_h_);
     else

@@ -194,6 +194,8 @@ public:
     const std::vector<RoomDef>& rooms() const { return rooms_; }
     RoomId room_id(const std::string& name) const;  // no_room when unknown
     const RoomDef* room_def(RoomId id) const;
+    // The size the room has from its next start on (rooms whose size a loader decides).
+    void set_room_size(RoomId id, int w, int h);
     RoomId room() const { return room_; }
     const std::string& room_name() const;
     int room_width() const { return room_w_; }
@@ -238,6 +240,9 @@ public:
     // ---- the frame ----
     // Runs one whole frame: input, every phase, drawing (when draw is true) and a pending room change.
     void frame(bool draw = true);
+    // As frame(false), except that a frame whose input holds an edge is drawn: the GUI reads its
+    // buttons while drawing, so a press that arrives on a catch-up frame of a stall still counts.
+    void frame_drawn_on_input();
     int64_t frame_number() const { return frame_number_; }
     // Game speed 0.5 to 2: the frame rate is 60 times it. It changes how often frames run, never
     // what one frame does.
@@ -301,6 +306,7 @@ private:
         if (!kinds.finalised() || by_kind_.size() < kinds.size()) const_cast<Game*>(this)->refresh_kinds();
     }
     void refresh_kinds();
+    void frame_impl(bool draw, bool draw_on_input);
     void make_state(size_t slot, std::shared_ptr<void> made);
     void share_state(size_t base_slot, std::shared_ptr<void> base);
     void leave_room(bool restarting);

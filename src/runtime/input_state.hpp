@@ -71,6 +71,21 @@ struct InputState {
     // The window lost the keyboard focus in this frame (another window took it).
     bool focus_lost = false;
 
+    // Whether this frame holds an edge (a press, a release, a wheel turn, typed text, a lost focus).
+    bool has_edges() const {
+        auto edge = [](const auto& b) { return b.pressed || b.released; };
+        for (const auto& k : keys)
+            if (edge(k)) return true;
+        for (const auto& m : mouse)
+            if (edge(m)) return true;
+        for (const auto& p : pads)
+            for (const auto& b : p.buttons)
+                if (edge(b)) return true;
+        for (const auto& t : touch)
+            if (edge(t)) return true;
+        return wheel_up || wheel_down || !typed.empty() || focus_lost;
+    }
+
     // A new frame: every edge of the last one (pressed, released, wheel turns, typed characters,
     // any key pressed) is gone; held state stays. Every input source starts its frame with it.
     void clear_edges() {

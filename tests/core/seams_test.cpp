@@ -127,10 +127,11 @@ TEST(Seams, ACallIntoASubsystemThatIsNotBuiltIsLoggedOncePerCall) {
     // The voice is built in the game; its null implementation still answers where none is installed.
     VoiceLines null_voice;
     MenuSeam null_menus;
+    EditorSeam null_editor;
     for (int k = 0; k < 3; ++k) {
         EXPECT_FALSE(null_voice.aivl_play(g, "idle", 2));
         null_menus.open_close_pause_menu(g);
-        EXPECT_EQ(editor_seam(g).determine_next_level_index(g, 4), -1);
+        EXPECT_EQ(null_editor.determine_next_level_index(g, 4), -1);
     }
     null_voice.aivl_event_win(g);
     EXPECT_EQ(count("not built: voice lines: aivl_play"), 1);

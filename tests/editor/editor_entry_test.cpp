@@ -35,6 +35,12 @@ TEST(EditorConsole, AJumpAtTheConsoleOpensTheShippedCampaignsLevel) {
     h.frames(20, true);
     h.input->add({h.next_frame(), ScriptedInput::Event::key_down, 32});
     h.input->add({h.next_frame() + 2, ScriptedInput::Event::key_up, 32});
+    // The jump that uses the console is the console's: the snail stays on the floor.
+    const double floor_y = p->y;
+    for (int i = 0; i < 20 && g.room_name() == "demo_room"; ++i) {
+        h.frames(1, true);
+        if (g.room_name() == "demo_room") EXPECT_GE(p->y, floor_y - 0.5) << "frame " << i;
+    }
     for (int i = 0; i < 400 && g.room_name() != "level_editor"; ++i) h.frames(1, true);
     ASSERT_EQ(g.room_name(), "level_editor");
     for (int i = 0; i < 100 && (level_job_running(g) || g.count(g.kinds.find("lvlobj_parent")) == 0); ++i) h.frames(1, true);

@@ -8,6 +8,7 @@
 #include "core/seams.hpp"
 #include "editor/editor_world.hpp"
 #include "editor_fixture.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 namespace {
@@ -437,6 +438,32 @@ TEST(HiddenSequence, SevenLettersInTimeSwitchThePlayerImageOnce) {
     EXPECT_EQ(placed->image_blend, 0xFFFFFFu);
     type("QUORTEB", 10);
     EXPECT_EQ(room.ed->hidden_key_progress, -1);
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+// The hover preview goes through the catalogue's drawers: the fish is put together from its four
+// parts, where an entry without a drawer of its own shows its one placed image.
+TEST(PlacementPreview, EntriesWithADrawerOfTheirOwnAreDrawnByIt) {
+    test::EditorRoom room;
+    Draw& d = room.g().draw();
+    auto hover = [&](const std::string& id) {
+        leveleditor_database_element& r = room.rec(id);
+        room.cursor_cell(10, 8);
+        d.begin_frame();
+        d.flush();
+        const int64_t before = d.triangles();
+        run_tool_script(room.g(), *room.ed, r.placement_script, r, 4);
+        d.end_frame();
+        return d.triangles() - before;
+    };
+    const int64_t plain = hover("bubble");
+    ASSERT_GT(plain, 0);
+    EXPECT_GE(hover("fish"), 4 * plain);
 }
 
 }  // namespace

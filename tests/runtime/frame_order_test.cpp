@@ -47,5 +47,29 @@ TEST(FrameOrder, PhasesRunInOrderForEveryInstance) {
     EXPECT_EQ(g.state<Recorder>().calls, want);
 }
 
+// A stalled window catches up on frames it does not draw; one that brings a press or a release is
+// drawn, so an interface that reads its buttons while drawing never misses one.
+TEST(FrameOrder, CatchUpFramesAreDrawnWhenTheyBringInput) {
+    test::Harness h;
+    Game& g = h.g();
+    g.kinds.add<probe>("probe");
+    RoomDef r;
+    r.name = "r";
+    g.add_room(r);
+    g.start(0);
+    g.create<probe>(0, 0, "Instances")->tag = "p";
+    const int press = h.next_frame() + 2, release = press + 3;
+    h.input->add({press, ScriptedInput::Event::mouse_down, 1});
+    h.input->add({release, ScriptedInput::Event::mouse_up, 1});
+    std::vector<int> drawn;
+    for (int k = 0; k < 8; ++k) {
+        g.state<Recorder>().calls.clear();
+        g.frame_drawn_on_input();
+        for (const std::string& c : g.state<Recorder>().calls)
+            if (c == "p:gui") drawn.push_back(static_cast<int>(g.frame_number()));
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{press, release}));
+}
+
 }  // namespace
 }  // namespace vk
