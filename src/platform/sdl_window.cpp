@@ -156,13 +156,13 @@ void SdlWindow::set_swap_interval(int interval) {
 }
 
 void SdlWindow::present() {
+    if (presented_ && pending_fullscreen_ >= 0) {
+        const bool on = pending_fullscreen_ == 1;
+        pending_fullscreen_ = -1;
+        set_fullscreen(on);
+    }
     SDL_GL_SwapWindow(window_);
-    if (presented_) return;
     presented_ = true;
-    if (pending_fullscreen_ < 0) return;
-    const bool on = pending_fullscreen_ == 1;
-    pending_fullscreen_ = -1;
-    set_fullscreen(on);
 }
 
 // ---- The renderer of the window: OpenGL on the window's context ----

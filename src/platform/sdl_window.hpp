@@ -38,8 +38,8 @@ public:
     void set_position(int x, int y) override;
     // Full screen is the desktop's full screen: the display keeps its mode, the window covers it.
     // Before the first frame is shown a switch is only noted (and read back as made) and is made
-    // after that frame: the window system's answer to it is waited for, up to a tenth of a second
-    // where no window manager answers, and the first frame does not wait for it.
+    // as the second frame is shown: the window system's answer to it is waited for, up to a tenth
+    // of a second where no window manager answers, and the first frame does not wait for it.
     bool fullscreen() const override;
     void set_fullscreen(bool on) override;
     std::string caption() const override;

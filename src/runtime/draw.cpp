@@ -29,7 +29,9 @@ Draw::Draw(Game& g) : game_(g) {
         discard_ = std::make_unique<NullRenderer>();
         r_ = discard_.get();
     }
-    atlas_ = std::make_unique<SpriteAtlas>(*r_);
+    // Pages of 1024 px: sprites are painted as rooms show them, so a room's few hold a page or two
+    // of 4 MB, not one of 16 MB mostly empty.
+    atlas_ = std::make_unique<SpriteAtlas>(*r_, 1024);
     batch_.reserve(6 * 1024);
 }
 
