@@ -56,7 +56,6 @@ void BM_StartupToStartScreen(benchmark::State& state) {
         state.ResumeTiming();
         Game g{make_headless_backends(o)};
         setup_game(g);
-        g.draw().build_atlas();
         g.start(g.room_id(start_room_name()));
         int n = 0;
         while (g.room_name() != "main_menu_dark" && n < 100) {

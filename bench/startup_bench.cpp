@@ -20,8 +20,7 @@ void BM_StartupToFirstFrameHeadless(benchmark::State& st) {
     for (auto _ : st) {
         auto g = std::make_unique<Game>(make_headless_backends());
         setup_game(*g);
-        make_start_music_ahead(*g);  // as the game does
-        g->draw().build_atlas();
+        make_start_music_ahead(*g);  // as the game does; its sprites are painted as they first show
         g->start(g->room_id(start_room_name()));
         g->frame(true);
         benchmark::DoNotOptimize(g->frame_number());
@@ -33,7 +32,8 @@ void BM_StartupToFirstFrameHeadless(benchmark::State& st) {
 BENCHMARK(BM_StartupToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ten room changes from the start room, each followed by ten frames: the worst frame (a change, a
-// first play of a track, sprites painted on first use) in a fresh game each iteration.
+// first play of a track, sprites painted on first use) in a fresh game each iteration. Headless
+// frames wait for a track made ahead, so a first play of a track counts here in full.
 void BM_WorstFrameOverTenRoomChangesHeadless(benchmark::State& st) {
     using Clock = std::chrono::steady_clock;
     double worst_ms = 0;
@@ -41,7 +41,6 @@ void BM_WorstFrameOverTenRoomChangesHeadless(benchmark::State& st) {
         st.PauseTiming();
         auto g = std::make_unique<Game>(make_headless_backends());
         setup_game(*g);
-        g->draw().build_atlas();
         g->start(g->room_id(start_room_name()));
         g->frame(true);
         st.ResumeTiming();

@@ -70,13 +70,23 @@ double peak_mb() {
 }
 
 // A minimal OpenGL program: a window with its context, one cleared frame shown, then a second of
-// frames, as the game's own window shows them.
-ChildFigures minimal_gl(Clock::time_point t0) {
+// frames, as the game's own window shows them. At 1280 by 720, or (game_size) as the game's window
+// is at start: opened at its first size, then the display's size and full screen, as the game
+// without a settings file does.
+ChildFigures minimal_gl(Clock::time_point t0, bool game_size) {
     ChildFigures f;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return f;
+    SDL_Rect usable{};
+    if (game_size && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    const WindowSize size = game_size ? initial_window_size(usable.w, usable.h) : WindowSize{1280, 720};
     std::string error;
-    auto w = SdlWindow::open(1280, 720, "minimal", error);
+    auto w = SdlWindow::open(size.w, size.h, "minimal", error);
     if (!w) return f;
+    if (game_size) {
+        w->set_fullscreen(true);
+        w->set_size(w->display_width(), w->display_height());
+        w->set_position(0, 0);
+    }
     for (int k = 0; k < 60; ++k) {
         glClearColor(0.1f, 0.1f, 0.2f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -121,7 +131,6 @@ ChildFigures game(Clock::time_point t0, const char* language) {
         setup_game(g);
         make_start_music_ahead(g);
         g.sounds().set_wait_for_made_ahead(false);
-        g.draw().build_atlas();
         g.start(g.room_id(start_room_name()));
         g.frame(true);
         window->present();
@@ -158,7 +167,8 @@ ChildFigures game(Clock::time_point t0, const char* language) {
 
 // Runs one of the two in a fresh process, the game with the given system language; false when it
 // could not run.
-bool in_child(bool full_game, const char* language, ChildFigures& out) {
+// which: 0 the minimal program at 1280 by 720, 3 the minimal program at the game's size, else the game.
+bool in_child(int which, const char* language, ChildFigures& out) {
     int fd[2];
     if (pipe(fd) != 0) return false;
     const Clock::time_point t0 = Clock::now();
@@ -166,7 +176,7 @@ bool in_child(bool full_game, const char* language, ChildFigures& out) {
     if (pid < 0) return false;
     if (pid == 0) {
         close(fd[0]);
-        ChildFigures f = full_game ? game(t0, language) : minimal_gl(t0);
+        ChildFigures f = which == 0 || which == 3 ? minimal_gl(t0, which == 3) : game(t0, language);
         ssize_t n = write(fd[1], &f, sizeof f);
         _exit(n == static_cast<ssize_t>(sizeof f) ? 0 : 1);
     }
@@ -179,7 +189,9 @@ bool in_child(bool full_game, const char* language, ChildFigures& out) {
     return n == static_cast<ssize_t>(sizeof out) && out.first_frame_ms >= 0;
 }
 
-// Arg 0: the minimal program; 1: the game in English; 2: the game in Simplified Chinese.
+// Arg 0: the minimal program; 1: the game in English; 2: the game in Simplified Chinese; 3: the
+// minimal program in a window of the game's size and full screen (the fair scale for the game's
+// peak memory, whose frame buffers have the display's size).
 void BM_WindowStartupAndPeak(benchmark::State& st) {
     if (!std::getenv("DISPLAY")) {
         st.SkipWithError("no X display (run under xvfb-run)");
@@ -191,7 +203,7 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
     int runs = 0;
     for (auto _ : st) {
         ChildFigures f;
-        if (!in_child(which != 0, language, f)) {
+        if (!in_child(which, language, f)) {
             st.SkipWithError("the child process did not open its window");
             return;
         }
@@ -203,12 +215,12 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
     }
     st.counters["first_frame_ms"] = first_frame / runs;
     st.counters["peak_MB"] = peak / runs;
-    if (which != 0) {
+    if (which == 1 || which == 2) {
         st.counters["worst_room_change_frame_ms"] = worst_change;
         st.counters["median_frame_ms"] = median / runs;
     }
 }
-BENCHMARK(BM_WindowStartupAndPeak)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowStartupAndPeak)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vk

@@ -90,10 +90,10 @@ int run(const Options& opt) {
 
     vk::Game game(b);
     vk::setup_game(game);
-    // Made while the sprites are painted; the first frames do not wait for them.
+    // Made on worker threads while the game starts; the frames do not wait for them. The sprites
+    // are painted as rooms first show them.
     vk::make_start_music_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
-    game.draw().build_atlas();
     // Room files that could not be used are said at once; the game goes on without them. Rooms
     // with no file yet play as empty rooms: one line for them all.
     const vk::RoomLoadReport& report = game.state<vk::RoomLoadReport>();

@@ -96,9 +96,16 @@ void SdlWindow::set_position(int x, int y) {
     if (cx != x || cy != y) SDL_SetWindowPosition(window_, x, y);
 }
 
-bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool SdlWindow::fullscreen() const {
+    if (pending_fullscreen_ >= 0) return pending_fullscreen_ == 1;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 void SdlWindow::set_fullscreen(bool on) {
+    if (!presented_) {
+        pending_fullscreen_ = on ? 1 : 0;
+        return;
+    }
     if (on == fullscreen()) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         std::fprintf(stderr, "varnok: full screen not changed: %s\n", SDL_GetError());
@@ -148,7 +155,15 @@ void SdlWindow::set_swap_interval(int interval) {
         std::fprintf(stderr, "varnok: swap interval %d not available: %s\n", interval, SDL_GetError());
 }
 
-void SdlWindow::present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::present() {
+    if (presented_ && pending_fullscreen_ >= 0) {
+        const bool on = pending_fullscreen_ == 1;
+        pending_fullscreen_ = -1;
+        set_fullscreen(on);
+    }
+    SDL_GL_SwapWindow(window_);
+    presented_ = true;
+}
 
 // ---- The renderer of the window: OpenGL on the window's context ----
 std::shared_ptr<Renderer> make_window_renderer() {

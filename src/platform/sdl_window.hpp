@@ -37,6 +37,9 @@ public:
     int y() const override;
     void set_position(int x, int y) override;
     // Full screen is the desktop's full screen: the display keeps its mode, the window covers it.
+    // Before the first frame is shown a switch is only noted (and read back as made) and is made
+    // as the second frame is shown: the window system's answer to it is waited for, up to a tenth
+    // of a second where no window manager answers, and the first frame does not wait for it.
     bool fullscreen() const override;
     void set_fullscreen(bool on) override;
     std::string caption() const override;
@@ -69,6 +72,8 @@ private:
     SDL_GLContext context_ = nullptr;
     bool vsync_ = true;
     int interval_ = -2;  // none applied yet
+    bool presented_ = false;
+    int pending_fullscreen_ = -1;  // 0 or 1: a switch noted before the first frame
 };
 
 // The renderer that draws into the window; needs the window's context current.

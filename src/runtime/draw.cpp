@@ -29,7 +29,9 @@ Draw::Draw(Game& g) : game_(g) {
         discard_ = std::make_unique<NullRenderer>();
         r_ = discard_.get();
     }
-    atlas_ = std::make_unique<SpriteAtlas>(*r_);
+    // Pages of 1024 px: sprites are painted as rooms show them, so a room's few hold a page or two
+    // of 4 MB, not one of 16 MB mostly empty.
+    atlas_ = std::make_unique<SpriteAtlas>(*r_, 1024);
     batch_.reserve(6 * 1024);
 }
 
@@ -44,6 +46,11 @@ Draw::~Draw() {
 
 void Draw::begin_frame() {
     batch_.clear();
+    // The first drawn frame in a room (the room changes between frames, so a new room is seen here).
+    if (game_.room() != prepared_room_) {
+        prepared_room_ = game_.room();
+        prepare_room_sprites();
+    }
     int fw = 1920, fh = 1080;
     if (game_.backend.window) {
         fw = std::max(1, game_.backend.window->frame_width());
@@ -343,6 +350,16 @@ void Draw::drawing_area(double& x0, double& y0, double& x1, double& y1) const {
 // ---------------------------------------------------------------- sprites
 
 void Draw::build_atlas() { atlas_->build(game_.sprites); }
+
+void Draw::prepare_room_sprites() {
+    std::vector<SpriteDef*> todo;
+    for (const Instance* i : game_.instances()) {
+        const SpriteId s = i->sprite_index;
+        if (!i->removed() && game_.sprites.valid(s) && game_.sprites.get(s).regions.empty())
+            todo.push_back(&game_.sprites.get_mut(s));
+    }
+    atlas_->build(todo);
+}
 
 // Only pages made from now on take the new size.
 void Draw::set_atlas_page_size(int px) { atlas_->set_page_size(std::clamp(px, 256, 8192)); }

@@ -92,6 +92,10 @@ public:
     // Paints every sprite that has a painter into atlas pages. Optional: a sprite not painted yet
     // is painted the first time it is drawn.
     void build_atlas();
+    // Paints, on worker threads, the sprites of the room's instances that are not painted yet:
+    // done by the first drawn frame of each room, so that a room's own sprites are not painted
+    // one by one as they first show.
+    void prepare_room_sprites();
     void set_atlas_page_size(int px);
     // The texture region of a frame (after painting it when needed); nullptr when it has none.
     const SpriteDef::Region* sprite_region(SpriteId s, double frame);
@@ -336,6 +340,7 @@ private:
     Renderer* r_;
     std::unique_ptr<Renderer> discard_;  // used when the game has no renderer
     std::unique_ptr<SpriteAtlas> atlas_;
+    RoomId prepared_room_ = no_room;  // the room whose sprites prepare_room_sprites() painted
 
     // Pending triangles.
     std::vector<Vertex> batch_;

@@ -260,10 +260,14 @@ std::string FileSystem::user_path(const std::string& name) const { return inside
 std::string FileSystem::data_path(const std::string& name) const { return inside(data_dir_, name); }
 
 std::string FileSystem::resolve_read(const std::string& name) const {
+    if (!safe_relative(name)) return {};
     std::error_code ec;
     for (const std::string* root : {&user_dir_, &data_dir_}) {
-        std::string p = inside(*root, name);
-        if (!p.empty() && fs::is_regular_file(p, ec)) return p;
+        if (root->empty()) continue;
+        // The file's presence first (one look-up), its place under the root only for a file that
+        // is there: most names asked for at start-up are of files that are not.
+        fs::path p = fs::path(*root) / with_slashes(name);
+        if (fs::is_regular_file(p, ec) && resolves_inside(*root, p)) return p.string();
     }
     return {};
 }

@@ -128,6 +128,10 @@ void Sounds::unload(SoundAsset a) {
 }
 
 VoiceId Sounds::play(SoundAsset a, double priority, bool loop) {
+    // A looping track that is not made yet is made on a worker thread rather than in this frame;
+    // when not waiting for such work it plays as nothing until made, and its controller, which
+    // keeps its track playing, starts it on a later frame.
+    if (loop && valid(a) && def(a).group == SoundGroup::music) make_ahead(a);
     if (!load(a)) return -1;
     const Entry& e = entries_[static_cast<size_t>(a)];
     VoiceId v = device()->play(e.sound, priority, loop, e.def.group);

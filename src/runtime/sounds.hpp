@@ -68,7 +68,8 @@ public:
     void unload(SoundAsset a);
 
     // Starts a voice at the asset's gain in the asset's group; -1 when nothing plays (unknown
-    // asset, no device, a lost priority contest, a sound that cannot load).
+    // asset, no device, a lost priority contest, a sound that cannot load). A looping generated
+    // asset of the music group is made ahead (see make_ahead) at its first play.
     VoiceId play(SoundAsset a, double priority, bool loop);
     VoiceId play(const std::string& name, double priority, bool loop);
     VoiceId play_at(SoundAsset a, const Emitter& e, double priority, bool loop);

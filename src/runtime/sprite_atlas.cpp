@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 namespace vk {
 
@@ -216,11 +217,17 @@ bool SpriteAtlas::ensure(SpriteDef& s) {
 }
 
 void SpriteAtlas::build(Sprites& sprites) {
+    std::vector<SpriteDef*> all;
+    for (size_t i = 0; i < sprites.size(); ++i) all.push_back(&sprites.get_mut(static_cast<SpriteId>(i)));
+    build(all);
+}
+
+void SpriteAtlas::build(const std::vector<SpriteDef*>& sprites) {
     std::vector<SpriteDef*> todo;
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        SpriteDef& s = sprites.get_mut(static_cast<SpriteId>(i));
-        if (s.regions.empty() && s.paint && s.frames > 0) todo.push_back(&s);
-    }
+    std::unordered_set<const SpriteDef*> seen;
+    for (SpriteDef* s : sprites)
+        if (s->regions.empty() && s->paint && s->frames > 0 && seen.insert(s).second) todo.push_back(s);
+    if (todo.empty()) return;
     std::stable_sort(todo.begin(), todo.end(), [](const SpriteDef* a, const SpriteDef* b) { return a->height > b->height; });
     // Painters draw from their own data only, so the frames are painted on worker threads, a few
     // megabytes of canvases at a time; they are then packed and uploaded here, in the same order

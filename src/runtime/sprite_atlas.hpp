@@ -72,6 +72,8 @@ public:
 
     // Paints every sprite that has a painter and no regions yet, tallest first for tight shelves.
     void build(Sprites& sprites);
+    // The same for the given sprites only (repeats and sprites already painted are skipped).
+    void build(const std::vector<SpriteDef*>& sprites);
     // Paints one sprite when it has a painter and no regions yet; false when it cannot be drawn.
     bool ensure(SpriteDef& s);
     // A sprite made from an image at run time: frames side by side, each its own texture.

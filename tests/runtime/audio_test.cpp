@@ -386,6 +386,45 @@ TEST(Sounds, PlaysOfAnAssetStillBeingMadeWaitOnlyWhenTold) {
     }
 }
 
+// A looping track's first play makes it on a worker thread, never in the frame that plays it: not
+// waiting, that play is silent and a later one plays it; waiting, the play returns with it made.
+// Whatever else plays (a jingle, a looping effect) is made where it is played, as before.
+TEST(Sounds, AFirstPlayOfALoopingTrackMakesItOffThePlayingThread) {
+    for (bool wait : {false, true}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        test::Harness h;
+        Sounds& snd = h.g().sounds();
+        snd.set_wait_for_made_ahead(wait);
+        const std::thread::id here = std::this_thread::get_id();
+        auto made_here = std::make_shared<std::atomic<int>>(0);
+        auto asset = [&](const char* name, SoundGroup group) {
+            return snd.add_generated(name, [made_here, here] {
+                if (std::this_thread::get_id() == here) ++*made_here;
+                Pcm p;
+                p.samples = tone(0.5);
+                p.rate = 1000;
+                return p;
+            }, group);
+        };
+        SoundAsset track = asset("track", SoundGroup::music);
+        SoundAsset jingle = asset("jingle", SoundGroup::music);
+        SoundAsset hum = asset("hum", SoundGroup::fx);
+        VoiceId v = snd.play(track, 1, true);
+        if (!wait) {
+            EXPECT_EQ(v, -1);
+            for (int tries = 0; tries < 500 && v < 0; ++tries) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                v = snd.play(track, 1, true);
+            }
+        }
+        EXPECT_GE(v, 0);
+        EXPECT_EQ(made_here->load(), 0);
+        EXPECT_GE(snd.play(jingle, 1, false), 0);
+        EXPECT_GE(snd.play(hum, 1, true), 0);
+        EXPECT_EQ(made_here->load(), 2);
+    }
+}
+
 TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
     test::Harness h;
     Game& g = h.g();

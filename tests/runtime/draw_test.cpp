@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -223,6 +224,49 @@ TEST_F(DrawFixture, SpritesArePaintedOnceOnFirstDrawAndMaskOnlySpritesDrawNothin
     EXPECT_LT(regs[0].u0, regs[0].u1);
     EXPECT_TRUE(game->sprites.get(m).regions.empty());
     EXPECT_EQ(d().triangles() - before, 4);
+}
+
+// The first drawn frame in a room paints every frame of the sprites its instances hold, shown or
+// not, in one go; a sprite no instance holds, or one taken up later in the room, waits for its
+// first draw; a room entered again later paints what its instances then hold.
+TEST_F(DrawFixture, TheFirstDrawnFrameInARoomPaintsTheSpritesOfItsInstances) {
+    std::atomic<int> painted_frames{0};
+    auto counted = [&painted_frames](const std::string& name, int frames) {
+        SpriteDef s = painted(name, 12, 10, rgba(9, 9, 9), frames);
+        s.paint = [&painted_frames](Canvas& c, int) {
+            ++painted_frames;
+            c.fill(rgba(9, 9, 9));
+        };
+        return s;
+    };
+    SpriteId held = game->sprites.add(counted("held", 3));
+    SpriteId later = game->sprites.add(counted("later", 1));
+    SpriteId unused = game->sprites.add(counted("unused", 2));
+    game->kinds.add<painter_probe>("painter_probe");
+    start_room();
+    RoomDef second;
+    second.name = "second";
+    game->add_room(second);
+    auto* i = game->create<painter_probe>(0, 0, "Instances");
+    i->sprite_index = held;
+    i->visible = false;
+    game->frame(false);  // not drawn: nothing is painted
+    EXPECT_TRUE(game->sprites.get(held).regions.empty());
+    game->frame(true);
+    EXPECT_EQ(game->sprites.get(held).regions.size(), 3u);
+    EXPECT_EQ(painted_frames.load(), 3);
+    i->sprite_index = later;
+    game->frame(true);
+    EXPECT_TRUE(game->sprites.get(later).regions.empty());
+    // Persistent, it is in the next room with the sprite it holds now.
+    i->persistent = true;
+    game->goto_room("second");
+    game->frame(false);  // the change comes at the end of a frame
+    ASSERT_EQ(game->room_name(), "second");
+    game->frame(true);
+    EXPECT_EQ(game->sprites.get(later).regions.size(), 1u);
+    EXPECT_TRUE(game->sprites.get(unused).regions.empty());
+    EXPECT_EQ(painted_frames.load(), 4);
 }
 
 TEST(SpriteAtlas, PacksWithoutOverlapAndGivesOversizedFramesTheirOwnPage) {
