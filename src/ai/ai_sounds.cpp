@@ -35,14 +35,9 @@ const Effect badball_shot{28, recipe_badball_shot};
 
 void register_ai_sounds(Game& g) {
     using namespace ai_sounds;
-    const struct {
-        const char* name;
-        const Effect& effect;
-        bool loop;
-    } sounds[] = {
+    add_effect_sounds(g, {
             {"snd_badball_shot", badball_shot, false},
-    };
-    for (const auto& s : sounds) add_effect_sound(g, s.name, s.effect, 1, s.loop);
+    });
 }
 
 }  // namespace vk

@@ -204,11 +204,7 @@ const Effect level_transition{30, recipe_level_transition}, entering_secret{31, 
 
 void register_core_sounds(Game& g) {
     using namespace core_sounds;
-    const struct {
-        const char* name;
-        const Effect& effect;
-        bool loop;
-    } sounds[] = {
+    add_effect_sounds(g, {
             {"snd_beep", beep, false},
             {"snd_click", click, false},
             {"snd_pickup", pickup, false},
@@ -221,8 +217,7 @@ void register_core_sounds(Game& g) {
             {"snd_entering_secret", entering_secret, false},
             {"snd_shortcut", shortcut, false},
             {"snd_game_start", game_start, false},
-    };
-    for (const auto& s : sounds) add_effect_sound(g, s.name, s.effect, 1, s.loop);
+    });
 }
 
 }  // namespace vk

@@ -275,19 +275,14 @@ const Effect icicle_fall{29, recipe_icicle_fall};
 
 void register_element_sounds(Game& g) {
     using namespace element_sounds;
-    const struct {
-        const char* name;
-        const Effect& effect;
-        bool loop;
-    } sounds[] = {
+    add_effect_sounds(g, {
             {"snd_spike_rise", spike_rise, false},
             {"snd_laser", laser, false},
             {"snd_conveyor", conveyor, true},
             {"snd_laser_loop", laser_hum, true},
             {"snd_block_fall", block_fall, false},
             {"snd_block_fall_underwater", block_fall_underwater, false},
-    };
-    for (const auto& s : sounds) add_effect_sound(g, s.name, s.effect, 1, s.loop);
+    });
     // Four takes of each block break, five of the spike (and the same under water), three of an
     // icicle breaking loose.
     for (uint64_t take = 1; take <= 4; ++take) {

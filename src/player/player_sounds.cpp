@@ -99,19 +99,14 @@ const Effect jump{0, recipe_jump}, land{1, recipe_land}, death_burst{2, recipe_d
 
 void register_player_sounds(Game& g) {
     using namespace player_sounds;
-    const struct {
-        const char* name;
-        const Effect& effect;
-        bool loop;
-    } sounds[] = {
+    add_effect_sounds(g, {
             {"snd_jump", jump, false},
             {"snd_land", land, false},
             {"snd_death_burst", death_burst, false},
             {"snd_bubble_pop", bubble_pop, false},
             {"snd_splash", splash, false},
             {"snd_hum", hum, true},
-    };
-    for (const auto& s : sounds) add_effect_sound(g, s.name, s.effect, 1, s.loop);
+    });
 }
 
 }  // namespace vk

@@ -27,4 +27,8 @@ SoundAsset add_effect_sound(Game& g, const std::string& name, const Effect& e, u
     return add_sound_recipe(g, std::move(r));
 }
 
+void add_effect_sounds(Game& g, std::initializer_list<EffectSound> sounds) {
+    for (const EffectSound& s : sounds) add_effect_sound(g, s.name, s.effect, 1, s.loop);
+}
+
 }  // namespace vk

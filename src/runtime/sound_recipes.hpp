@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -39,5 +40,13 @@ SoundAsset add_sound_recipe(Game& g, SoundRecipe r, const std::string& folder = 
 
 // An effect's take under a name, made at the synthesiser's rate.
 SoundAsset add_effect_sound(Game& g, const std::string& name, const Effect& e, uint64_t seed, bool loop = false);
+
+// A subsystem's table of effects, each registered as its first take.
+struct EffectSound {
+    const char* name;
+    const Effect& effect;
+    bool loop = false;
+};
+void add_effect_sounds(Game& g, std::initializer_list<EffectSound> sounds);
 
 }  // namespace vk
