@@ -153,6 +153,7 @@ struct Collision::Impl {
     static constexpr uint32_t no_tile = UINT32_MAX;
     std::vector<uint32_t> tiles;
     int tw = 0, th = 0;
+    size_t grid_solids = 0;  // instances listed in the solid grid (a query skips its cells at 0)
     std::vector<uint32_t> outside, huge, dirty;
     double cs = default_cell_px;
     double inv_cs = 1 / default_cell_px;  // cs is a power of two, so this is exact
@@ -356,6 +357,7 @@ struct Collision::Impl {
         tw = static_cast<int>(std::ceil(std::max(room_w, 0) / tile_px));
         th = static_cast<int>(std::ceil(std::max(room_h, 0) / tile_px));
         tiles.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), no_tile);
+        grid_solids = 0;
         outside.clear();
         huge.clear();
         for (uint32_t slot = 0; slot < recs.size(); ++slot) {
@@ -454,6 +456,7 @@ struct Collision::Impl {
         for (int cy = r.sy0; cy <= r.sy1; ++cy)
             for (int cx = r.sx0; cx <= r.sx1; ++cx) solid_cells[static_cast<size_t>(cy) * sgw + cx].push_back(e);
         r.in_solid = true;
+        ++grid_solids;
     }
 
     void unplace_solid(uint32_t slot) {
@@ -475,6 +478,7 @@ struct Collision::Impl {
                     }
             }
         r.in_solid = false;
+        --grid_solids;
     }
 
     // The box of a listed solid instance changed.
@@ -680,7 +684,7 @@ struct Collision::Impl {
                 }
             }
         }
-        if (meets_grid(q)) {
+        if (grid_solids > 0 && meets_grid(q)) {
             const int x0 = solid_x(q.l), x1 = solid_x(q.r), y0 = solid_y(q.t), y1 = solid_y(q.b);
             for (int cy = y0; cy <= y1; ++cy)
                 for (int cx = x0; cx <= x1; ++cx) {
