@@ -9,7 +9,8 @@
 // once per query. Tracked-field writes only mark an instance; flush() re-indexes the marked ones
 // (and lays the grid out again when the room's size changed) before every query.
 //
-// Solid instances are also listed in a grid of their own with their boxes inline, so that the
+// Solid instances are also listed in a grid of their own with their boxes inline (or, for an
+// unturned box lying exactly on one 60 px tile, in a flat array of tiles), so that the
 // free-space tests of movers (the most frequent queries by far) read one small array per cell and
 // touch neither the records nor the instances; `solid` is a tracked field, so the solid grid
 // changes only when a solid instance moves, turns, appears, goes or changes its flag.
