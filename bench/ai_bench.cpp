@@ -2,6 +2,8 @@
 
 #include "bench_input.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "ai/ai_general.hpp"
@@ -22,7 +24,12 @@ namespace {
 constexpr int wall_cols = 240, wall_count = 2000;
 
 RoomDef wall_room(const Game& g) {
-    RoomDef d = *g.room_def(g.room_id("test_flat"));
+    const RoomDef* flat = g.room_def(g.room_id("test_flat"));
+    if (!flat) {
+        std::fprintf(stderr, "room test_flat not found (run from the project folder)\n");
+        std::exit(1);
+    }
+    RoomDef d = *flat;
     d.name = "bench_walls";
     d.width = wall_cols * 60;
     std::erase_if(d.instances, [](const PlacedInstance& p) { return p.kind != "player"; });

@@ -202,13 +202,21 @@ void ai_general::apply(const PlannedAction& a) {
     }
 }
 
-void ai_general::simulate_frame(SnailState& s, SnailWorld& w) {
+ai_general::PassLookups ai_general::pass_lookups() {
     Game& g = game();
-    Globals& gl = g.state<Globals>();
-    if (gl.setting_show_ai_predictions) {
-        const SharedParticles& sp = shared_particles(g);
-        g.particles().particles_create(sp.part_sys_fx, s.x, s.y, sp.part_type_showPrediction, 1);
-    }
+    PassLookups l;
+    l.gl = &g.state<Globals>();
+    if (l.gl->setting_show_ai_predictions) l.sp = &shared_particles(g);
+    l.bubbles = bubble_kind_ != no_kind && g.exists(bubble_kind_);
+    return l;
+}
+
+void ai_general::simulate_frame(SnailState& s, SnailWorld& w) { simulate_frame(s, w, pass_lookups()); }
+
+void ai_general::simulate_frame(SnailState& s, SnailWorld& w, const PassLookups& l) {
+    Game& g = game();
+    Globals& gl = *l.gl;
+    if (l.sp) g.particles().particles_create(l.sp->part_sys_fx, s.x, s.y, l.sp->part_type_showPrediction, 1);
     // The simulated conveyor flip: from this frame on the virtual snail rides the turned belts.
     if (--change_conveyor_belt_in == 0) gl.conveyor_belt_direction = -gl.conveyor_belt_direction;
     w.rules.conveyor_push = gl.conveyor_belt_speed * (gl.conveyor_belt_direction < 0 ? -1 : 1);
@@ -228,7 +236,7 @@ void ai_general::simulate_frame(SnailState& s, SnailWorld& w) {
     s.y += s.vspeed;
     ++simulation_time;
     virtual_key_jump_pressed = false;
-    if (bubble_kind_ != no_kind && g.exists(bubble_kind_) && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_))
+    if (l.bubbles && g.collision().place_meeting(*this, s.x, s.y, bubble_kind_))
         enter_bubble(s);
 }
 
@@ -265,7 +273,8 @@ void ai_general::end_step() {
     HeldSnailWorld world(*this);
     world.rules = snail_rules(g);
     const PassSlice slice = ai_pass_slice(setting_calculate_frames_ahead, passes, calc_pass);
-    for (int t = slice.first; t < slice.end; ++t) simulate_frame(s, world);
+    const PassLookups lookups = pass_lookups();
+    for (int t = slice.first; t < slice.end; ++t) simulate_frame(s, world, lookups);
 
     // 10. The real schedule is back before any other object runs.
     gl.conveyor_belt_direction = direction_before;

@@ -7,6 +7,9 @@
 
 namespace vk {
 
+struct Globals;
+struct SharedParticles;
+
 // One imagined input of a prediction's plan, `timing` simulated frames after its start.
 struct PlannedAction {
     enum Kind : int8_t { jump_press = 0, jump_release = 1, stop = 2, start = 3, turn_around = 4 };
@@ -110,6 +113,15 @@ public:
     void start_prediction();
     // One simulated frame of `s`, the world `w` as the model sees it.
     void simulate_frame(SnailState& s, SnailWorld& w);
+    // What every simulated frame of one pass reads, looked up once: the pass creates and removes
+    // no instance, so whether bubbles exist holds for all of it.
+    struct PassLookups {
+        Globals* gl = nullptr;
+        const SharedParticles* sp = nullptr;  // only when predictions are shown
+        bool bubbles = false;
+    };
+    PassLookups pass_lookups();
+    void simulate_frame(SnailState& s, SnailWorld& w, const PassLookups& l);
 
 protected:
     // The jump presses and releases of a new plan (the first part of the plan's draws).

@@ -9,7 +9,8 @@
 // once per query. Tracked-field writes only mark an instance; flush() re-indexes the marked ones
 // (and lays the grid out again when the room's size changed) before every query.
 //
-// Solid instances are also listed in a grid of their own with their boxes inline, so that the
+// Solid instances are also listed in a grid of their own with their boxes inline (or, for an
+// unturned box lying exactly on one 60 px tile, in a flat array of tiles), so that the
 // free-space tests of movers (the most frequent queries by far) read one small array per cell and
 // touch neither the records nor the instances; `solid` is a tracked field, so the solid grid
 // changes only when a solid instance moves, turns, appears, goes or changes its flag.
@@ -35,6 +36,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double grid_margin_px = 512;
 constexpr double default_cell_px = 128;
 constexpr size_t max_cells = size_t{1} << 20;
+// Side of the tiles that hold solid boxes lying exactly on them (the walls' own size).
+constexpr double tile_px = 60;
 // The solid grid halves the cell size while it stays within this many cells.
 constexpr size_t max_solid_cells = size_t{1} << 18;
 // An instance spanning more cells than this is kept in a list every query reads, so that a huge
@@ -108,6 +111,8 @@ struct Collision::Impl {
         bool in_huge = false;
         bool solid = false;     // the instance's flag as of its last re-indexing
         bool in_solid = false;  // listed in the solid grid's cells sx0..sx1, sy0..sy1
+        bool in_tile = false;   // held by the tile at tile_at instead of the solid grid
+        uint32_t tile_at = 0;
         int32_t sx0 = 0, sy0 = 0, sx1 = -1, sy1 = -1;
     };
     // A solid instance in one cell of the solid grid: its box, and the first cell it is listed in,
@@ -143,6 +148,13 @@ struct Collision::Impl {
     std::vector<std::vector<SolidEntry>> solid_cells;
     double scs = default_cell_px, inv_scs = 1 / default_cell_px;
     int sgw = 0, sgh = 0;
+    // Solid unturned boxes lying exactly on one tile of the room's tile grid (the common wall),
+    // each tile holding the slot of at most one of them (no_tile when empty); the rest, and a
+    // second box on a taken tile, go to the solid grid. Kept by the same re-indexing as the grid.
+    static constexpr uint32_t no_tile = UINT32_MAX;
+    std::vector<uint32_t> tiles;
+    int tw = 0, th = 0;
+    size_t grid_solids = 0;  // instances listed in the solid grid (a query skips its cells at 0)
     std::vector<uint32_t> outside, huge, dirty;
     double cs = default_cell_px;
     double inv_cs = 1 / default_cell_px;  // cs is a power of two, so this is exact
@@ -343,13 +355,17 @@ struct Collision::Impl {
         } else {
             solid_cells.assign(static_cast<size_t>(sgw) * static_cast<size_t>(sgh), {});
         }
+        tw = static_cast<int>(std::ceil(std::max(room_w, 0) / tile_px));
+        th = static_cast<int>(std::ceil(std::max(room_h, 0) / tile_px));
+        tiles.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), no_tile);
+        grid_solids = 0;
         outside.clear();
         huge.clear();
         for (uint32_t slot = 0; slot < recs.size(); ++slot) {
             Rec& r = recs[slot];
             r.cx0 = r.cy0 = 0;
             r.cx1 = r.cy1 = -1;
-            r.in_outside = r.in_huge = r.in_solid = false;
+            r.in_outside = r.in_huge = r.in_solid = r.in_tile = false;
             if (r.in_index) mark(slot);
         }
     }
@@ -410,9 +426,29 @@ struct Collision::Impl {
         return e;
     }
 
-    // Lists a solid instance that meets the grid and is not huge in the cells its box touches.
+    // The tile whose box r's box is exactly, free to take; no_tile when there is none.
+    uint32_t free_tile_for(const Rec& r) const {
+        if (!r.aligned || !(r.box.l >= 0 && r.box.t >= 0)) return no_tile;
+        const double fx = r.box.l / tile_px, fy = r.box.t / tile_px;
+        if (!(fx < tw && fy < th)) return no_tile;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        if (r.box.l != ix * tile_px || r.box.t != iy * tile_px || r.box.r != r.box.l + tile_px ||
+            r.box.b != r.box.t + tile_px)
+            return no_tile;
+        const uint32_t at = static_cast<uint32_t>(iy) * static_cast<uint32_t>(tw) + static_cast<uint32_t>(ix);
+        return tiles[at] == no_tile ? at : no_tile;
+    }
+
+    // Lists a solid instance that meets the grid and is not huge on its tile, or in the cells its
+    // box touches.
     void place_solid(uint32_t slot) {
         Rec& r = recs[slot];
+        if (const uint32_t at = free_tile_for(r); at != no_tile) {
+            tiles[at] = slot;
+            r.tile_at = at;
+            r.in_tile = true;
+            return;
+        }
         r.sx0 = solid_x(r.box.l);
         r.sx1 = solid_x(r.box.r);
         r.sy0 = solid_y(r.box.t);
@@ -421,10 +457,16 @@ struct Collision::Impl {
         for (int cy = r.sy0; cy <= r.sy1; ++cy)
             for (int cx = r.sx0; cx <= r.sx1; ++cx) solid_cells[static_cast<size_t>(cy) * sgw + cx].push_back(e);
         r.in_solid = true;
+        ++grid_solids;
     }
 
     void unplace_solid(uint32_t slot) {
         Rec& r = recs[slot];
+        if (r.in_tile) {
+            tiles[r.tile_at] = no_tile;
+            r.in_tile = false;
+            return;
+        }
         if (!r.in_solid) return;
         for (int cy = r.sy0; cy <= r.sy1; ++cy)
             for (int cx = r.sx0; cx <= r.sx1; ++cx) {
@@ -437,12 +479,13 @@ struct Collision::Impl {
                     }
             }
         r.in_solid = false;
+        --grid_solids;
     }
 
     // The box of a listed solid instance changed.
     void update_solid(uint32_t slot) {
         Rec& r = recs[slot];
-        if (solid_x(r.box.l) != r.sx0 || solid_x(r.box.r) != r.sx1 || solid_y(r.box.t) != r.sy0 ||
+        if (r.in_tile || free_tile_for(r) != no_tile || solid_x(r.box.l) != r.sx0 || solid_x(r.box.r) != r.sx1 || solid_y(r.box.t) != r.sy0 ||
             solid_y(r.box.b) != r.sy1) {
             unplace_solid(slot);
             place_solid(slot);
@@ -481,9 +524,10 @@ struct Collision::Impl {
         Place now{r.cx0, r.cy0, r.cx1, r.cy1, r.in_outside, r.in_huge};
         Place want = place_of(r);
         const bool want_solid = r.has_mask && r.solid && want.cx1 >= want.cx0;
+        const bool listed = r.in_solid || r.in_tile;
         if (now == want) {
-            if (r.in_solid && want_solid) update_solid(slot);
-            else if (r.in_solid) unplace_solid(slot);
+            if (listed && want_solid) update_solid(slot);
+            else if (listed) unplace_solid(slot);
             else if (want_solid) place_solid(slot);
             return;
         }
@@ -618,7 +662,32 @@ struct Collision::Impl {
     template <class F>
     bool visit_solids(const Aabb& q, uint32_t skip, F&& f) {
         if (!finite_box(q)) return false;
-        if (meets_grid(q)) {
+        if (!tiles.empty() && q.r >= 0 && q.b >= 0 && q.l <= tw * tile_px && q.t <= th * tile_px) {
+            // Tiles i with i * tile_px <= q.r and (i + 1) * tile_px >= q.l, found exactly from a
+            // first guess a step out on each side
+            // (the guess rounds either way; the steps back in are exact).
+            constexpr double inv = 1 / tile_px;
+            int x0 = static_cast<int>(std::max(q.l * inv, 0.0)) - 1, x1 = static_cast<int>(std::min(q.r * inv, double(tw))) + 1;
+            int y0 = static_cast<int>(std::max(q.t * inv, 0.0)) - 1, y1 = static_cast<int>(std::min(q.b * inv, double(th))) + 1;
+            while ((x0 + 1) * tile_px < q.l) ++x0;
+            while (x1 * tile_px > q.r) --x1;
+            while ((y0 + 1) * tile_px < q.t) ++y0;
+            while (y1 * tile_px > q.b) --y1;
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, tw - 1);
+            y1 = std::min(y1, th - 1);
+            for (int ty = y0; ty <= y1; ++ty) {
+                const uint32_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tw);
+                for (int tx = x0; tx <= x1; ++tx) {
+                    const uint32_t slot = row[tx];
+                    if (slot == no_tile || slot == skip) continue;
+                    Rec& r = recs[slot];
+                    if (f(r, r.box, true)) return true;
+                }
+            }
+        }
+        if (grid_solids > 0 && meets_grid(q)) {
             const int x0 = solid_x(q.l), x1 = solid_x(q.r), y0 = solid_y(q.t), y1 = solid_y(q.b);
             for (int cy = y0; cy <= y1; ++cy)
                 for (int cx = x0; cx <= x1; ++cx) {
