@@ -13,6 +13,7 @@
 #include "frontend/startup_route.hpp"
 #include "runtime/audio.hpp"
 #include "runtime/sounds.hpp"
+#include "runtime/synth_parts.hpp"
 
 namespace vk {
 
@@ -20,13 +21,7 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-Pcm to_pcm(const std::vector<double>& s) {
-    Pcm p;
-    p.rate = 44100;
-    p.samples.reserve(s.size());
-    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 30000)));
-    return p;
-}
+Pcm to_pcm(const std::vector<double>& s) { return synth::clipped(s, 44100, 30000); }
 
 // A one-second hum that loops without a seam: whole cycles of 110 Hz and 220 Hz.
 Pcm charge_hum() {

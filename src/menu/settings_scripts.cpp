@@ -13,6 +13,7 @@
 #include "input/keybindings.hpp"
 #include "player/player_fx.hpp"
 #include "runtime/sounds.hpp"
+#include "runtime/synth_parts.hpp"
 #include "runtime/window.hpp"
 #include "styling/quality.hpp"
 
@@ -45,13 +46,7 @@ void click(Game& g) { play_fx(g, snd_click, 1, 1); }
 
 constexpr double pi = 3.14159265358979323846;
 
-Pcm to_pcm(const std::vector<double>& s) {
-    Pcm p;
-    p.rate = 44100;
-    p.samples.reserve(s.size());
-    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 30000)));
-    return p;
-}
+Pcm to_pcm(const std::vector<double>& s) { return synth::clipped(s, 44100, 30000); }
 
 // A bar of the music: a rising major arpeggio over a soft bass, half a second a chord.
 Pcm music_check_clip() {

@@ -664,8 +664,8 @@ struct Collision::Impl {
         if (!finite_box(q)) return false;
         if (!tiles.empty() && q.r >= 0 && q.b >= 0 && q.l <= tw * tile_px && q.t <= th * tile_px) {
             // Tiles i with i * tile_px <= q.r and (i + 1) * tile_px >= q.l, found exactly from a
-            // first guess a step out on each side
-            // (the guess rounds either way; the steps back in are exact).
+            // first guess one tile out on each side (the guess may round either way; the steps
+            // back in compare exactly).
             constexpr double inv = 1 / tile_px;
             int x0 = static_cast<int>(std::max(q.l * inv, 0.0)) - 1, x1 = static_cast<int>(std::min(q.r * inv, double(tw))) + 1;
             int y0 = static_cast<int>(std::max(q.t * inv, 0.0)) - 1, y1 = static_cast<int>(std::min(q.b * inv, double(th))) + 1;

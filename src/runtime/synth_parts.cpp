@@ -182,4 +182,13 @@ Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max
         p.samples[i] = static_cast<int16_t>(std::lround(std::clamp(s[i] * gain, -1.0, 1.0) * 32767.0));
     return p;
 }
+
+Pcm clipped(const std::vector<double>& s, int rate, double full_scale) {
+    Pcm p;
+    p.rate = rate;
+    p.samples.reserve(s.size());
+    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * full_scale)));
+    return p;
+}
+
 }  // namespace vk::synth

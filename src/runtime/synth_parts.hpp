@@ -71,5 +71,7 @@ void echo_line(std::vector<double>& s, size_t delay, double feedback);
 void fade_end(std::vector<double>& s, int rate, double seconds);
 // Gain toward a loudness, held under a peak, then 16-bit.
 Pcm finish(const std::vector<double>& s, int rate, double target_rms, double max_peak);
+// Samples clipped to -1..1 and scaled to `full_scale`, as they are (no gain), then 16-bit mono.
+Pcm clipped(const std::vector<double>& s, int rate, double full_scale);
 
 }  // namespace vk::synth
