@@ -326,7 +326,8 @@ LevelJobRequest leveleditor_new_campaign(Game& g, bool clear, bool save_level) {
     return save_level ? LevelJobRequest::save_current : LevelJobRequest::none;
 }
 
-LevelJobRequest duplicate_leveleditor_campaign(Game& g, const std::string& id) {
+// `id` is taken by value: callers pass an entry of the campaign list, which the new campaign grows.
+LevelJobRequest duplicate_leveleditor_campaign(Game& g, std::string id) {
     Globals& gl = globals(g);
     if (!valid_storage_name(id) || !campaign_record(g, id)) return LevelJobRequest::none;
     const std::string old_name = campaign_record(g, id)->campName;

@@ -87,7 +87,7 @@ LevelJobRequest delete_leveleditor_campaign(Game& g, int index);
 // Adds a campaign with a record of its own (one empty level, five empty tags, `uploadId` -1),
 // written at once, and makes it current.
 LevelJobRequest leveleditor_new_campaign(Game& g, bool clear, bool save_level = true);
-LevelJobRequest duplicate_leveleditor_campaign(Game& g, const std::string& id);
+LevelJobRequest duplicate_leveleditor_campaign(Game& g, std::string id);
 
 inline constexpr const char* new_campaign_name = "My New Campaign!";
 
