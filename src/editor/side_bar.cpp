@@ -8,6 +8,7 @@
 #include "core/globals.hpp"
 #include "editor/campaigns.hpp"
 #include "editor/level_file.hpp"
+#include "editor/level_jobs.hpp"
 #include "loca/loca.hpp"
 #include "runtime/game.hpp"
 #include "runtime/sprites.hpp"
@@ -420,6 +421,14 @@ void editor_keyboard_screen(Game& g, level_editor& ed) {
 }
 
 void register_side_bar(Game& g) {
+    // The level jobs' follow-ups (a new level, a duplicated campaign) refill the lists shown here.
+    LevelJobHooks& hooks = level_job_hooks(g);
+    hooks.level_editor_populate_level_list = [](Game& game) {
+        if (level_editor* ed = the_level_editor(game)) level_editor_populate_level_list(game, *ed);
+    };
+    hooks.level_editor_populate_campaign_list = [](Game& game) {
+        if (level_editor* ed = the_level_editor(game)) level_editor_populate_campaign_list(game, *ed);
+    };
     if (g.sprites.find(spr_side_button) != no_sprite) return;
     SpriteDef s;
     s.name = spr_side_button;

@@ -341,6 +341,27 @@ TEST_F(SideBar, ExactlyNineteenRowsStillShowADownArrowThatStaysOnThePage) {
     EXPECT_EQ(ed->current_campaign_scroll, 0);
 }
 
+// The save job's follow-ups that make a level or a campaign refill the list the side bar shows,
+// through the hooks the game's setup installs.
+TEST_F(SideBar, AJobsNewLevelOrDuplicatedCampaignRefillsTheShownList) {
+    campaign_of(3);
+    open_side_bar();
+    ASSERT_EQ(ed->list_to_display.size(), 3u);
+    ASSERT_NE(leveleditor_save_current_level(g(), -1, 1), nullptr);
+    finish_jobs();
+    EXPECT_EQ(ed->list_to_display.size(), 4u);
+
+    level_editor_populate_campaign_list(g(), *ed);
+    const size_t campaigns = gl().campaignList.campaigns.size();
+    ASSERT_EQ(ed->list_to_display.size(), campaigns);
+    lvledit_save_loader* job = leveleditor_save_current_level(g(), -1, 4);
+    ASSERT_NE(job, nullptr);
+    job->AfterPostParam = 0;
+    finish_jobs();
+    EXPECT_EQ(gl().campaignList.campaigns.size(), campaigns + 1);
+    EXPECT_EQ(ed->list_to_display.size(), campaigns + 1);
+}
+
 TEST_F(SideBar, DeleteIsArmedByOnePressAndDisarmedByLeaving) {
     campaign_of(3);
     open_side_bar();
