@@ -1,7 +1,8 @@
 // The game executable: SDL, the real backends, the start-up room and the frame loop.
 // Command line: `--record FILE` writes the keys played to FILE in the input-file format of
 // varnok-headless; with `--room NAME` the game starts in that room with the play generator seeded
-// as varnok-headless seeds it (1), so that the recording replays there.
+// as varnok-headless seeds it (1), so that the recording replays there. `--input FILE` plays such a
+// file in the window, frame by frame as varnok-headless plays it (the keyboard still works beside it).
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -45,7 +46,7 @@ std::string user_folder() {
 }
 
 struct Options {
-    std::string record, room;
+    std::string record, room, input;
 };
 
 int run(const Options& opt) {
@@ -67,8 +68,17 @@ int run(const Options& opt) {
     auto input = std::make_shared<vk::SdlInput>(b.data_dir + "/gamecontrollerdb.txt");
     input->set_window_size(window->width(), window->height());
     b.input = input;
+    std::shared_ptr<vk::ReplayInput> replay;
+    if (!opt.input.empty()) {
+        replay = std::make_shared<vk::ReplayInput>(input);
+        if (!replay->open(opt.input, error)) {
+            std::fprintf(stderr, "varnok: %s\n", error.c_str());
+            return 1;
+        }
+        b.input = replay;
+    }
     if (!opt.record.empty()) {
-        auto rec = std::make_shared<vk::RecordingInput>(input);
+        auto rec = std::make_shared<vk::RecordingInput>(b.input);
         if (!rec->open(opt.record, error)) {
             std::fprintf(stderr, "varnok: %s\n", error.c_str());
             return 1;
@@ -90,6 +100,7 @@ int run(const Options& opt) {
 
     vk::Game game(b);
     vk::setup_game(game);
+    if (replay) replay->script().set_room_source([&game] { return game.room_name(); });
     // Made on worker threads while the game starts; the frames do not wait for them. The sprites
     // are painted as rooms first show them.
     vk::make_start_music_ahead(game);
@@ -118,9 +129,10 @@ int run(const Options& opt) {
             std::fprintf(stderr, "varnok: no room \"%s\"\n", opt.room.c_str());
             return 1;
         }
-        // Seeded as varnok-headless seeds its run, so that a recording made here replays there.
-        game.rng.set_seed(1);
     }
+    // Seeded as varnok-headless seeds its run, so that a recording made here replays there and a
+    // file played here plays as it does there.
+    if (!opt.room.empty() || replay) game.rng.set_seed(1);
     vk::start_run(game, first);
 
     vk::FramePacer pacer(*clock, [] { std::this_thread::yield(); });
@@ -156,10 +168,10 @@ int main(int argc, char** argv) {
     Options opt;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
-        if ((a == "--record" || a == "--room") && k + 1 < argc) {
-            (a == "--record" ? opt.record : opt.room) = argv[++k];
+        if ((a == "--record" || a == "--room" || a == "--input") && k + 1 < argc) {
+            (a == "--record" ? opt.record : a == "--room" ? opt.room : opt.input) = argv[++k];
         } else {
-            std::fprintf(stderr, "usage: varnok [--record FILE] [--room NAME]\n");
+            std::fprintf(stderr, "usage: varnok [--record FILE] [--room NAME] [--input FILE]\n");
             return 2;
         }
     }

@@ -19,6 +19,16 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::istringstream ls(line);
+        if (line.rfind("room ", 0) == 0) {
+            std::string word, name, rest;
+            if (!(ls >> word >> name) || ls >> rest) {
+                error = "line " + std::to_string(n) + ": expected room NAME";
+                return false;
+            }
+            sections_.push_back({name});
+            continue;
+        }
+        const int section = static_cast<int>(sections_.size()) - 1;
         long frame = -1, code = -1;
         std::string what;
         if (line.find(" focus ") != std::string::npos) {
@@ -28,6 +38,7 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
                 return false;
             }
             add({static_cast<int>(frame), Event::focus_lost});
+            events_.back().section = section;
             continue;
         }
         if (line.find(" touch ") != std::string::npos) {
@@ -41,6 +52,7 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
                 return false;
             }
             add({static_cast<int>(frame), what == "down" ? Event::touch_down : Event::touch_up, static_cast<int>(code), x, y});
+            events_.back().section = section;
             continue;
         }
         if (!(ls >> frame >> code >> what) || frame < 0 || code < 0 || (what != "down" && what != "up")) {
@@ -49,6 +61,7 @@ bool ScriptedInput::load_script(const std::string& text, std::string& error) {
         }
         Event e{static_cast<int>(frame), what == "down" ? Event::key_down : Event::key_up, static_cast<int>(code)};
         if (code >= gamepad_code_base) e.type = what == "down" ? Event::pad_down : Event::pad_up;
+        e.section = section;
         add(e);
     }
     return true;
@@ -63,8 +76,34 @@ static void edge(ButtonState& b, bool down) {
 void ScriptedInput::poll(InputState& s, int frame) {
     // Edges last one frame; held state carries over.
     s.clear_edges();
+    apply(s, frame);
+}
+
+void ScriptedInput::apply(InputState& s, int frame) {
+    // A section begins on the first frame run in its room: the room began on the frame before,
+    // which is the section's frame 1 (in the room the run started in, frame 1 is this frame).
+    int begun = -1;
+    if (next_section_ < sections_.size() && room_ && room_() == sections_[next_section_].room) {
+        sections_[next_section_].origin = frame <= 1 ? 0 : frame - 2;
+        begun = static_cast<int>(next_section_++);
+    }
+    // Each part of the script plays until the next part begins.
+    const int current = static_cast<int>(next_section_) - 1;
     for (const Event& e : events_) {
-        if (e.frame != frame) continue;
+        if (e.section != current) continue;
+        if (e.section < 0) {
+            if (e.frame != frame) continue;
+        } else {
+            const int64_t at = sections_[static_cast<size_t>(e.section)].origin + e.frame;
+            // What a section does on frames already gone when it began happens as it begins.
+            if (at != frame && !(e.section == begun && at < frame)) continue;
+        }
+        apply_event(s, e);
+    }
+}
+
+void ScriptedInput::apply_event(InputState& s, const Event& e) {
+    {
         auto pad_button = [&](bool down) {
             int idx = e.code - gamepad_code_base;
             if (idx < 0 || idx >= gamepad_button_count) return;

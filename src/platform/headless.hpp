@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,15 @@ private:
 };
 
 // Replays keyboard, mouse and gamepad events at given frames. Keys stay held until released.
+//
+// A script may be cut into sections by lines "room NAME": the frames of a section count from the
+// game's arrival in that room, so that recordings of single rooms join into one script however long
+// the rooms before them took. Frame 1 of a section is the frame on which the room began (events on it
+// happen on the next frame, the first one run in the room); in a room the run started in, frame 1 is
+// the first frame run, as in a script without sections. Sections begin one after another, each when
+// the game is in its room after the one before began, and each part of the script (the lines before
+// the first section too) plays until the next part begins: what a room's recording does after its
+// exit does not reach the next room. The room is asked of `set_room_source`.
 class ScriptedInput : public InputSource {
 public:
     struct Event {
@@ -47,22 +57,39 @@ public:
         double a = 0, b = 0;  // axis value / mouse or touch position (GUI units for touch)
         int slot = 0;
         std::u32string chars;
+        int section = -1;     // -1: frames counted from the start of the run
     };
     void add(Event e) { events_.push_back(std::move(e)); }
     void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
     void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
     // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up", and touches "FRAME touch N down X Y"
-    // (again on a held point: it moves) / "FRAME touch N up" in GUI units, and "FRAME focus lost"
-    // (the window loses the keyboard focus); false on a bad line.
+    // (again on a held point: it moves) / "FRAME touch N up" in GUI units, "FRAME focus lost" (the
+    // window loses the keyboard focus) and "room NAME" (a new section); false on a bad line.
     bool load_script(const std::string& text, std::string& error);
+    // The room the game is in now; sections wait for theirs.
+    void set_room_source(std::function<std::string()> room) { room_ = std::move(room); }
     void poll(InputState& state, int frame) override;
+    // What poll does after letting the last frame's edges go: this frame's events, over whatever
+    // another source already put into the state.
+    void apply(InputState& state, int frame);
+    // How many sections have begun, and how many the script has.
+    size_t sections_begun() const { return next_section_; }
+    size_t section_count() const { return sections_.size(); }
     void set_vibration(int slot, double left, double right) override {
         if (slot >= 0 && slot < gamepad_slots) vibration[static_cast<size_t>(slot)] = {left, right};
     }
     std::array<std::pair<double, double>, gamepad_slots> vibration{};
 
 private:
+    struct Section {
+        std::string room;
+        int64_t origin = 0;  // the run's frame before the section's frame 1
+    };
+    void apply_event(InputState& state, const Event& e);
     std::vector<Event> events_;
+    std::vector<Section> sections_;
+    size_t next_section_ = 0;
+    std::function<std::string()> room_;
 };
 
 class FakeClock : public Clock {

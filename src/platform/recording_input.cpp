@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace vk {
 
@@ -32,6 +34,26 @@ void RecordingInput::poll(InputState& state, int frame) {
         wrote = true;
     }
     if (wrote) std::fflush(out_);
+}
+
+bool ReplayInput::open(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!script_.load_script(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void ReplayInput::poll(InputState& state, int frame) {
+    inner_->poll(state, frame);
+    script_.apply(state, frame);
 }
 
 }  // namespace vk

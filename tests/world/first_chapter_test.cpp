@@ -9,7 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/globals.hpp"
+#include "headless/headless_run.hpp"
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
 #include "runtime/state_hash.hpp"
@@ -120,6 +123,38 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
     EXPECT_EQ(hex(state_hash(g)), "e6173fc5351a8870") << "at frame " << g.frame_number();
+}
+
+// The chapter as a player meets it: a first start in a fresh user folder, through the start-up
+// screens and a new game, then every room by its recording, from one input file whose sections count
+// from the arrival in each room (made by scripts/make-chapter-input.py), in varnok-headless as the
+// game plays it in its window with --input. The player switches the automatic difficulty off in the
+// first room's pause menu, as the recordings are made at difficulty 0.
+TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
+    std::ostringstream out, err;
+    const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "11118", "--input", input, "--every", "10",
+                            "--state-hash"},
+                           out, err),
+              0)
+        << err.str();
+    std::vector<std::string> rooms;
+    std::string hash;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (rooms.empty() || rooms.back() != j["room"]) rooms.push_back(j["room"]);
+        if (j.contains("state_hash")) hash = j["state_hash"];
+    }
+    std::vector<std::string> expected = {"empty_start_room", "performance_check", "qelt_room", "login_room",
+                                         "disclaimer_photoepilepsy", "main_menu_dark", "disclaimer_playtest"};
+    // In the first room the player opens the pause menu to switch the automatic difficulty off.
+    expected.insert(expected.end(), {chapter[0].room, "menu"});
+    for (const Step& s : chapter) expected.push_back(s.room);
+    expected.push_back(chapter_end);
+    if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
+    EXPECT_EQ(rooms, expected);
+    EXPECT_EQ(hash, "6e0f2afe1814f654");
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ const char* headless_usage() {
            "  --seed S         seed of the play generator (default 1)\n"
            "  --input FILE     scripted input: lines 'FRAME KEYCODE down' / 'FRAME KEYCODE up',\n"
            "                   virtual-key codes, FRAME 1 being the first frame run; touches\n"
-           "                   'FRAME touch N down X Y' / 'FRAME touch N up', N 0 or 1, GUI units\n"
+           "                   'FRAME touch N down X Y' / 'FRAME touch N up', N 0 or 1, GUI units;\n"
+           "                   after a line 'room NAME' frames count from the arrival in NAME\n"
            "  --user-dir DIR   the user folder (made when missing; default a fresh temporary one)\n"
            "  --every K        also print a line after every K-th frame\n"
            "  --watch KIND     list the instances of KIND and its descendants (repeatable)\n"
@@ -73,6 +74,7 @@ bool check_input_script(const std::string& text, int64_t frames, std::string& er
     std::istringstream in(text);
     std::string line;
     int64_t n = 0;
+    bool in_section = false;
     while (std::getline(in, line)) {
         ++n;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -81,6 +83,14 @@ bool check_input_script(const std::string& text, int64_t frames, std::string& er
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         const std::string where = "line " + std::to_string(n) + ": ";
+        if (w[0] == "room") {
+            if (w.size() != 2) {
+                error = where + "expected room NAME and nothing more";
+                return false;
+            }
+            in_section = true;
+            continue;
+        }
         const bool touch = w.size() >= 2 && w[1] == "touch";
         if (touch) {
             const bool shape = (w.size() == 4 && w[3] == "up") || (w.size() == 6 && w[3] == "down");
@@ -94,7 +104,8 @@ bool check_input_script(const std::string& text, int64_t frames, std::string& er
             return false;
         }
         int64_t frame = 0, code = 0;
-        if (!parse_number<int64_t>(w[0], 1, frame) || frame > frames) {
+        // A room's frames count from its arrival, which the run may reach late or never.
+        if (!parse_number<int64_t>(w[0], 1, frame) || (frame > frames && !in_section)) {
             error = where + "the frame '" + w[0] + "' is not one of 1 to " + std::to_string(frames);
             return false;
         }
@@ -292,6 +303,7 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
     {
         Game g(std::move(b));
         setup_game(g);
+        input->set_room_source([&g] { return g.room_name(); });
         if (run.list_kinds) {
             const KindRegistry& k = g.kinds;
             for (size_t i = 0; i < k.size(); ++i) {
