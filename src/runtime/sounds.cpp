@@ -113,7 +113,13 @@ void Sounds::make_ahead(SoundAsset a) {
     if (!valid(a)) return;
     Entry& e = entries_[static_cast<size_t>(a)];
     if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead || !device()) return;
-    e.ahead = std::make_shared<std::future<Pcm>>(std::async(std::launch::async, e.def.generate));
+    // One piece is made at a time, in the order asked as far as the workers allow: a piece's mixing
+    // buffers are many times its samples, and two at once would add up in the game's peak memory.
+    e.ahead = std::make_shared<std::future<Pcm>>(
+        std::async(std::launch::async, [lane = ahead_lane_, generate = e.def.generate] {
+            std::lock_guard<std::mutex> one_at_a_time(*lane);
+            return generate();
+        }));
 }
 
 bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }

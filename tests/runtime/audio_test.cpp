@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "harness.hpp"
 #include "platform/al_audio.hpp"
@@ -347,6 +348,30 @@ TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
     snd.make_ahead(swapped);
     snd.add_generated("swapped", [] { return synth_effect(core_sounds::click, 1); });
     EXPECT_LT(snd.length_seconds(swapped), 1);
+}
+
+// Assets made ahead are made one after another: their mixing buffers never add up in memory. Each
+// generator stays busy a while, so that workers running side by side would overlap.
+TEST(Sounds, AssetsMadeAheadAreMadeOneAtATime) {
+    test::Harness h;
+    Sounds& snd = h.g().sounds();
+    auto running = std::make_shared<std::atomic<int>>(0);
+    auto most = std::make_shared<std::atomic<int>>(0);
+    auto generator = [running, most] {
+        int now = ++*running;
+        for (int seen = most->load(); now > seen && !most->compare_exchange_weak(seen, now);) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        --*running;
+        return synth_effect(core_sounds::click, 1);
+    };
+    std::vector<SoundAsset> assets;
+    for (const char* name : {"first", "second", "third", "fourth"}) {
+        assets.push_back(snd.add_generated(name, generator, SoundGroup::music));
+        snd.make_ahead(assets.back());
+    }
+    for (SoundAsset a : assets) EXPECT_TRUE(snd.load(a)) << snd.def(a).name;
+    EXPECT_EQ(most->load(), 1);
 }
 
 // Told not to wait, a play of an asset still being made plays nothing and fails nothing; once made
