@@ -113,11 +113,31 @@ void Sounds::make_ahead(SoundAsset a) {
     if (!valid(a)) return;
     Entry& e = entries_[static_cast<size_t>(a)];
     if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead || !device()) return;
-    // One piece is made at a time, in the order asked as far as the workers allow: a piece's mixing
-    // buffers are many times its samples, and two at once would add up in the game's peak memory.
+    // One asset is made at a time, in the order asked: a piece's mixing buffers are many times its
+    // samples, and two at once would add up in the game's peak memory.
+    AheadLane& lane = *ahead_lane_;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(lane.m);
+        ticket = lane.next_ticket++;
+    }
     e.ahead = std::make_shared<std::future<Pcm>>(
-        std::async(std::launch::async, [lane = ahead_lane_, generate = e.def.generate] {
-            std::lock_guard<std::mutex> one_at_a_time(*lane);
+        std::async(std::launch::async, [lane = ahead_lane_, ticket, generate = e.def.generate] {
+            {
+                std::unique_lock<std::mutex> lock(lane->m);
+                lane->turn.wait(lock, [&] { return lane->serving == ticket; });
+            }
+            // The next in line goes on however this one ends, a throwing generator included.
+            struct Done {
+                AheadLane& lane;
+                ~Done() {
+                    {
+                        std::lock_guard<std::mutex> lock(lane.m);
+                        ++lane.serving;
+                    }
+                    lane.turn.notify_all();
+                }
+            } done{*lane};
             return generate();
         }));
 }
