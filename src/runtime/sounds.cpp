@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "runtime/game.hpp"
 
@@ -16,6 +19,14 @@ static std::string sound_path(const FileSystem& files, const std::string& name) 
         return std::filesystem::is_regular_file(name, ec) ? name : std::string();
     }
     return files.resolve_read(name);
+}
+
+// Gives the memory freed by the allocator back to the system: the mixing buffers of a piece are
+// many times its samples, and left to the allocator they would stay part of the game's footprint.
+static void release_free_memory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 Sounds::Sounds(Game& g) : game_(g) {}
@@ -138,7 +149,9 @@ void Sounds::make_ahead(SoundAsset a) {
                     lane.turn.notify_all();
                 }
             } done{*lane};
-            return generate();
+            Pcm made = generate();
+            release_free_memory();
+            return made;
         }));
 }
 
