@@ -101,16 +101,16 @@ Pcm recipe_logo_effect(Take& tk) {
 Pcm recipe_ambience_underwater(Take& tk) {
     // Eight seconds: the swell, the drone and its wobble turn whole cycles in it, the
     // murmur is filtered round the loop and the bubbles wrap, so it repeats without a seam.
+    // The murmur is made in the bus itself and the rest mixed over it in place.
     Bus b(8.0, tk.rate, true);
-    std::vector<double> murmur(b.s.size());
-    for (double& x : murmur) x = white(tk.rng);
-    lowpass_loop(murmur, 400, tk.rate);
+    for (double& x : b.s) x = white(tk.rng);
+    lowpass_loop(b.s, 400, tk.rate);
     for (size_t i = 0; i < b.s.size(); ++i) {
         double t = tk.time(i);
         double swell = 0.6 + 0.4 * std::sin(two_pi * t / 8);
         double wob = 1 + 0.2 * std::sin(two_pi * 0.25 * t);
         double drone = std::sin(two_pi * 55 * t) * 0.5 + std::sin(two_pi * 82.5 * t) * 0.25;
-        b.s[i] = murmur[i] * 3 * swell + drone * wob * 0.6;
+        b.s[i] = b.s[i] * 3 * swell + drone * wob * 0.6;
     }
     for (int k2 = 0; k2 < 14; ++k2) bubble(b, tk.rng.random(8.0), 400 + tk.rng.random(1000), 0.3 + tk.rng.random(0.3));
     return finish(b.s, tk.rate, 0.15, 0.8);

@@ -3,6 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -24,8 +29,8 @@ public:
 
     int load(const std::string& path, int size_px, int face_index) override {
         if (!lib_ || size_px <= 0) return -1;
-        FT_Face face = nullptr;
-        if (FT_New_Face(lib_, path.c_str(), face_index, &face) != 0) return -1;
+        FT_Face face = open_face(path, face_index);
+        if (!face) return -1;
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size_px)) != 0) {
             FT_Done_Face(face);
             return -1;
@@ -79,6 +84,53 @@ public:
     }
 
 private:
+    // Font files are read through a stream of plain reads rather than mapped whole: FreeType then
+    // keeps the tables it needs in memory of its own and reads each glyph's outline as it is
+    // first drawn, where a mapping would hold every page it ever touched (and its neighbours, faulted
+    // in around it) as part of the game's footprint: megabytes of a large CJK collection for a few
+    // hundred glyphs.
+    static unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                     unsigned long count) {
+        const int fd = static_cast<int>(stream->descriptor.value);
+        // A seek alone (count 0) succeeds when the offset lies inside the file.
+        if (count == 0) return offset <= stream->size ? 0 : 1;
+        unsigned long done = 0;
+        while (done < count) {
+            ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<unsigned long>(n);
+        }
+        return done;
+    }
+    static void close_stream(FT_Stream stream) {
+        close(static_cast<int>(stream->descriptor.value));
+        delete stream;
+    }
+
+    FT_Face open_face(const std::string& path, int face_index) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+            close(fd);
+            return nullptr;
+        }
+        auto* stream = new FT_StreamRec{};
+        stream->size = static_cast<unsigned long>(st.st_size);
+        stream->descriptor.value = fd;
+        stream->read = read_stream;
+        stream->close = close_stream;
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = stream;
+        FT_Face face = nullptr;
+        // FreeType closes the stream (and with it the file) when the face is done, or when it
+        // fails to open one.
+        if (FT_Open_Face(lib_, &args, face_index, &face) != 0) return nullptr;
+        return face;
+    }
+
     FT_Face get(int face) const {
         return face >= 0 && static_cast<size_t>(face) < faces_.size() ? faces_[static_cast<size_t>(face)] : nullptr;
     }

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "runtime/game.hpp"
 
@@ -16,6 +19,14 @@ static std::string sound_path(const FileSystem& files, const std::string& name) 
         return std::filesystem::is_regular_file(name, ec) ? name : std::string();
     }
     return files.resolve_read(name);
+}
+
+// Gives the memory freed by the allocator back to the system: the mixing buffers of a piece are
+// many times its samples, and left to the allocator they would stay part of the game's footprint.
+static void release_free_memory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 Sounds::Sounds(Game& g) : game_(g) {}
@@ -113,7 +124,35 @@ void Sounds::make_ahead(SoundAsset a) {
     if (!valid(a)) return;
     Entry& e = entries_[static_cast<size_t>(a)];
     if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead || !device()) return;
-    e.ahead = std::make_shared<std::future<Pcm>>(std::async(std::launch::async, e.def.generate));
+    // One asset is made at a time, in the order asked: a piece's mixing buffers are many times its
+    // samples, and two at once would add up in the game's peak memory.
+    AheadLane& lane = *ahead_lane_;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(lane.m);
+        ticket = lane.next_ticket++;
+    }
+    e.ahead = std::make_shared<std::future<Pcm>>(
+        std::async(std::launch::async, [lane = ahead_lane_, ticket, generate = e.def.generate] {
+            {
+                std::unique_lock<std::mutex> lock(lane->m);
+                lane->turn.wait(lock, [&] { return lane->serving == ticket; });
+            }
+            // The next in line goes on however this one ends, a throwing generator included.
+            struct Done {
+                AheadLane& lane;
+                ~Done() {
+                    {
+                        std::lock_guard<std::mutex> lock(lane.m);
+                        ++lane.serving;
+                    }
+                    lane.turn.notify_all();
+                }
+            } done{*lane};
+            Pcm made = generate();
+            release_free_memory();
+            return made;
+        }));
 }
 
 bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }

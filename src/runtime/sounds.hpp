@@ -3,6 +3,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,9 +57,9 @@ public:
     bool load(SoundAsset a);
     bool loaded(SoundAsset a) const;
     // Starts making a generated asset's PCM on a worker thread now, so that its first play (or
-    // load) finds it made, or waits only for what is left. The generator must use nothing but its
-    // own captured values (the catalogue's do). Nothing for a file, a loaded asset or one already
-    // being made.
+    // load) finds it made, or waits only for what is left. Assets made ahead are made one after
+    // another in the order asked, not side by side. The generator must use nothing but its own captured values (the
+    // catalogue's do). Nothing for a file, a loaded asset or one already being made.
     void make_ahead(SoundAsset a);
     // Off: an asset still being made ahead does not hold up the frame that plays it; until it is
     // made it plays as nothing (-1), and whoever keeps it playing starts it on a later frame. On
@@ -99,6 +101,13 @@ private:
 
     Game& game_;
     bool wait_for_ahead_ = true;
+    // The workers making assets ahead take turns by ticket, in the order they were asked for.
+    struct AheadLane {
+        std::mutex m;
+        std::condition_variable turn;
+        uint64_t next_ticket = 0, serving = 0;
+    };
+    std::shared_ptr<AheadLane> ahead_lane_ = std::make_shared<AheadLane>();
     std::vector<Entry> entries_;
     std::unordered_map<std::string, SoundAsset> by_name_;
     std::unordered_map<SoundId, SoundAsset> by_sound_;

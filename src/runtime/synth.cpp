@@ -86,6 +86,7 @@ Pcm synth_scored(const Score& sc, const MusicInfo& info, uint64_t seed, uint64_t
     }
     echo_line(tonal.s, static_cast<size_t>(std::llround(beat_s * rate)), 0.2);
     for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    std::vector<double>().swap(tonal.s);  // given back before the samples are made
     fade_end(bus.s, rate, 0.6);
     return finish(bus.s, rate, 0.16, 0.89);
 }
@@ -192,6 +193,7 @@ Pcm synth_music(const Style& s, const MusicInfo& info, uint64_t seed, uint64_t n
     if (s.echo > 0 && loops) echo_loop(tonal.s, echo_delay, s.echo);
     if (s.echo > 0 && !loops) echo_line(tonal.s, echo_delay, s.echo);
     for (size_t i = 0; i < bus.s.size(); ++i) bus.s[i] += tonal.s[i];
+    std::vector<double>().swap(tonal.s);  // given back before the samples are made
     if (!loops) fade_end(bus.s, rate, 1.0);
     return finish(bus.s, rate, 0.16, 0.89);
 }

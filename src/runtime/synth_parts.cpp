@@ -147,10 +147,19 @@ void lowpass_loop(std::vector<double>& s, double hz, int rate) {
 
 void echo_loop(std::vector<double>& s, size_t delay, double feedback) {
     if (delay == 0 || delay >= s.size()) return;
-    std::vector<double> dry = s;
-    size_t n = s.size();
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < n; ++i) s[i] = dry[i] + feedback * s[(i + n - delay) % n];
+    const size_t n = s.size();
+    // Two passes round the loop: the first settles what the end echoes into the start, the second
+    // is heard. Of the first pass only its last `delay` samples are read by the second, so it runs
+    // through a ring of `delay` samples (ring[i % delay] holds sample i - delay until sample i is
+    // written) rather than through a copy of the whole bus; the second pass runs in place, where
+    // s[i] is still the dry sample and s[i - delay] already its echoed value.
+    std::vector<double> ring(delay);
+    for (size_t i = 0; i < n; ++i) {
+        const double back = i < delay ? s[n - delay + i] : ring[i % delay];
+        ring[i % delay] = s[i] + feedback * back;
+    }
+    for (size_t i = 0; i < delay; ++i) s[i] = s[i] + feedback * ring[(n - delay + i) % delay];
+    for (size_t i = delay; i < n; ++i) s[i] = s[i] + feedback * s[i - delay];
 }
 
 void echo_line(std::vector<double>& s, size_t delay, double feedback) {

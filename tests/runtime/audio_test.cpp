@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "harness.hpp"
 #include "platform/al_audio.hpp"
@@ -347,6 +351,42 @@ TEST(Sounds, AssetsMadeAheadPlayAsIfMadeOnFirstPlay) {
     snd.make_ahead(swapped);
     snd.add_generated("swapped", [] { return synth_effect(core_sounds::click, 1); });
     EXPECT_LT(snd.length_seconds(swapped), 1);
+}
+
+// Assets made ahead are made one after another, in the order asked: their mixing buffers never add
+// up in memory, and the first asked (the track that plays first) is made first. Each generator stays
+// busy a while, so that workers running side by side would overlap; one that throws holds up none
+// after it.
+TEST(Sounds, AssetsMadeAheadAreMadeOneAtATimeInTheOrderAsked) {
+    test::Harness h;
+    Sounds& snd = h.g().sounds();
+    struct Log {
+        std::mutex m;
+        std::vector<int> order;
+        int running = 0, most = 0;
+    };
+    auto log = std::make_shared<Log>();
+    std::vector<SoundAsset> assets;
+    for (int k = 0; k < 5; ++k) {
+        assets.push_back(snd.add_generated("piece" + std::to_string(k), [log, k] {
+            {
+                std::lock_guard<std::mutex> lock(log->m);
+                log->order.push_back(k);
+                log->most = std::max(log->most, ++log->running);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::lock_guard<std::mutex> lock(log->m);
+            --log->running;
+            if (k == 1) throw std::runtime_error("no samples today");
+            return synth_effect(core_sounds::click, 1);
+        }, SoundGroup::music));
+        snd.make_ahead(assets.back());
+    }
+    // The last asked is waited for first: it still comes after every other.
+    EXPECT_TRUE(snd.load(assets.back()));
+    std::lock_guard<std::mutex> lock(log->m);
+    EXPECT_EQ(log->order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(log->most, 1);
 }
 
 // Told not to wait, a play of an asset still being made plays nothing and fails nothing; once made
