@@ -29,6 +29,10 @@ struct HeldMask {
     MaskTemplate t;
     bool has_mask = false;
     bool aligned = false;  // an unturned box: its bounds are the whole shape
+    // For an unturned box, what its corners' room coordinates owe to the mask alone: the origin's
+    // offset, and each corner before the position is added (so a query adds and compares only).
+    double ox0 = 0, oy0 = 0;
+    double cx[4] = {}, cy[4] = {};
 };
 
 // Collision and spatial queries over instance masks, kept cheap by a spatial index.

@@ -574,6 +574,92 @@ TEST_F(CollisionTest, MoveContactStopsAtTheLastFreePositionKeepingFractions) {
     EXPECT_NEAR(p->x - 300, p->y - 100, 1e-9);
 }
 
+// Walls lying on the room's 60 px tiles are read from the tiles: free-space tests and contact moves
+// (short ones, and long ones that outgrow their first stretch) through a held mask must agree with
+// the walls' shapes taken one by one, for an unturned, a mirrored and a turned probe, and for a
+// solid probe standing on a tile itself, near tile edges and between tiles.
+TEST_F(CollisionTest, HeldQueriesAmongWallsOnTilesAgreeWithTheWallsOneByOne) {
+    g.start(g.room_id("big"));
+    // Floors, steps and a ceiling on tiles, a twin on a taken tile, walls a hair and half a pixel
+    // off the tiles, one turned onto a tile and one that is no longer solid.
+    for (int col = 0; col < 20; ++col) make<wall>("sq60", col * 60.0, 900);
+    for (int col = 4; col < 9; ++col) make<wall>("sq60", col * 60.0, 660 - (col - 4) * 60.0);
+    for (int col = 2; col < 14; col += 2) make<wall>("sq60", col * 60.0, 300);
+    make<wall>("sq60", 240, 900);
+    make<wall>("sq60", 780.5, 840);
+    make<wall>("sq60", 900 + 1e-9, 780);
+    make<wall>("sq60", 960, 720, 1, 1, 90);
+    make<wall>("sq60", 1020, 840)->solid = false;
+    make<wall>("bar", 600, 870);
+
+    struct Probe {
+        const char* what;
+        const char* sprite;
+        bool solid;
+        double xs, angle;
+    };
+    const Probe probes[] = {
+        {"an unturned box", "sq40c", false, 1, 0},
+        {"a mirrored box", "sq40c", false, -1, 0},
+        {"a box turned a quarter", "bar", false, 1, 90},
+        {"a turned box", "sq40c", false, 1, 30},
+        {"a solid wall on a tile", "sq60", true, 1, 0},
+    };
+    Rng rng(11);
+    auto near_tile = [&](double lo, double hi) {
+        static constexpr double nudges[] = {0, 1e-9, -1e-9, 0.5, -0.5, 20, -20, 0.25};
+        const double tile = 60.0 * std::round(rng.random_range(lo, hi) / 60);
+        return tile + nudges[rng.irandom(static_cast<int64_t>(std::size(nudges)) - 1)];
+    };
+    for (const Probe& pr : probes) {
+        SCOPED_TRACE(pr.what);
+        Instance* p = pr.solid ? static_cast<Instance*>(make<wall>(pr.sprite, 420, 840)) : make<probe>(pr.sprite, 0, 0, pr.xs, 1, pr.angle);
+        HeldMask held;
+        ASSERT_TRUE(col().hold_mask(*p, held));
+        auto brute_free = [&](double px, double py) {
+            for (Instance* i : g.all(col().all()))
+                if (i != p && i->solid && col().place_meeting(*p, px, py, *i)) return false;
+            return true;
+        };
+        int wrong = 0;
+        for (int q = 0; q < 400 && wrong < 5; ++q) {
+            const double x = near_tile(-60, 1300), y = near_tile(200, 1000);
+            const bool want_free = brute_free(x, y);
+            if (col().place_free(held, x, y) != want_free || col().place_free(*p, x, y) != want_free) {
+                ++wrong;
+                ADD_FAILURE() << "free at (" << x << ", " << y << "): shapes say " << want_free;
+            }
+            const double dir = (q % 5) * 90.0 + (q % 5 == 4 ? -330 : 0);  // 0, 90, 180, 270, 30
+            const double maxdist = q % 3 == 0 ? 3 : 200;
+            double cx = 0, cy = 0;
+            const bool stopped = col().contact_position_solid(held, x, y, dir, maxdist, cx, cy);
+            const double ux = std::cos(dir * M_PI / 180), uy = -std::sin(dir * M_PI / 180);
+            const bool axis = q % 5 != 4;
+            auto along = [&](double v) { return axis ? std::round(v) : v; };
+            double ex = x, ey = y;
+            bool e_stopped = false;
+            if (want_free) {
+                for (int step = 1; step <= maxdist; ++step) {
+                    const double sx = x + along(ux) * step, sy = y + along(uy) * step;
+                    if (!brute_free(sx, sy)) {
+                        e_stopped = true;
+                        break;
+                    }
+                    ex = sx;
+                    ey = sy;
+                }
+            }
+            if (stopped != e_stopped || std::fabs(cx - ex) > 1e-9 || std::fabs(cy - ey) > 1e-9) {
+                ++wrong;
+                ADD_FAILURE() << "contact from (" << x << ", " << y << ") at " << dir << " over " << maxdist << ": got ("
+                              << cx << ", " << cy << ", " << stopped << "), shapes say (" << ex << ", " << ey << ", "
+                              << e_stopped << ")";
+            }
+        }
+        g.destroy(p);
+    }
+}
+
 TEST_F(CollisionTest, MoveContactWithAKindOrOneInstance) {
     thing* marker = make<thing>("sq60", 0, 300, 10, 1);  // not solid
     wall* w = make<wall>("sq60", 0, 500, 10, 1);
