@@ -326,8 +326,10 @@ Collision::Scratch::Scratch(Collision& col)
 Collision::Scratch::~Scratch() { --c.impl_->depth; }
 
 void Collision::gather_overlaps(const Instance& i, KindId k, std::vector<Instance*>& out) {
-    flush();
     out.clear();
+    // Most collision operations of a room name kinds it holds no instance of: those meet nothing.
+    if (!game_.exists(k)) return;
+    flush();
     HeldMask m;
     Impl::Placed p;
     if (i.removed() || !impl_->hold(i, m) || !impl_->place(m, i.x, i.y, p)) return;

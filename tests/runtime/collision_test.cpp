@@ -17,6 +17,13 @@ public:
 class wall_child : public wall {};
 class probe : public Instance {};
 
+// Records the walls its collision operation meets.
+class wall_meter : public Instance {
+public:
+    std::vector<int64_t> met;
+    void on_wall(wall& w) { met.push_back(w.id()); }
+};
+
 // Counts the frame's collision operations and, on a hit, replaces the thing by a new one.
 class bullet : public Instance {
 public:
@@ -42,6 +49,7 @@ struct CollisionTest : ::testing::Test {
         k_child = g.kinds.add<wall_child, wall>("wall_child");
         k_probe = g.kinds.add<probe>("probe");
         g.kinds.add<bullet>("bullet");
+        g.kinds.add<wall_meter>("wall_meter");
         sprite("sq60", 60, 60, 0, 0);
         sprite("bar", 60, 20, 0, 0);
         sprite("sq40c", 40, 40, 20, 20);
@@ -528,6 +536,29 @@ TEST_F(CollisionTest, FrameCollisionOperationsSkipNewcomersAndRemovedInstances) 
     ASSERT_EQ(b->hits.size(), 4u);
     EXPECT_GT(b->hits[2], id2);
     EXPECT_LT(b->hits[2], b->hits[3]);
+}
+
+// An operation on a kind meets nothing while the room holds no instance of it or its descendants,
+// and meets them from the frame they appear in.
+TEST_F(CollisionTest, FrameCollisionOperationsFindKindsThatAppearOnlyThroughDescendants) {
+    g.kinds.on_collision(&wall_meter::on_wall);
+    wall_meter* m = make<wall_meter>("sq60", 100, 100);
+    h.frames(2);
+    EXPECT_TRUE(m->met.empty());
+    wall_child* c = make<wall_child>("p10", 110, 110);
+    const int64_t child = c->id();
+    h.frames(1);
+    EXPECT_EQ(m->met, (std::vector<int64_t>{child}));
+    g.destroy(c);
+    h.frames(1);
+    EXPECT_EQ(m->met.size(), 1u);
+    wall* w = make<wall>("p10", 700, 700);  // a wall far off: the kind exists, nothing touches
+    h.frames(1);
+    EXPECT_EQ(m->met.size(), 1u);
+    w->x = 120;
+    w->y = 120;
+    h.frames(1);
+    EXPECT_EQ(m->met, (std::vector<int64_t>{child, w->id()}));
 }
 
 // ---------------------------------------------------------------- moves
