@@ -79,6 +79,9 @@ public:
     void flush();                 // brings every marked instance up to date; every query calls it
 
     KindId all() const;  // the root kind: every instance
+    // Some instance of k or of a kind derived from it is in the index: without one, every query
+    // about k finds nothing.
+    bool holds_kind(KindId k) const;
 
     // ---- the instance's own mask at a chosen position (x, y) ----
     // No solid instance overlaps self placed at (x, y).

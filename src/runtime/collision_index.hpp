@@ -167,6 +167,18 @@ struct Collision::Impl {
     std::vector<Cand> cands;
     std::vector<Shape> cand_shapes;
     std::vector<uint8_t> warned;  // sprites whose precise map was reported unusable
+    // Indexed instances of each kind and of the kinds derived from it.
+    std::vector<uint32_t> indexed_of;
+
+    void count_kind(KindId k, int by) {
+        for (; k >= 0; k = game.kinds.info(k).parent) {
+            if (indexed_of.size() <= static_cast<size_t>(k)) indexed_of.resize(static_cast<size_t>(k) + 1, 0);
+            indexed_of[static_cast<size_t>(k)] += static_cast<uint32_t>(by);
+        }
+    }
+    bool holds_kind(KindId k) const {
+        return k >= 0 && static_cast<size_t>(k) < indexed_of.size() && indexed_of[static_cast<size_t>(k)] > 0;
+    }
 
     // ---- masks ----
 

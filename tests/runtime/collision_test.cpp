@@ -520,6 +520,62 @@ TEST_F(CollisionTest, RoomChangesKeepTheIndexRight) {
     EXPECT_EQ(col().collision_point(4010, 2010, k_thing, true), here);
 }
 
+// Which kinds the index holds follows creation, destruction with slots reused, and rooms set
+// aside and returned to; queries by kind agree with the instances one by one throughout.
+TEST_F(CollisionTest, KindsHeldFollowTheInstancesThroughSlotsAndRooms) {
+    const KindId kinds[] = {k_thing, k_wall, k_child, k_probe, col().all()};
+    probe* p = make<probe>("sq40c", 0, 0);
+    p->persistent = true;
+    Rng rng(5);
+    std::vector<Instance*> live;
+    auto check = [&](const std::string& when) {
+        for (KindId k : kinds) {
+            bool any = false, meets = false;
+            const double x = 200, y = 200;
+            for (Instance* i : g.all(k)) {
+                any = true;
+                meets = meets || (i != p && col().place_meeting(*p, x, y, *i));
+            }
+            EXPECT_EQ(col().holds_kind(k), any) << when << ", kind " << k;
+            EXPECT_EQ(col().place_meeting(*p, x, y, k), meets) << when << ", kind " << k;
+            EXPECT_EQ(col().collision_point(210, 210, k, true, p) != nullptr,
+                      [&] {
+                          for (Instance* i : g.all(k))
+                              if (i != p && col().collision_point(210, 210, *i, true)) return true;
+                          return false;
+                      }())
+                << when << ", kind " << k;
+        }
+    };
+    check("at the start");
+    for (int round = 0; round < 30; ++round) {
+        const int pick = static_cast<int>(rng.irandom(2));
+        Instance* made = pick == 0   ? static_cast<Instance*>(make<thing>("sq60", 180, 180))
+                         : pick == 1 ? make<wall>("p10", rng.random_range(150, 260), 190)
+                                     : make<wall_child>("p10", 205, rng.random_range(150, 260));
+        live.push_back(made);
+        if (round % 3 == 2) {
+            const size_t k = static_cast<size_t>(rng.irandom(static_cast<int64_t>(live.size()) - 1));
+            g.destroy(live[k]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (round % 4 == 3) h.frames(1);  // sweeps the removed, so their slots are taken again
+        check("round " + std::to_string(round));
+    }
+    g.set_room_aside(true);
+    g.goto_room("big");
+    h.frames(1);
+    check("in a fresh room");
+    make<wall_child>("p10", 205, 205);
+    check("with a newcomer there");
+    g.goto_room("room");
+    h.frames(1);
+    check("back in the room set aside");
+    for (Instance* i : live) g.destroy(i);
+    h.frames(1);
+    check("with every instance gone");
+}
+
 TEST_F(CollisionTest, FrameCollisionOperationsSkipNewcomersAndRemovedInstances) {
     g.kinds.on_collision(&bullet::on_thing);
     bullet* b = make<bullet>("sq60", 100, 100);
