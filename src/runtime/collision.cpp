@@ -84,6 +84,9 @@ bool Collision::hold_mask(const Instance& self, HeldMask& m) { return impl_->hol
 
 bool Collision::place_free(const HeldMask& m, double x, double y) {
     flush();
+    // With every solid on a tile, an unturned box is free exactly where it overlaps no taken tile.
+    if (m.has_mask && m.aligned && impl_->tiles_only())
+        return !impl_->tile_hit(Impl::held_box(m, x, y), impl_->skip_slot(m.self));
     Impl::Placed p;
     if (!impl_->place(m, x, y, p)) return true;
     return impl_->solid_free(p, impl_->skip_slot(m.self));

@@ -54,8 +54,14 @@ inline bool finite_box(const Aabb& a) {
 // Cosine and sine of an angle in degrees, exact at multiples of 90 so that boxes turned by right
 // angles stay exact axis-aligned rectangles and contact moves along the axes do not drift.
 inline void cos_sin_deg(double deg, double& c, double& s) {
+    // The four directions of contact moves along the axes, as the general case below gives them.
     if (deg == 0) {
         c = 1, s = 0;
+        return;
+    }
+    if (deg == 90 || deg == 180 || deg == 270) {
+        c = deg == 180 ? -1 : 0;
+        s = deg == 90 ? 1 : deg == 270 ? -1 : 0;
         return;
     }
     double a = std::fmod(deg, 360.0);
@@ -155,6 +161,7 @@ struct Collision::Impl {
     std::vector<uint32_t> tiles;
     int tw = 0, th = 0;
     size_t grid_solids = 0;  // instances listed in the solid grid (a query skips its cells at 0)
+    size_t list_solids = 0;  // solid instances in `outside` or `huge`
     std::vector<uint32_t> outside, huge, dirty;
     double cs = default_cell_px;
     double inv_cs = 1 / default_cell_px;  // cs is a power of two, so this is exact
@@ -397,6 +404,7 @@ struct Collision::Impl {
         th = static_cast<int>(std::ceil(std::max(room_h, 0) / tile_px));
         tiles.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), no_tile);
         grid_solids = 0;
+        list_solids = 0;
         outside.clear();
         huge.clear();
         for (uint32_t slot = 0; slot < recs.size(); ++slot) {
@@ -520,6 +528,10 @@ struct Collision::Impl {
         --grid_solids;
     }
 
+    static bool solid_in_lists(const Rec& r) { return r.solid && (r.in_outside || r.in_huge); }
+    // Every solid instance is held by a tile.
+    bool tiles_only() const { return grid_solids == 0 && list_solids == 0; }
+
     // The box of a listed solid instance changed.
     void update_solid(uint32_t slot) {
         Rec& r = recs[slot];
@@ -546,6 +558,7 @@ struct Collision::Impl {
             for (int cx = r.cx0; cx <= r.cx1; ++cx) erase_value(cells[static_cast<size_t>(cy) * gw + cx], slot);
         if (r.in_outside) erase_value(outside, slot);
         if (r.in_huge) erase_value(huge, slot);
+        if (solid_in_lists(r)) --list_solids;
         r.cx0 = r.cy0 = 0;
         r.cx1 = r.cy1 = -1;
         r.in_outside = r.in_huge = false;
@@ -558,7 +571,9 @@ struct Collision::Impl {
         r.box = r.has_mask ? s.box : Aabb{};
         r.aligned = r.has_mask && s.aligned;
         r.rect_aligned = r.has_mask && s.to_room.axis_aligned();
+        if (solid_in_lists(r)) --list_solids;
         r.solid = r.inst->solid;
+        if (solid_in_lists(r)) ++list_solids;
         Place now{r.cx0, r.cy0, r.cx1, r.cy1, r.in_outside, r.in_huge};
         Place want = place_of(r);
         const bool want_solid = r.has_mask && r.solid && want.cx1 >= want.cx0;
@@ -580,6 +595,7 @@ struct Collision::Impl {
         r.cy1 = want.cy1;
         r.in_outside = want.outside;
         r.in_huge = want.huge;
+        if (solid_in_lists(r)) ++list_solids;
         if (want_solid) place_solid(slot);
     }
 
@@ -823,6 +839,12 @@ struct Collision::Impl {
         cands.push_back(c);
     }
 
+    // The box swept by a mask placed as s0 at distance 0 between distances d0 and d1 along u.
+    static Aabb sweep_box(const Aabb& s0, Vec u, double d0, double d1) {
+        return {std::min(s0.l + u.x * d0, s0.l + u.x * d1), std::min(s0.t + u.y * d0, s0.t + u.y * d1),
+                std::max(s0.r + u.x * d0, s0.r + u.x * d1), std::max(s0.b + u.y * d0, s0.b + u.y * d1)};
+    }
+
     // Fills `cands` with what could meet self's mask (placed as s0box at distance 0) between
     // distances d0 and d1 of a sweep along u, and returns the box swept. With `skip_tiles` (solids
     // only), solids held by tiles are left for tile_hit to find.
@@ -830,8 +852,7 @@ struct Collision::Impl {
                       bool skip_tiles = false) {
         cands.clear();
         cand_shapes.clear();
-        Aabb sw{std::min(s0.l + u.x * d0, s0.l + u.x * d1), std::min(s0.t + u.y * d0, s0.t + u.y * d1),
-                std::max(s0.r + u.x * d0, s0.r + u.x * d1), std::max(s0.b + u.y * d0, s0.b + u.y * d1)};
+        const Aabb sw = sweep_box(s0, u, d0, d1);
         if (flt.solid_only && !flt.only && flt.kind == game.kinds.root()) {
             auto add = [&](Rec& r, const Aabb& box, bool aligned) {
                 add_cand(r, box, aligned);
@@ -900,9 +921,21 @@ struct Collision::Impl {
         const uint32_t skip = tiled ? skip_slot(self) : UINT32_MAX;
         constexpr int direct_steps = 4;
         bool direct = tiled;
-        Aabb sw = gather_sweep(self, s0, u, 0, 0, flt, direct);
+        // With every solid on a tile there is nothing else to gather while reading tiles straight.
+        const bool bare = tiled && tiles_only();
+        if (bare) {
+            cands.clear();
+            cand_shapes.clear();
+        }
+        auto sweep = [&](double d0, double d1) {
+            return bare && direct ? sweep_box(s0, u, d0, d1) : gather_sweep(self, s0, u, d0, d1, flt, direct);
+        };
+        Aabb sw = sweep(0, 0);
         auto free_here = [&](double px, double py) {
-            if (direct && finite_box(sw) && tile_hit(held_box(m, px, py), skip, &sw)) return false;
+            if (direct) {
+                if (finite_box(sw) && tile_hit(held_box(m, px, py), skip, &sw)) return false;
+                if (bare) return true;
+            }
             return free_at(t, px, py);
         };
         bool start_free = free_here(x0, y0);
@@ -913,7 +946,7 @@ struct Collision::Impl {
         while (n <= steps) {
             int until = std::min(steps, n + stretch - 1);
             const double d0 = std::min(double(n), total), d1 = std::min(double(until), total);
-            sw = gather_sweep(self, s0, u, d0, d1, flt, direct);
+            sw = sweep(d0, d1);
             for (; n <= until; ++n) {
                 if (direct && n > direct_steps) {
                     direct = false;

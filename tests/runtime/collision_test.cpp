@@ -664,20 +664,16 @@ TEST_F(CollisionTest, MoveContactStopsAtTheLastFreePositionKeepingFractions) {
 // Walls lying on the room's 60 px tiles are read from the tiles: free-space tests and contact moves
 // (short ones, and long ones that outgrow their first stretch) through a held mask must agree with
 // the walls' shapes taken one by one, for an unturned, a mirrored and a turned probe, and for a
-// solid probe standing on a tile itself, near tile edges and between tiles.
+// solid probe standing on a tile itself, near tile edges and between tiles: with every solid on a
+// tile, and as solids off the tiles, beyond the room and spanning it come and go.
 TEST_F(CollisionTest, HeldQueriesAmongWallsOnTilesAgreeWithTheWallsOneByOne) {
     g.start(g.room_id("big"));
-    // Floors, steps and a ceiling on tiles, a twin on a taken tile, walls a hair and half a pixel
-    // off the tiles, one turned onto a tile and one that is no longer solid.
+    // Floors, steps and a ceiling on tiles, one turned onto a tile and one that is not solid.
     for (int col = 0; col < 20; ++col) make<wall>("sq60", col * 60.0, 900);
     for (int col = 4; col < 9; ++col) make<wall>("sq60", col * 60.0, 660 - (col - 4) * 60.0);
     for (int col = 2; col < 14; col += 2) make<wall>("sq60", col * 60.0, 300);
-    make<wall>("sq60", 240, 900);
-    make<wall>("sq60", 780.5, 840);
-    make<wall>("sq60", 900 + 1e-9, 780);
     make<wall>("sq60", 960, 720, 1, 1, 90);
     make<wall>("sq60", 1020, 840)->solid = false;
-    make<wall>("bar", 600, 870);
 
     struct Probe {
         const char* what;
@@ -698,53 +694,92 @@ TEST_F(CollisionTest, HeldQueriesAmongWallsOnTilesAgreeWithTheWallsOneByOne) {
         const double tile = 60.0 * std::round(rng.random_range(lo, hi) / 60);
         return tile + nudges[rng.irandom(static_cast<int64_t>(std::size(nudges)) - 1)];
     };
-    for (const Probe& pr : probes) {
-        SCOPED_TRACE(pr.what);
-        Instance* p = pr.solid ? static_cast<Instance*>(make<wall>(pr.sprite, 420, 840)) : make<probe>(pr.sprite, 0, 0, pr.xs, 1, pr.angle);
-        HeldMask held;
-        ASSERT_TRUE(col().hold_mask(*p, held));
-        auto brute_free = [&](double px, double py) {
-            for (Instance* i : g.all(col().all()))
-                if (i != p && i->solid && col().place_meeting(*p, px, py, *i)) return false;
-            return true;
-        };
-        int wrong = 0;
-        for (int q = 0; q < 400 && wrong < 5; ++q) {
-            const double x = near_tile(-60, 1300), y = near_tile(200, 1000);
-            const bool want_free = brute_free(x, y);
-            if (col().place_free(held, x, y) != want_free || col().place_free(*p, x, y) != want_free) {
-                ++wrong;
-                ADD_FAILURE() << "free at (" << x << ", " << y << "): shapes say " << want_free;
-            }
-            const double dir = (q % 5) * 90.0 + (q % 5 == 4 ? -330 : 0);  // 0, 90, 180, 270, 30
-            const double maxdist = q % 3 == 0 ? 3 : 200;
-            double cx = 0, cy = 0;
-            const bool stopped = col().contact_position_solid(held, x, y, dir, maxdist, cx, cy);
-            const double ux = std::cos(dir * M_PI / 180), uy = -std::sin(dir * M_PI / 180);
-            const bool axis = q % 5 != 4;
-            auto along = [&](double v) { return axis ? std::round(v) : v; };
-            double ex = x, ey = y;
-            bool e_stopped = false;
-            if (want_free) {
-                for (int step = 1; step <= maxdist; ++step) {
-                    const double sx = x + along(ux) * step, sy = y + along(uy) * step;
-                    if (!brute_free(sx, sy)) {
-                        e_stopped = true;
-                        break;
+    auto compare = [&](const std::string& layout) {
+        for (const Probe& pr : probes) {
+            SCOPED_TRACE(layout + ", " + pr.what);
+            Instance* p = pr.solid ? static_cast<Instance*>(make<wall>(pr.sprite, 420, 840))
+                                   : make<probe>(pr.sprite, 0, 0, pr.xs, 1, pr.angle);
+            HeldMask held;
+            ASSERT_TRUE(col().hold_mask(*p, held));
+            auto brute_free = [&](double px, double py) {
+                for (Instance* i : g.all(col().all()))
+                    if (i != p && i->solid && col().place_meeting(*p, px, py, *i)) return false;
+                return true;
+            };
+            int wrong = 0;
+            for (int q = 0; q < 150 && wrong < 5; ++q) {
+                const double x = near_tile(-60, 1300), y = near_tile(200, 1000);
+                const bool want_free = brute_free(x, y);
+                if (col().place_free(held, x, y) != want_free || col().place_free(*p, x, y) != want_free) {
+                    ++wrong;
+                    ADD_FAILURE() << "free at (" << x << ", " << y << "): shapes say " << want_free;
+                }
+                const double dir = (q % 5) * 90.0 + (q % 5 == 4 ? -330 : 0);  // 0, 90, 180, 270, 30
+                const double maxdist = q % 3 == 0 ? 3 : 200;
+                double cx = 0, cy = 0;
+                const bool stopped = col().contact_position_solid(held, x, y, dir, maxdist, cx, cy);
+                const double ux = std::cos(dir * M_PI / 180), uy = -std::sin(dir * M_PI / 180);
+                const bool axis = q % 5 != 4;
+                auto along = [&](double v) { return axis ? std::round(v) : v; };
+                double ex = x, ey = y;
+                bool e_stopped = false;
+                if (want_free) {
+                    for (int step = 1; step <= maxdist; ++step) {
+                        const double sx = x + along(ux) * step, sy = y + along(uy) * step;
+                        if (!brute_free(sx, sy)) {
+                            e_stopped = true;
+                            break;
+                        }
+                        ex = sx;
+                        ey = sy;
                     }
-                    ex = sx;
-                    ey = sy;
+                }
+                if (stopped != e_stopped || std::fabs(cx - ex) > 1e-9 || std::fabs(cy - ey) > 1e-9) {
+                    ++wrong;
+                    ADD_FAILURE() << "contact from (" << x << ", " << y << ") at " << dir << " over " << maxdist
+                                  << ": got (" << cx << ", " << cy << ", " << stopped << "), shapes say (" << ex
+                                  << ", " << ey << ", " << e_stopped << ")";
                 }
             }
-            if (stopped != e_stopped || std::fabs(cx - ex) > 1e-9 || std::fabs(cy - ey) > 1e-9) {
-                ++wrong;
-                ADD_FAILURE() << "contact from (" << x << ", " << y << ") at " << dir << " over " << maxdist << ": got ("
-                              << cx << ", " << cy << ", " << stopped << "), shapes say (" << ex << ", " << ey << ", "
-                              << e_stopped << ")";
-            }
+            g.destroy(p);
         }
-        g.destroy(p);
-    }
+    };
+    compare("every solid on a tile");
+    // A second wall on a taken tile, then the tile's first wall gone.
+    wall* twin = make<wall>("sq60", 240, 900);
+    compare("with two walls on one tile");
+    wall* first = nullptr;
+    g.each<wall>([&](wall& w) {
+        if (!first && &w != twin && w.x == 240 && w.y == 900) first = &w;
+    });
+    ASSERT_NE(first, nullptr);
+    g.destroy(first);
+    compare("with the tile's first wall gone");
+    g.destroy(twin);
+    // Solids off the tiles: a hair and half a pixel beside them, and thinner than a tile.
+    wall* half = make<wall>("sq60", 780.5, 840);
+    wall* hair = make<wall>("sq60", 900 + 1e-9, 780);
+    wall* bar = make<wall>("bar", 600, 870);
+    compare("with walls off the tiles");
+    g.destroy(half);
+    g.destroy(hair);
+    g.destroy(bar);
+    // A wall spanning most of the room that gains and loses its flag, and a solid beyond the grid.
+    wall* span = make<wall>("bar", 0, 960, 120, 20);
+    span->solid = false;
+    compare("with a wall spanning the room, not solid");
+    span->solid = true;
+    compare("with a solid spanning the room");
+    span->solid = false;
+    compare("once the spanning wall is no longer solid");
+    g.destroy(span);
+    span = make<wall>("bar", 0, 960, 120, 20);
+    compare("with a solid spanning the room from its start");
+    g.destroy(span);
+    wall* far = make<wall>("sq60", -20000, 500);
+    compare("with a solid beyond the grid");
+    g.destroy(far);
+    compare("every solid on a tile again");
 }
 
 TEST_F(CollisionTest, MoveContactWithAKindOrOneInstance) {
