@@ -914,12 +914,13 @@ struct Collision::Impl {
         const Template& t = m.t;
         const Aabb s0 = m.aligned ? held_box(m, x0, y0) : place_template(t, x0, y0).box;
         const Instance* self = m.self;
-        // Most contact moves of an unturned box against solids end within a step or two: there the
-        // tiles are read straight at each step rather than gathered, with the same answer, as a
-        // tile counts only where the stretch's sweep meets it. Longer moves gather them again.
+        // Most contact moves of an unturned box against solids (a snail standing on the ground)
+        // end at their first step: the start and that step read the tiles straight rather than
+        // gathering them, with the same answer, as a tile counts only where the stretch's sweep
+        // meets it. Longer moves gather them as before from their second step on.
         const bool tiled = m.aligned && flt.solid_only && !flt.only && flt.kind == game.kinds.root();
         const uint32_t skip = tiled ? skip_slot(self) : UINT32_MAX;
-        constexpr int direct_steps = 4;
+        constexpr int direct_steps = 1;
         bool direct = tiled;
         // With every solid on a tile there is nothing else to gather while reading tiles straight.
         const bool bare = tiled && tiles_only();
