@@ -120,6 +120,37 @@ void BM_PlaceFree_5000Walls(benchmark::State& st) {
 }
 BENCHMARK(BM_PlaceFree_5000Walls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The same query through a mask held once, as the predictors ask it: walls on tiles only, and with
+// a share of them off the tiles (Arg 1: every tenth wall moved by half a pixel).
+void BM_PlaceFreeHeld_5000Walls(benchmark::State& st) {
+    Level lv(5000);
+    if (st.range(0) == 1) {
+        int n = 0;
+        lv.g.each<wall>([&](wall& w) {
+            if (n++ % 10 == 0) w.x += 0.5;
+        });
+    }
+    std::vector<std::pair<double, double>> spots(100000);
+    for (auto& p : spots) p = {lv.rng.random(9000), lv.rng.random(6000)};
+    Collision& c = lv.g.collision();
+    HeldMask m;
+    c.hold_mask(*lv.probe, m);
+    int64_t free_count = 0;
+    for (const auto& p : spots) free_count += c.place_free(m, p.first, p.second);  // warm-up
+    uint64_t before = allocations();
+    for (auto _ : st) {
+        int64_t n = 0;
+        for (const auto& p : spots) n += c.place_free(m, p.first, p.second);
+        benchmark::DoNotOptimize(n);
+    }
+    uint64_t allocs = allocations() - before;
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(spots.size()));
+    st.counters["free_share"] = static_cast<double>(free_count) / static_cast<double>(spots.size());
+    st.counters["allocs_per_query"] =
+        static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
+}
+BENCHMARK(BM_PlaceFreeHeld_5000Walls)->UseRealTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Contact moves down from free spots, at most 1000 px. Arg 0: any free spot (long falls through
 // open space included); arg 1: spots whose floor is within 25 px, as when the snail model lands.
 void BM_MoveContactDown_5000Walls(benchmark::State& st) {

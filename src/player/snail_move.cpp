@@ -209,12 +209,14 @@ InstanceSnailWorld::InstanceSnailWorld(Instance& self) : self_(self) {
 bool InstanceSnailWorld::free(double x, double y) { return self_.game().collision().place_free(self_, x, y); }
 
 bool InstanceSnailWorld::on_conveyor(double x, double y) {
-    return conveyor_ != no_kind && self_.game().collision().place_meeting(self_, x, y, conveyor_);
+    Collision& c = self_.game().collision();
+    return c.holds_kind(conveyor_) && c.place_meeting(self_, x, y, conveyor_);
 }
 
 bool InstanceSnailWorld::current_at(double x, double y, double& angle_deg, Handle& which) {
-    if (current_ == no_kind) return false;
-    Instance* c = self_.game().collision().instance_position(x, y, current_);
+    Collision& col = self_.game().collision();
+    if (!col.holds_kind(current_)) return false;
+    Instance* c = col.instance_position(x, y, current_);
     if (!c) return false;
     angle_deg = c->image_angle;
     which = c->handle();

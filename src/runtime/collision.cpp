@@ -22,11 +22,15 @@ void Collision::on_create(Instance* i) {
     auto& recs = impl_->recs;
     if (recs.size() <= slot) recs.resize(slot + 1);
     Impl::Rec& r = recs[slot];
-    if (r.in_index && r.inst != i) impl_->unplace(slot);
+    if (r.in_index) {
+        impl_->count_kind(r.kind, -1);
+        if (r.inst != i) impl_->unplace(slot);
+    }
     r.inst = i;
     r.id = i->id();
     r.kind = i->kind();
     r.in_index = true;
+    impl_->count_kind(r.kind, 1);
     r.has_mask = false;
     impl_->mark(slot);
 }
@@ -37,6 +41,7 @@ void Collision::on_remove(Instance* i) {
     if (slot >= recs.size() || recs[slot].inst != i || !recs[slot].in_index) return;
     impl_->unplace(slot);
     Impl::Rec& r = recs[slot];
+    impl_->count_kind(r.kind, -1);
     r.in_index = false;
     r.inst = nullptr;
     r.has_mask = false;
@@ -52,6 +57,8 @@ void Collision::mark(Instance* i) {
 
 void Collision::flush() { impl_->flush(); }
 
+bool Collision::holds_kind(KindId k) const { return impl_->holds_kind(k); }
+
 // ---------------------------------------------------------------- self at a position
 
 bool Collision::place_free(const Instance& self, double x, double y) {
@@ -65,6 +72,7 @@ bool Collision::place_empty(const Instance& self, double x, double y, KindId k) 
 }
 
 bool Collision::place_meeting(const Instance& self, double x, double y, KindId k) {
+    if (!impl_->holds_kind(k)) return false;
     HeldMask m;
     hold_mask(self, m);
     return place_meeting(m, x, y, k);
@@ -76,12 +84,16 @@ bool Collision::hold_mask(const Instance& self, HeldMask& m) { return impl_->hol
 
 bool Collision::place_free(const HeldMask& m, double x, double y) {
     flush();
+    // With every solid on a tile, an unturned box is free exactly where it overlaps no taken tile.
+    if (m.has_mask && m.aligned && impl_->tiles_only())
+        return !impl_->tile_hit(Impl::held_box(m, x, y), impl_->skip_slot(m.self));
     Impl::Placed p;
     if (!impl_->place(m, x, y, p)) return true;
     return impl_->solid_free(p, impl_->skip_slot(m.self));
 }
 
 bool Collision::place_meeting(const HeldMask& m, double x, double y, KindId k) {
+    if (!impl_->holds_kind(k)) return false;
     flush();
     Impl::Placed p;
     if (!impl_->place(m, x, y, p)) return false;
@@ -104,6 +116,7 @@ bool Collision::place_meeting(const Instance& self, double x, double y, const In
 }
 
 Instance* Collision::instance_place(const Instance& self, double x, double y, KindId k) {
+    if (!impl_->holds_kind(k)) return nullptr;
     flush();
     HeldMask m;
     Impl::Placed p;
@@ -133,6 +146,7 @@ int Collision::instance_position_list(double x, double y, KindId k, std::vector<
 }
 
 Instance* Collision::collision_point(double x, double y, KindId k, bool precise, const Instance* notme) {
+    if (!impl_->holds_kind(k)) return nullptr;
     flush();
     Aabb q{x, y, x, y};
     return impl_->first([&](auto&& f) { impl_->visit_box(q, k, f); },
@@ -326,8 +340,10 @@ Collision::Scratch::Scratch(Collision& col)
 Collision::Scratch::~Scratch() { --c.impl_->depth; }
 
 void Collision::gather_overlaps(const Instance& i, KindId k, std::vector<Instance*>& out) {
-    flush();
     out.clear();
+    // Most collision operations of a room name kinds it holds no instance of: those meet nothing.
+    if (!impl_->holds_kind(k)) return;
+    flush();
     HeldMask m;
     Impl::Placed p;
     if (i.removed() || !impl_->hold(i, m) || !impl_->place(m, i.x, i.y, p)) return;

@@ -29,6 +29,10 @@ struct HeldMask {
     MaskTemplate t;
     bool has_mask = false;
     bool aligned = false;  // an unturned box: its bounds are the whole shape
+    // For an unturned box, what its corners' room coordinates owe to the mask alone: the origin's
+    // offset, and each corner before the position is added (so a query adds and compares only).
+    double ox0 = 0, oy0 = 0;
+    double cx[4] = {}, cy[4] = {};
 };
 
 // Collision and spatial queries over instance masks, kept cheap by a spatial index.
@@ -75,6 +79,9 @@ public:
     void flush();                 // brings every marked instance up to date; every query calls it
 
     KindId all() const;  // the root kind: every instance
+    // Some instance of k or of a kind derived from it is in the index: without one, every query
+    // about k finds nothing.
+    bool holds_kind(KindId k) const;
 
     // ---- the instance's own mask at a chosen position (x, y) ----
     // No solid instance overlaps self placed at (x, y).

@@ -54,8 +54,14 @@ inline bool finite_box(const Aabb& a) {
 // Cosine and sine of an angle in degrees, exact at multiples of 90 so that boxes turned by right
 // angles stay exact axis-aligned rectangles and contact moves along the axes do not drift.
 inline void cos_sin_deg(double deg, double& c, double& s) {
+    // The four directions of contact moves along the axes, as the general case below gives them.
     if (deg == 0) {
         c = 1, s = 0;
+        return;
+    }
+    if (deg == 90 || deg == 180 || deg == 270) {
+        c = deg == 180 ? -1 : 0;
+        s = deg == 90 ? 1 : deg == 270 ? -1 : 0;
         return;
     }
     double a = std::fmod(deg, 360.0);
@@ -155,6 +161,7 @@ struct Collision::Impl {
     std::vector<uint32_t> tiles;
     int tw = 0, th = 0;
     size_t grid_solids = 0;  // instances listed in the solid grid (a query skips its cells at 0)
+    size_t list_solids = 0;  // solid instances in `outside` or `huge`
     std::vector<uint32_t> outside, huge, dirty;
     double cs = default_cell_px;
     double inv_cs = 1 / default_cell_px;  // cs is a power of two, so this is exact
@@ -167,6 +174,18 @@ struct Collision::Impl {
     std::vector<Cand> cands;
     std::vector<Shape> cand_shapes;
     std::vector<uint8_t> warned;  // sprites whose precise map was reported unusable
+    // Indexed instances of each kind and of the kinds derived from it.
+    std::vector<uint32_t> indexed_of;
+
+    void count_kind(KindId k, int by) {
+        for (; k >= 0; k = game.kinds.info(k).parent) {
+            if (indexed_of.size() <= static_cast<size_t>(k)) indexed_of.resize(static_cast<size_t>(k) + 1, 0);
+            indexed_of[static_cast<size_t>(k)] += static_cast<uint32_t>(by);
+        }
+    }
+    bool holds_kind(KindId k) const {
+        return k >= 0 && static_cast<size_t>(k) < indexed_of.size() && indexed_of[static_cast<size_t>(k)] > 0;
+    }
 
     // ---- masks ----
 
@@ -238,7 +257,33 @@ struct Collision::Impl {
         m.self = &i;
         m.has_mask = mask_template(i, true, m.t);
         m.aligned = m.has_mask && m.t.kind == ShapeKind::box && m.t.a.axis_aligned();
+        if (m.aligned) {
+            // The same products and sums, in the same order, as aligned_box makes at each query.
+            const geom::Affine& a = m.t.a;
+            m.ox0 = a.m11 * m.t.xo + a.m12 * m.t.yo;
+            m.oy0 = a.m21 * m.t.xo + a.m22 * m.t.yo;
+            const double X[4] = {double(m.t.L), double(m.t.R), double(m.t.R), double(m.t.L)};
+            const double Y[4] = {double(m.t.T), double(m.t.T), double(m.t.B), double(m.t.B)};
+            for (int k = 0; k < 4; ++k) {
+                m.cx[k] = a.m11 * X[k] + a.m12 * Y[k];
+                m.cy[k] = a.m21 * X[k] + a.m22 * Y[k];
+            }
+        }
         return m.has_mask;
+    }
+
+    // aligned_box(m.t, x, y) of an unturned box mask, to the last bit.
+    static Aabb held_box(const HeldMask& m, double x, double y) {
+        const double ox = x - m.ox0, oy = y - m.oy0;
+        Aabb o{m.cx[0] + ox, m.cy[0] + oy, m.cx[0] + ox, m.cy[0] + oy};
+        for (int k = 1; k < 4; ++k) {
+            const double px = m.cx[k] + ox, py = m.cy[k] + oy;
+            o.l = px < o.l ? px : o.l;
+            o.r = o.r < px ? px : o.r;
+            o.t = py < o.t ? py : o.t;
+            o.b = o.b < py ? py : o.b;
+        }
+        return o;
     }
 
     // A mask placed for one query: an unturned box needs only its bounds, so the full shape is made
@@ -269,7 +314,7 @@ struct Collision::Impl {
         p.y = y;
         p.made = false;
         p.aligned = m.aligned;
-        p.box = p.aligned ? aligned_box(m.t, x, y) : p.shape().box;
+        p.box = p.aligned ? held_box(m, x, y) : p.shape().box;
         return true;
     }
 
@@ -359,6 +404,7 @@ struct Collision::Impl {
         th = static_cast<int>(std::ceil(std::max(room_h, 0) / tile_px));
         tiles.assign(static_cast<size_t>(tw) * static_cast<size_t>(th), no_tile);
         grid_solids = 0;
+        list_solids = 0;
         outside.clear();
         huge.clear();
         for (uint32_t slot = 0; slot < recs.size(); ++slot) {
@@ -482,6 +528,10 @@ struct Collision::Impl {
         --grid_solids;
     }
 
+    static bool solid_in_lists(const Rec& r) { return r.solid && (r.in_outside || r.in_huge); }
+    // Every solid instance is held by a tile.
+    bool tiles_only() const { return grid_solids == 0 && list_solids == 0; }
+
     // The box of a listed solid instance changed.
     void update_solid(uint32_t slot) {
         Rec& r = recs[slot];
@@ -508,6 +558,7 @@ struct Collision::Impl {
             for (int cx = r.cx0; cx <= r.cx1; ++cx) erase_value(cells[static_cast<size_t>(cy) * gw + cx], slot);
         if (r.in_outside) erase_value(outside, slot);
         if (r.in_huge) erase_value(huge, slot);
+        if (solid_in_lists(r)) --list_solids;
         r.cx0 = r.cy0 = 0;
         r.cx1 = r.cy1 = -1;
         r.in_outside = r.in_huge = false;
@@ -520,7 +571,9 @@ struct Collision::Impl {
         r.box = r.has_mask ? s.box : Aabb{};
         r.aligned = r.has_mask && s.aligned;
         r.rect_aligned = r.has_mask && s.to_room.axis_aligned();
+        if (solid_in_lists(r)) --list_solids;
         r.solid = r.inst->solid;
+        if (solid_in_lists(r)) ++list_solids;
         Place now{r.cx0, r.cy0, r.cx1, r.cy1, r.in_outside, r.in_huge};
         Place want = place_of(r);
         const bool want_solid = r.has_mask && r.solid && want.cx1 >= want.cx0;
@@ -542,6 +595,7 @@ struct Collision::Impl {
         r.cy1 = want.cy1;
         r.in_outside = want.outside;
         r.in_huge = want.huge;
+        if (solid_in_lists(r)) ++list_solids;
         if (want_solid) place_solid(slot);
     }
 
@@ -659,10 +713,10 @@ struct Collision::Impl {
     // Calls f(rec, box, aligned) for every solid indexed instance but `skip` whose box meets q
     // (edges included), until f returns true; returns whether it did. Grid cells report each
     // instance once; one beyond the grid or spanning many cells may be reported twice.
-    template <class F>
+    template <bool with_tiles = true, class F>
     bool visit_solids(const Aabb& q, uint32_t skip, F&& f) {
         if (!finite_box(q)) return false;
-        if (!tiles.empty() && q.r >= 0 && q.b >= 0 && q.l <= tw * tile_px && q.t <= th * tile_px) {
+        if (with_tiles && !tiles.empty() && q.r >= 0 && q.b >= 0 && q.l <= tw * tile_px && q.t <= th * tile_px) {
             // Tiles i with i * tile_px <= q.r and (i + 1) * tile_px >= q.l, found exactly from a
             // first guess one tile out on each side (the guess may round either way; the steps
             // back in compare exactly).
@@ -711,13 +765,58 @@ struct Collision::Impl {
         return from_list(huge);
     }
 
+    // The tiles a box overlaps with some area: columns x0..x1 (those i with i * tile_px < b.r and
+    // b.l < (i + 1) * tile_px) and rows y0..y1 alike; false when there are none. The first guess
+    // lies one tile out on each side (it may round either way); the steps back in compare exactly.
+    bool tile_span(const Aabb& b, int& x0, int& x1, int& y0, int& y1) const {
+        if (tiles.empty() || !finite_box(b)) return false;
+        if (!(b.r > 0 && b.b > 0 && b.l < tw * tile_px && b.t < th * tile_px)) return false;
+        constexpr double inv = 1 / tile_px;
+        x0 = static_cast<int>(std::max(b.l * inv, 0.0)) - 1;
+        x1 = static_cast<int>(std::min(b.r * inv, double(tw))) + 1;
+        y0 = static_cast<int>(std::max(b.t * inv, 0.0)) - 1;
+        y1 = static_cast<int>(std::min(b.b * inv, double(th))) + 1;
+        while ((x0 + 1) * tile_px <= b.l) ++x0;
+        while (x1 * tile_px >= b.r) --x1;
+        while ((y0 + 1) * tile_px <= b.t) ++y0;
+        while (y1 * tile_px >= b.b) --y1;
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        x1 = std::min(x1, tw - 1);
+        y1 = std::min(y1, th - 1);
+        return x0 <= x1 && y0 <= y1;
+    }
+
+    // A solid held by a tile, other than `skip`, overlaps the unturned box b with some area. The
+    // tile's box is the tile itself, so neither the record nor the instance is read. With `near`,
+    // only tiles whose box meets it (edges included) count, as when the candidates of a contact
+    // move were gathered over that box.
+    bool tile_hit(const Aabb& b, uint32_t skip, const Aabb* near = nullptr) const {
+        int x0, x1, y0, y1;
+        if (!tile_span(b, x0, x1, y0, y1)) return false;
+        for (int ty = y0; ty <= y1; ++ty) {
+            const uint32_t* row = tiles.data() + static_cast<size_t>(ty) * static_cast<size_t>(tw);
+            for (int tx = x0; tx <= x1; ++tx) {
+                const uint32_t slot = row[tx];
+                if (slot == no_tile || slot == skip) continue;
+                if (!near) return true;
+                const Aabb tb{tx * tile_px, ty * tile_px, (tx + 1) * tile_px, (ty + 1) * tile_px};
+                if (closed_overlap(tb, *near)) return true;
+            }
+        }
+        return false;
+    }
+
     // No solid instance but `skip` overlaps the placed mask.
     bool solid_free(Placed& p, uint32_t skip) {
-        return !visit_solids(p.box, skip, [&](Rec& r, const Aabb& box, bool aligned) {
+        auto hit = [&](Rec& r, const Aabb& box, bool aligned) {
             if (!strict_overlap(p.box, box)) return false;
             if (p.aligned && aligned) return true;
             return geom::overlap(p.shape(), shape_of(r, true));
-        });
+        };
+        // An unturned box meets a tile's solid exactly when it overlaps the tile.
+        if (p.aligned) return !tile_hit(p.box, skip) && !visit_solids<false>(p.box, skip, hit);
+        return !visit_solids(p.box, skip, hit);
     }
 
     // ---- moves ----
@@ -740,25 +839,35 @@ struct Collision::Impl {
         cands.push_back(c);
     }
 
+    // The box swept by a mask placed as s0 at distance 0 between distances d0 and d1 along u.
+    static Aabb sweep_box(const Aabb& s0, Vec u, double d0, double d1) {
+        return {std::min(s0.l + u.x * d0, s0.l + u.x * d1), std::min(s0.t + u.y * d0, s0.t + u.y * d1),
+                std::max(s0.r + u.x * d0, s0.r + u.x * d1), std::max(s0.b + u.y * d0, s0.b + u.y * d1)};
+    }
+
     // Fills `cands` with what could meet self's mask (placed as s0box at distance 0) between
-    // distances d0 and d1 of a sweep along u.
-    void gather_sweep(const Instance* self, const Aabb& s0, Vec u, double d0, double d1, const Filter& flt) {
+    // distances d0 and d1 of a sweep along u, and returns the box swept. With `skip_tiles` (solids
+    // only), solids held by tiles are left for tile_hit to find.
+    Aabb gather_sweep(const Instance* self, const Aabb& s0, Vec u, double d0, double d1, const Filter& flt,
+                      bool skip_tiles = false) {
         cands.clear();
         cand_shapes.clear();
-        Aabb sw{std::min(s0.l + u.x * d0, s0.l + u.x * d1), std::min(s0.t + u.y * d0, s0.t + u.y * d1),
-                std::max(s0.r + u.x * d0, s0.r + u.x * d1), std::max(s0.b + u.y * d0, s0.b + u.y * d1)};
+        const Aabb sw = sweep_box(s0, u, d0, d1);
         if (flt.solid_only && !flt.only && flt.kind == game.kinds.root()) {
-            visit_solids(sw, skip_slot(self), [&](Rec& r, const Aabb& box, bool aligned) {
+            auto add = [&](Rec& r, const Aabb& box, bool aligned) {
                 add_cand(r, box, aligned);
                 return false;
-            });
-            return;
+            };
+            if (skip_tiles) visit_solids<false>(sw, skip_slot(self), add);
+            else visit_solids(sw, skip_slot(self), add);
+            return sw;
         }
         KindId k = flt.only ? flt.only->kind() : flt.kind;
         visit_box(sw, k, [&](Rec& r) {
             if (passes(flt, self, r)) add_cand(r, r.box, r.aligned);
             return false;
         });
+        return sw;
     }
 
     bool free_at(const Template& t, double x, double y) const {
@@ -803,21 +912,50 @@ struct Collision::Impl {
             return false;
         }
         const Template& t = m.t;
-        const Aabb s0 = m.aligned ? aligned_box(t, x0, y0) : place_template(t, x0, y0).box;
+        const Aabb s0 = m.aligned ? held_box(m, x0, y0) : place_template(t, x0, y0).box;
         const Instance* self = m.self;
-        gather_sweep(self, s0, u, 0, 0, flt);
-        bool start_free = free_at(t, x0, y0);
+        // Most contact moves of an unturned box against solids (a snail standing on the ground)
+        // end at their first step: the start and that step read the tiles straight rather than
+        // gathering them, with the same answer, as a tile counts only where the stretch's sweep
+        // meets it. Longer moves gather them as before from their second step on.
+        const bool tiled = m.aligned && flt.solid_only && !flt.only && flt.kind == game.kinds.root();
+        const uint32_t skip = tiled ? skip_slot(self) : UINT32_MAX;
+        constexpr int direct_steps = 1;
+        bool direct = tiled;
+        // With every solid on a tile there is nothing else to gather while reading tiles straight.
+        const bool bare = tiled && tiles_only();
+        if (bare) {
+            cands.clear();
+            cand_shapes.clear();
+        }
+        auto sweep = [&](double d0, double d1) {
+            return bare && direct ? sweep_box(s0, u, d0, d1) : gather_sweep(self, s0, u, d0, d1, flt, direct);
+        };
+        Aabb sw = sweep(0, 0);
+        auto free_here = [&](double px, double py) {
+            if (direct) {
+                if (finite_box(sw) && tile_hit(held_box(m, px, py), skip, &sw)) return false;
+                if (bare) return true;
+            }
+            return free_at(t, px, py);
+        };
+        bool start_free = free_here(x0, y0);
         if (outward && start_free) return true;
         if (!outward && !start_free) return false;
         double last = 0;
         int n = 1, stretch = 16;
         while (n <= steps) {
             int until = std::min(steps, n + stretch - 1);
-            gather_sweep(self, s0, u, std::min(double(n), total), std::min(double(until), total), flt);
+            const double d0 = std::min(double(n), total), d1 = std::min(double(until), total);
+            sw = sweep(d0, d1);
             for (; n <= until; ++n) {
+                if (direct && n > direct_steps) {
+                    direct = false;
+                    gather_sweep(self, s0, u, d0, d1, flt, false);
+                }
                 double d = std::min(double(n), total);
                 double px = x0 + u.x * d, py = y0 + u.y * d;
-                bool f = free_at(t, px, py);
+                bool f = free_here(px, py);
                 if (outward && f) {
                     ox = px;
                     oy = py;

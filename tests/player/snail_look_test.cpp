@@ -7,6 +7,7 @@
 #include "player/snail_palette.hpp"
 #include "player/snaili_eye.hpp"
 #include "runtime/draw.hpp"
+#include "harness.hpp"
 #include "snail_support.hpp"
 
 namespace vk {
@@ -60,6 +61,50 @@ TEST(SnailLook, ShellBodyAndEyesInThePalettesColoursTheStylersWhenOneExists) {
         EXPECT_TRUE(drawn("spr_snail_eye", 0, pal.col_snail_eye));
         EXPECT_TRUE(drawn("spr_snail_pupil", 0, pal.col_snail_outline));
     }
+}
+
+// A second styler stand-in, of another kind derived from the first, with a trap colour of its own.
+class styler_child : public styler_stub {
+public:
+    double col_traps = 0x0A0B0C;
+};
+
+// The palette follows the styler as it stands at each read: its values, a field declared after the
+// first read, the styler gone, and a styler of another kind in its place.
+TEST(SnailLook, ThePaletteFollowsTheStylersKindFieldsAndValuesBetweenReads) {
+    test::Harness h;
+    Game& g = h.g();
+    g.kinds.add<styler_stub>("levelstyler");
+    g.kinds.add<styler_child, styler_stub>("levelstyler_child");
+    g.kinds.field("col_snail_body", &styler_stub::col_snail_body);
+    RoomDef room;
+    room.name = "room";
+    g.add_room(room);
+    g.start(0);
+    const SnailPalette defaults;
+    EXPECT_EQ(snail_palette(g).col_snail_body, defaults.col_snail_body);
+    EXPECT_FALSE(styler_palette_ready(g));
+
+    auto* s = g.create<styler_stub>(0, 0, "Instances");
+    EXPECT_EQ(snail_palette(g).col_snail_body, 0x112233u);
+    EXPECT_EQ(snail_palette(g).col_snail, defaults.col_snail);
+    s->col_snail_body = 0x445566;
+    EXPECT_EQ(snail_palette(g).col_snail_body, 0x445566u);
+    EXPECT_TRUE(styler_palette_ready(g));
+    s->col_snail_body = 0;
+    EXPECT_FALSE(styler_palette_ready(g));
+
+    g.kinds.field("col_snail", &styler_stub::col_snail);
+    EXPECT_EQ(snail_palette(g).col_snail, 0x00FF00u);
+
+    g.destroy(s);
+    EXPECT_EQ(snail_palette(g).col_snail, defaults.col_snail);
+    g.kinds.field("col_traps", &styler_child::col_traps);
+    g.create<styler_child>(0, 0, "Instances");
+    const SnailPalette child = snail_palette(g);
+    EXPECT_EQ(child.col_traps, 0x0A0B0Cu);
+    EXPECT_EQ(child.col_snail, 0x00FF00u);
+    EXPECT_EQ(child.col_snail_body, 0x112233u);
 }
 
 TEST(SnailLook, TheShellSquashesWithTheMotion) {

@@ -17,6 +17,13 @@ public:
 class wall_child : public wall {};
 class probe : public Instance {};
 
+// Records the walls its collision operation meets.
+class wall_meter : public Instance {
+public:
+    std::vector<int64_t> met;
+    void on_wall(wall& w) { met.push_back(w.id()); }
+};
+
 // Counts the frame's collision operations and, on a hit, replaces the thing by a new one.
 class bullet : public Instance {
 public:
@@ -42,6 +49,7 @@ struct CollisionTest : ::testing::Test {
         k_child = g.kinds.add<wall_child, wall>("wall_child");
         k_probe = g.kinds.add<probe>("probe");
         g.kinds.add<bullet>("bullet");
+        g.kinds.add<wall_meter>("wall_meter");
         sprite("sq60", 60, 60, 0, 0);
         sprite("bar", 60, 20, 0, 0);
         sprite("sq40c", 40, 40, 20, 20);
@@ -512,6 +520,62 @@ TEST_F(CollisionTest, RoomChangesKeepTheIndexRight) {
     EXPECT_EQ(col().collision_point(4010, 2010, k_thing, true), here);
 }
 
+// Which kinds the index holds follows creation, destruction with slots reused, and rooms set
+// aside and returned to; queries by kind agree with the instances one by one throughout.
+TEST_F(CollisionTest, KindsHeldFollowTheInstancesThroughSlotsAndRooms) {
+    const KindId kinds[] = {k_thing, k_wall, k_child, k_probe, col().all()};
+    probe* p = make<probe>("sq40c", 0, 0);
+    p->persistent = true;
+    Rng rng(5);
+    std::vector<Instance*> live;
+    auto check = [&](const std::string& when) {
+        for (KindId k : kinds) {
+            bool any = false, meets = false;
+            const double x = 200, y = 200;
+            for (Instance* i : g.all(k)) {
+                any = true;
+                meets = meets || (i != p && col().place_meeting(*p, x, y, *i));
+            }
+            EXPECT_EQ(col().holds_kind(k), any) << when << ", kind " << k;
+            EXPECT_EQ(col().place_meeting(*p, x, y, k), meets) << when << ", kind " << k;
+            EXPECT_EQ(col().collision_point(210, 210, k, true, p) != nullptr,
+                      [&] {
+                          for (Instance* i : g.all(k))
+                              if (i != p && col().collision_point(210, 210, *i, true)) return true;
+                          return false;
+                      }())
+                << when << ", kind " << k;
+        }
+    };
+    check("at the start");
+    for (int round = 0; round < 30; ++round) {
+        const int pick = static_cast<int>(rng.irandom(2));
+        Instance* made = pick == 0   ? static_cast<Instance*>(make<thing>("sq60", 180, 180))
+                         : pick == 1 ? make<wall>("p10", rng.random_range(150, 260), 190)
+                                     : make<wall_child>("p10", 205, rng.random_range(150, 260));
+        live.push_back(made);
+        if (round % 3 == 2) {
+            const size_t k = static_cast<size_t>(rng.irandom(static_cast<int64_t>(live.size()) - 1));
+            g.destroy(live[k]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (round % 4 == 3) h.frames(1);  // sweeps the removed, so their slots are taken again
+        check("round " + std::to_string(round));
+    }
+    g.set_room_aside(true);
+    g.goto_room("big");
+    h.frames(1);
+    check("in a fresh room");
+    make<wall_child>("p10", 205, 205);
+    check("with a newcomer there");
+    g.goto_room("room");
+    h.frames(1);
+    check("back in the room set aside");
+    for (Instance* i : live) g.destroy(i);
+    h.frames(1);
+    check("with every instance gone");
+}
+
 TEST_F(CollisionTest, FrameCollisionOperationsSkipNewcomersAndRemovedInstances) {
     g.kinds.on_collision(&bullet::on_thing);
     bullet* b = make<bullet>("sq60", 100, 100);
@@ -528,6 +592,29 @@ TEST_F(CollisionTest, FrameCollisionOperationsSkipNewcomersAndRemovedInstances) 
     ASSERT_EQ(b->hits.size(), 4u);
     EXPECT_GT(b->hits[2], id2);
     EXPECT_LT(b->hits[2], b->hits[3]);
+}
+
+// An operation on a kind meets nothing while the room holds no instance of it or its descendants,
+// and meets them from the frame they appear in.
+TEST_F(CollisionTest, FrameCollisionOperationsFindKindsThatAppearOnlyThroughDescendants) {
+    g.kinds.on_collision(&wall_meter::on_wall);
+    wall_meter* m = make<wall_meter>("sq60", 100, 100);
+    h.frames(2);
+    EXPECT_TRUE(m->met.empty());
+    wall_child* c = make<wall_child>("p10", 110, 110);
+    const int64_t child = c->id();
+    h.frames(1);
+    EXPECT_EQ(m->met, (std::vector<int64_t>{child}));
+    g.destroy(c);
+    h.frames(1);
+    EXPECT_EQ(m->met.size(), 1u);
+    wall* w = make<wall>("p10", 700, 700);  // a wall far off: the kind exists, nothing touches
+    h.frames(1);
+    EXPECT_EQ(m->met.size(), 1u);
+    w->x = 120;
+    w->y = 120;
+    h.frames(1);
+    EXPECT_EQ(m->met, (std::vector<int64_t>{child, w->id()}));
 }
 
 // ---------------------------------------------------------------- moves
@@ -572,6 +659,127 @@ TEST_F(CollisionTest, MoveContactStopsAtTheLastFreePositionKeepingFractions) {
     double s = std::sqrt(0.5);
     EXPECT_FALSE(col().place_free(*p, p->x + s, p->y + s));
     EXPECT_NEAR(p->x - 300, p->y - 100, 1e-9);
+}
+
+// Walls lying on the room's 60 px tiles are read from the tiles: free-space tests and contact moves
+// (short ones, and long ones that outgrow their first stretch) through a held mask must agree with
+// the walls' shapes taken one by one, for an unturned, a mirrored and a turned probe, and for a
+// solid probe standing on a tile itself, near tile edges and between tiles: with every solid on a
+// tile, and as solids off the tiles, beyond the room and spanning it come and go.
+TEST_F(CollisionTest, HeldQueriesAmongWallsOnTilesAgreeWithTheWallsOneByOne) {
+    g.start(g.room_id("big"));
+    // Floors, steps and a ceiling on tiles, one turned onto a tile and one that is not solid.
+    for (int col = 0; col < 20; ++col) make<wall>("sq60", col * 60.0, 900);
+    for (int col = 4; col < 9; ++col) make<wall>("sq60", col * 60.0, 660 - (col - 4) * 60.0);
+    for (int col = 2; col < 14; col += 2) make<wall>("sq60", col * 60.0, 300);
+    make<wall>("sq60", 960, 720, 1, 1, 90);
+    make<wall>("sq60", 1020, 840)->solid = false;
+
+    struct Probe {
+        const char* what;
+        const char* sprite;
+        bool solid;
+        double xs, angle;
+    };
+    const Probe probes[] = {
+        {"an unturned box", "sq40c", false, 1, 0},
+        {"a mirrored box", "sq40c", false, -1, 0},
+        {"a box turned a quarter", "bar", false, 1, 90},
+        {"a turned box", "sq40c", false, 1, 30},
+        {"a solid wall on a tile", "sq60", true, 1, 0},
+    };
+    Rng rng(11);
+    auto near_tile = [&](double lo, double hi) {
+        static constexpr double nudges[] = {0, 1e-9, -1e-9, 0.5, -0.5, 20, -20, 0.25};
+        const double tile = 60.0 * std::round(rng.random_range(lo, hi) / 60);
+        return tile + nudges[rng.irandom(static_cast<int64_t>(std::size(nudges)) - 1)];
+    };
+    auto compare = [&](const std::string& layout) {
+        for (const Probe& pr : probes) {
+            SCOPED_TRACE(layout + ", " + pr.what);
+            Instance* p = pr.solid ? static_cast<Instance*>(make<wall>(pr.sprite, 420, 840))
+                                   : make<probe>(pr.sprite, 0, 0, pr.xs, 1, pr.angle);
+            HeldMask held;
+            ASSERT_TRUE(col().hold_mask(*p, held));
+            auto brute_free = [&](double px, double py) {
+                for (Instance* i : g.all(col().all()))
+                    if (i != p && i->solid && col().place_meeting(*p, px, py, *i)) return false;
+                return true;
+            };
+            int wrong = 0;
+            for (int q = 0; q < 150 && wrong < 5; ++q) {
+                const double x = near_tile(-60, 1300), y = near_tile(200, 1000);
+                const bool want_free = brute_free(x, y);
+                if (col().place_free(held, x, y) != want_free || col().place_free(*p, x, y) != want_free) {
+                    ++wrong;
+                    ADD_FAILURE() << "free at (" << x << ", " << y << "): shapes say " << want_free;
+                }
+                const double dir = (q % 5) * 90.0 + (q % 5 == 4 ? -330 : 0);  // 0, 90, 180, 270, 30
+                const double maxdist = q % 3 == 0 ? 3 : 200;
+                double cx = 0, cy = 0;
+                const bool stopped = col().contact_position_solid(held, x, y, dir, maxdist, cx, cy);
+                const double ux = std::cos(dir * M_PI / 180), uy = -std::sin(dir * M_PI / 180);
+                const bool axis = q % 5 != 4;
+                auto along = [&](double v) { return axis ? std::round(v) : v; };
+                double ex = x, ey = y;
+                bool e_stopped = false;
+                if (want_free) {
+                    for (int step = 1; step <= maxdist; ++step) {
+                        const double sx = x + along(ux) * step, sy = y + along(uy) * step;
+                        if (!brute_free(sx, sy)) {
+                            e_stopped = true;
+                            break;
+                        }
+                        ex = sx;
+                        ey = sy;
+                    }
+                }
+                if (stopped != e_stopped || std::fabs(cx - ex) > 1e-9 || std::fabs(cy - ey) > 1e-9) {
+                    ++wrong;
+                    ADD_FAILURE() << "contact from (" << x << ", " << y << ") at " << dir << " over " << maxdist
+                                  << ": got (" << cx << ", " << cy << ", " << stopped << "), shapes say (" << ex
+                                  << ", " << ey << ", " << e_stopped << ")";
+                }
+            }
+            g.destroy(p);
+        }
+    };
+    compare("every solid on a tile");
+    // A second wall on a taken tile, then the tile's first wall gone.
+    wall* twin = make<wall>("sq60", 240, 900);
+    compare("with two walls on one tile");
+    wall* first = nullptr;
+    g.each<wall>([&](wall& w) {
+        if (!first && &w != twin && w.x == 240 && w.y == 900) first = &w;
+    });
+    ASSERT_NE(first, nullptr);
+    g.destroy(first);
+    compare("with the tile's first wall gone");
+    g.destroy(twin);
+    // Solids off the tiles: a hair and half a pixel beside them, and thinner than a tile.
+    wall* half = make<wall>("sq60", 780.5, 840);
+    wall* hair = make<wall>("sq60", 900 + 1e-9, 780);
+    wall* bar = make<wall>("bar", 600, 870);
+    compare("with walls off the tiles");
+    g.destroy(half);
+    g.destroy(hair);
+    g.destroy(bar);
+    // A wall spanning most of the room that gains and loses its flag, and a solid beyond the grid.
+    wall* span = make<wall>("bar", 0, 960, 120, 20);
+    span->solid = false;
+    compare("with a wall spanning the room, not solid");
+    span->solid = true;
+    compare("with a solid spanning the room");
+    span->solid = false;
+    compare("once the spanning wall is no longer solid");
+    g.destroy(span);
+    span = make<wall>("bar", 0, 960, 120, 20);
+    compare("with a solid spanning the room from its start");
+    g.destroy(span);
+    wall* far = make<wall>("sq60", -20000, 500);
+    compare("with a solid beyond the grid");
+    g.destroy(far);
+    compare("every solid on a tile again");
 }
 
 TEST_F(CollisionTest, MoveContactWithAKindOrOneInstance) {
