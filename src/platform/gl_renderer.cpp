@@ -62,6 +62,7 @@ public:
         // The default program answers to 0.
         programs_[0] = programs_[d];
         programs_.erase(d);
+        glUseProgram(programs_[0].prog);
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
         glGenBuffers(1, &vbo_);
@@ -89,6 +90,8 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_FALSE);
         apply_blend();
+        copy_image_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+        clear_texture_ = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
         return true;
     }
 
@@ -120,7 +123,13 @@ public:
         auto it = textures_.find(id);
         if (it == textures_.end() || !rgba || w <= 0 || h <= 0) return;
         current();
-        glBindTexture(GL_TEXTURE_2D, it->second.tex);
+        Tex& t = it->second;
+        // Writing into a texture that this frame's queued drawing still samples makes a software
+        // driver wait for that drawing to finish. Such a texture is replaced by a copy (the copy
+        // only reads the old one, which needs no wait) that takes the new pixels; the old one goes
+        // once its drawing is done.
+        if (t.sampled_frame == frame_serial_ && !t.fbo && copy_image_) renew(id, t);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
@@ -249,6 +258,8 @@ public:
         auto it = textures_.find(t);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glBindTexture(GL_TEXTURE_2D, it == textures_.end() ? white_ : it->second.tex);
+        unit_texture_[unit] = it == textures_.end() ? 0 : t;
+        if (it != textures_.end()) it->second.sampled_frame = frame_serial_;
         glBindSampler(static_cast<GLuint>(unit), sampler());
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(loc, unit);
@@ -284,6 +295,7 @@ public:
             tex = it->second.tex;
             tw = it->second.w;
             th = it->second.h;
+            it->second.sampled_frame = frame_serial_;
         }
         if (p.projection_version != proj_version_ && p.loc_projection >= 0) {
             float m[16];
@@ -325,7 +337,12 @@ public:
         set_target(0);
     }
 
-    void end_frame() override { glFlush(); }
+    // A shown frame's drawing is done before the next frame begins, so uploads between frames
+    // write in place.
+    void end_frame() override {
+        glFlush();
+        ++frame_serial_;
+    }
     int frame_width() const override { return fw_; }
     int frame_height() const override { return fh_; }
 
@@ -371,6 +388,7 @@ private:
     struct Tex {
         GLuint tex = 0, fbo = 0;
         int w = 0, h = 0;
+        uint64_t sampled_frame = 0;  // the frame that last drew from it
     };
     struct Program {
         GLuint prog = 0;
@@ -397,7 +415,7 @@ private:
 
     GLuint sampler() const { return samplers_[(linear_ ? 1 : 0) | (repeat_ ? 2 : 0)]; }
 
-    GLuint make_texture(int w, int h, const uint8_t* rgba) {
+    GLuint make_texture(int w, int h, const uint8_t* rgba, bool cleared = true) {
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -407,9 +425,13 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        // Without pixels the texture starts fully transparent, never with stale memory; a clear
-        // through a framebuffer spares uploading a buffer of zeros.
-        if (!rgba) {
+        // Without pixels the texture starts fully transparent, never with stale memory. A clear of
+        // the texture itself needs no upload of zeros and, unlike a clear through a framebuffer,
+        // queues no drawing that the first upload into it would have to wait for.
+        if (!rgba && cleared && clear_texture_) {
+            const uint8_t zero[4] = {0, 0, 0, 0};
+            glClearTexImage(tex, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+        } else if (!rgba && cleared) {
             GLuint fbo = 0;
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -419,6 +441,22 @@ private:
             rebind_target();
         }
         return tex;
+    }
+
+    // Gives a sampled texture new storage holding its pixels, copied by the GL so that nothing
+    // waits for the frame's drawing; units that had it bound get the new one.
+    void renew(TextureId id, Tex& t) {
+        const GLuint fresh = make_texture(t.w, t.h, nullptr, false);
+        glCopyImageSubData(t.tex, GL_TEXTURE_2D, 0, 0, 0, 0, fresh, GL_TEXTURE_2D, 0, 0, 0, 0, t.w, t.h, 1);
+        glDeleteTextures(1, &t.tex);
+        t.tex = fresh;
+        t.sampled_frame = 0;
+        for (int unit = 1; unit < 16; ++unit)
+            if (unit_texture_[unit] == id) {
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+                glBindTexture(GL_TEXTURE_2D, fresh);
+            }
+        glActiveTexture(GL_TEXTURE0);
     }
 
     void clear_bound(uint32_t rgb, float alpha) {
@@ -554,6 +592,9 @@ private:
     bool linear_ = true, repeat_ = false;
     int fw_ = 1920, fh_ = 1080;
     int calls_ = 0;
+    uint64_t frame_serial_ = 1;
+    bool copy_image_ = false, clear_texture_ = false;
+    TextureId unit_texture_[16] = {};  // what set_sampler bound to each unit
 };
 
 }  // namespace
