@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/draw_queue.hpp"
+
 namespace vk {
 
 namespace {
@@ -90,7 +92,6 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_FALSE);
         apply_blend();
-        copy_image_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
         clear_texture_ = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
         return true;
     }
@@ -123,13 +124,7 @@ public:
         auto it = textures_.find(id);
         if (it == textures_.end() || !rgba || w <= 0 || h <= 0) return;
         current();
-        Tex& t = it->second;
-        // Writing into a texture that this frame's queued drawing still samples makes a software
-        // driver wait for that drawing to finish. Such a texture is replaced by a copy (the copy
-        // only reads the old one, which needs no wait) that takes the new pixels; the old one goes
-        // once its drawing is done.
-        if (t.sampled_frame == frame_serial_ && !t.fbo && copy_image_) renew(id, t);
-        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glBindTexture(GL_TEXTURE_2D, it->second.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
@@ -258,8 +253,6 @@ public:
         auto it = textures_.find(t);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         glBindTexture(GL_TEXTURE_2D, it == textures_.end() ? white_ : it->second.tex);
-        unit_texture_[unit] = it == textures_.end() ? 0 : t;
-        if (it != textures_.end()) it->second.sampled_frame = frame_serial_;
         glBindSampler(static_cast<GLuint>(unit), sampler());
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(loc, unit);
@@ -295,7 +288,6 @@ public:
             tex = it->second.tex;
             tw = it->second.w;
             th = it->second.h;
-            it->second.sampled_frame = frame_serial_;
         }
         if (p.projection_version != proj_version_ && p.loc_projection >= 0) {
             float m[16];
@@ -337,12 +329,7 @@ public:
         set_target(0);
     }
 
-    // A shown frame's drawing is done before the next frame begins, so uploads between frames
-    // write in place.
-    void end_frame() override {
-        glFlush();
-        ++frame_serial_;
-    }
+    void end_frame() override { glFlush(); }
     int frame_width() const override { return fw_; }
     int frame_height() const override { return fh_; }
 
@@ -388,7 +375,6 @@ private:
     struct Tex {
         GLuint tex = 0, fbo = 0;
         int w = 0, h = 0;
-        uint64_t sampled_frame = 0;  // the frame that last drew from it
     };
     struct Program {
         GLuint prog = 0;
@@ -415,7 +401,7 @@ private:
 
     GLuint sampler() const { return samplers_[(linear_ ? 1 : 0) | (repeat_ ? 2 : 0)]; }
 
-    GLuint make_texture(int w, int h, const uint8_t* rgba, bool cleared = true) {
+    GLuint make_texture(int w, int h, const uint8_t* rgba) {
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -428,10 +414,10 @@ private:
         // Without pixels the texture starts fully transparent, never with stale memory. A clear of
         // the texture itself needs no upload of zeros and, unlike a clear through a framebuffer,
         // queues no drawing that the first upload into it would have to wait for.
-        if (!rgba && cleared && clear_texture_) {
+        if (!rgba && clear_texture_) {
             const uint8_t zero[4] = {0, 0, 0, 0};
             glClearTexImage(tex, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
-        } else if (!rgba && cleared) {
+        } else if (!rgba) {
             GLuint fbo = 0;
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -441,22 +427,6 @@ private:
             rebind_target();
         }
         return tex;
-    }
-
-    // Gives a sampled texture new storage holding its pixels, copied by the GL so that nothing
-    // waits for the frame's drawing; units that had it bound get the new one.
-    void renew(TextureId id, Tex& t) {
-        const GLuint fresh = make_texture(t.w, t.h, nullptr, false);
-        glCopyImageSubData(t.tex, GL_TEXTURE_2D, 0, 0, 0, 0, fresh, GL_TEXTURE_2D, 0, 0, 0, 0, t.w, t.h, 1);
-        glDeleteTextures(1, &t.tex);
-        t.tex = fresh;
-        t.sampled_frame = 0;
-        for (int unit = 1; unit < 16; ++unit)
-            if (unit_texture_[unit] == id) {
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-                glBindTexture(GL_TEXTURE_2D, fresh);
-            }
-        glActiveTexture(GL_TEXTURE0);
     }
 
     void clear_bound(uint32_t rgb, float alpha) {
@@ -592,9 +562,7 @@ private:
     bool linear_ = true, repeat_ = false;
     int fw_ = 1920, fh_ = 1080;
     int calls_ = 0;
-    uint64_t frame_serial_ = 1;
-    bool copy_image_ = false, clear_texture_ = false;
-    TextureId unit_texture_[16] = {};  // what set_sampler bound to each unit
+    bool clear_texture_ = false;
 };
 
 }  // namespace
@@ -606,7 +574,9 @@ std::shared_ptr<Renderer> make_gl_renderer(const GlRendererOptions& o, std::stri
         if (error) *error = e;
         return nullptr;
     }
-    return r;
+    // The frame's drawing is held until it ends, so that sprites painted as they are first drawn
+    // go into their atlas pages without waiting for the drawing before them.
+    return std::make_shared<QueuedRenderer>(r);
 }
 
 }  // namespace vk

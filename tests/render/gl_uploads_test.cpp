@@ -1,6 +1,7 @@
-// Uploads into textures that the frame being drawn has already sampled: what was drawn before the
-// upload keeps the old pixels, what is drawn after it sees the new ones, through the base texture
-// and through a further sampler unit alike.
+// Uploads into textures that the frame being drawn has already sampled, through the GL renderer as
+// the game makes it: what was drawn before an update keeps the old pixels, what is drawn after it
+// sees the new ones, through the base texture and through a further sampler unit alike; a part
+// filled for the first time shows wherever it is drawn after the fill.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,6 +107,29 @@ TEST_P(MidFrameUpload, DrawingBeforeKeepsOldPixelsAndDrawingAfterSeesNewOnes) {
     const std::vector<uint8_t> next = r->read_pixels(0, w, h);
     EXPECT_EQ(at(next, w, 2, 1), c.whole ? green : red) << c.what << ": the next frame";
     EXPECT_EQ(at(next, w, 13, 1), green) << c.what << ": the next frame";
+}
+
+TEST(MidFrameFill, APartFilledForTheFirstTimeShowsWhereItIsDrawnAfterwards) {
+    std::string error;
+    auto r = make_offscreen_renderer(error);
+    if (!r) GTEST_SKIP() << "no offscreen OpenGL 3.3 context on this machine: " << error;
+    // Red on the left; the right half is not filled yet.
+    const TextureId tex = r->create_texture(8, 4, nullptr);
+    r->fill_unused(tex, 0, 0, 4, 4, block(4, 4, red).data());
+    r->begin_frame(16, 4);
+    r->set_shader(0);
+    r->set_projection(0, 0, 16, 4, 0);
+    r->set_sampling(false, false);
+    r->clear(0, 1);
+    quad(*r, tex, 0, 8, 0, 0.5f);
+    r->fill_unused(tex, 4, 0, 4, 4, block(4, 4, green).data());
+    quad(*r, tex, 8, 16, 0.5f, 1);
+    r->end_frame();
+    int w = 0, h = 0;
+    const std::vector<uint8_t> out = r->read_pixels(0, w, h);
+    ASSERT_EQ(w, 16);
+    EXPECT_EQ(at(out, w, 3, 2), red);
+    EXPECT_EQ(at(out, w, 12, 2), green);
 }
 
 INSTANTIATE_TEST_SUITE_P(, MidFrameUpload,
