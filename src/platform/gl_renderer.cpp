@@ -206,6 +206,9 @@ public:
         glBindAttribLocation(prog, 1, "a_texcoord");
         glBindAttribLocation(prog, 2, "a_colour");
         glLinkProgram(prog);
+        // Detached, the stages are freed now instead of living as long as the program.
+        glDetachShader(prog, vs);
+        glDetachShader(prog, fs);
         glDeleteShader(vs);
         glDeleteShader(fs);
         GLint ok = 0;

@@ -7,6 +7,10 @@
 #include <thread>
 #include <unordered_set>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vk {
 
 namespace {
@@ -207,6 +211,11 @@ bool SpriteAtlas::store_painted_ahead(Sprites& sprites) {
         for (int f = 0; f < d.frames; ++f) store(d, a.frames[static_cast<size_t>(f)], d.regions[static_cast<size_t>(f)]);
     }
     ahead_.sprites.clear();
+#ifdef __GLIBC__
+    // The worker's frames came from an allocator arena of its own, which keeps their memory
+    // after they are freed unless it is handed back.
+    malloc_trim(0);
+#endif
     return true;
 }
 
