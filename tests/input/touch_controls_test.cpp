@@ -215,14 +215,13 @@ TEST_F(Touch, MenuModeLeavesOnlyTheMenuKey) {
     EXPECT_TRUE(keys->isMenuPressed);
 }
 
-// The game's setup has the controls' images painted ahead: after the first screen is shown they
-// are in the atlas before anything draws them.
-TEST(TouchSprites, TheSetupHasThemPaintedAheadOnceTheFirstFrameIsShown) {
+// The game's setup has the keys' images painted ahead: after the first screen is shown they are in
+// the atlas before anything draws them.
+TEST(TouchSprites, TheSetupHasTheKeysPaintedAheadOnceTheFirstFrameIsShown) {
     test::Harness h(true);
     Game& g = h.g();
     const char* names[] = {touch_sprite::menu_key, touch_sprite::big_jump, touch_sprite::jump,
-                           touch_sprite::left_key, touch_sprite::right_key, touch_sprite::stick_base,
-                           touch_sprite::stick_knob, touch_sprite::rect_button};
+                           touch_sprite::left_key, touch_sprite::right_key};
     std::vector<SpriteId> ids;
     for (const char* n : names) ids.push_back(g.sprites.find(n));
     EXPECT_EQ(g.draw().sprites_to_paint_ahead(), ids);
