@@ -29,9 +29,10 @@ Draw::Draw(Game& g) : game_(g) {
         discard_ = std::make_unique<NullRenderer>();
         r_ = discard_.get();
     }
-    // Pages of 1024 px: sprites are painted as rooms show them, so a room's few hold a page or two
-    // of 4 MB, not one of 16 MB mostly empty.
-    atlas_ = std::make_unique<SpriteAtlas>(*r_, 1024);
+    // Pages of 512 px: sprites are painted as rooms show them, so the last page, partly filled,
+    // holds at most 1 MB that nothing uses (pages of 1024 px measured up to 3 MB more at the peak
+    // over ten rooms in the window); a frame larger than a page gets a page of its own size.
+    atlas_ = std::make_unique<SpriteAtlas>(*r_, 512);
     batch_.reserve(6 * 1024);
 }
 
