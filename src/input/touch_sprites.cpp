@@ -1,9 +1,11 @@
-// The on-screen controls' images. They are painted here at start-up; their pixel sizes place the
-// controls and size their hit areas, so the layout follows from these numbers.
+// The on-screen controls' images, painted on a worker once the first frame is shown; their pixel
+// sizes place the controls and size their hit areas, so the layout follows from these numbers.
 #include "input/touch_sprites.hpp"
 
 #include <cmath>
+#include <vector>
 
+#include "runtime/draw.hpp"
 #include "runtime/sprites.hpp"
 
 namespace vk {
@@ -109,6 +111,14 @@ void register_touch_sprites(Game& g) {
     g.sprites.add(def(touch_sprite::stick_base, 300, 300, 1, [](Canvas& c, int) { paint_stick_base(c); }));
     g.sprites.add(def(touch_sprite::stick_knob, 130, 130, 1, [](Canvas& c, int) { paint_stick_knob(c); }));
     g.sprites.add(def(touch_sprite::rect_button, 320, 110, 1, paint_rect_button));
+    // The keys are large and slow to paint, and every play room shows them: they are painted on a
+    // worker while the first screen shows instead of in the first frame of the first room. The
+    // stick and the layout page's button, which only some players see, wait for their first draw.
+    std::vector<SpriteId> ahead;
+    for (const char* name : {touch_sprite::menu_key, touch_sprite::big_jump, touch_sprite::jump, touch_sprite::left_key,
+                             touch_sprite::right_key})
+        ahead.push_back(g.sprites.find(name));
+    g.draw().paint_after_first_frame(ahead);
 }
 
 ImageSize touch_image_size(const Game& g, const char* name) {

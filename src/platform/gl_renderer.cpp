@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/draw_queue.hpp"
+
 namespace vk {
 
 namespace {
@@ -62,6 +64,7 @@ public:
         // The default program answers to 0.
         programs_[0] = programs_[d];
         programs_.erase(d);
+        glUseProgram(programs_[0].prog);
         glGenVertexArrays(1, &vao_);
         glBindVertexArray(vao_);
         glGenBuffers(1, &vbo_);
@@ -89,6 +92,7 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_FALSE);
         apply_blend();
+        clear_texture_ = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
         return true;
     }
 
@@ -202,6 +206,9 @@ public:
         glBindAttribLocation(prog, 1, "a_texcoord");
         glBindAttribLocation(prog, 2, "a_colour");
         glLinkProgram(prog);
+        // Detached, the stages are freed now instead of living as long as the program.
+        glDetachShader(prog, vs);
+        glDetachShader(prog, fs);
         glDeleteShader(vs);
         glDeleteShader(fs);
         GLint ok = 0;
@@ -407,9 +414,13 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        // Without pixels the texture starts fully transparent, never with stale memory; a clear
-        // through a framebuffer spares uploading a buffer of zeros.
-        if (!rgba) {
+        // Without pixels the texture starts fully transparent, never with stale memory. A clear of
+        // the texture itself needs no upload of zeros and, unlike a clear through a framebuffer,
+        // queues no drawing that the first upload into it would have to wait for.
+        if (!rgba && clear_texture_) {
+            const uint8_t zero[4] = {0, 0, 0, 0};
+            glClearTexImage(tex, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+        } else if (!rgba) {
             GLuint fbo = 0;
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -554,6 +565,7 @@ private:
     bool linear_ = true, repeat_ = false;
     int fw_ = 1920, fh_ = 1080;
     int calls_ = 0;
+    bool clear_texture_ = false;
 };
 
 }  // namespace
@@ -565,7 +577,9 @@ std::shared_ptr<Renderer> make_gl_renderer(const GlRendererOptions& o, std::stri
         if (error) *error = e;
         return nullptr;
     }
-    return r;
+    // The frame's drawing is held until it ends, so that sprites painted as they are first drawn
+    // go into their atlas pages without waiting for the drawing before them.
+    return std::make_shared<QueuedRenderer>(r);
 }
 
 }  // namespace vk

@@ -38,7 +38,8 @@ struct GlRendererOptions {
     std::shared_ptr<void> keep_alive;
 };
 
-// Requires a current OpenGL 3.3 core context. nullptr (and a reason in error) when the context is
+// Requires a current OpenGL 3.3 core context. The renderer holds each frame's drawing until the
+// frame ends (a QueuedRenderer in front of the GL one). nullptr (and a reason in error) when the context is
 // older or the default shader does not build.
 std::shared_ptr<Renderer> make_gl_renderer(const GlRendererOptions& o = {}, std::string* error = nullptr);
 

@@ -29,9 +29,10 @@ Draw::Draw(Game& g) : game_(g) {
         discard_ = std::make_unique<NullRenderer>();
         r_ = discard_.get();
     }
-    // Pages of 1024 px: sprites are painted as rooms show them, so a room's few hold a page or two
-    // of 4 MB, not one of 16 MB mostly empty.
-    atlas_ = std::make_unique<SpriteAtlas>(*r_, 1024);
+    // Pages of 512 px: sprites are painted as rooms show them, so the last page, partly filled,
+    // holds at most 1 MB that nothing uses (pages of 1024 px measured up to 3 MB more at the peak
+    // over ten rooms in the window); a frame larger than a page gets a page of its own size.
+    atlas_ = std::make_unique<SpriteAtlas>(*r_, 512);
     batch_.reserve(6 * 1024);
 }
 
@@ -46,6 +47,13 @@ Draw::~Draw() {
 
 void Draw::begin_frame() {
     batch_.clear();
+    // From the second drawn frame on, the first one has been shown: painting ahead begins then,
+    // and what it has painted goes into the atlas here, between frames.
+    if (++frames_begun_ >= 2 && !paint_ahead_.empty() && !atlas_->painting_ahead()) {
+        atlas_->paint_ahead(game_.sprites, paint_ahead_);
+        paint_ahead_.clear();
+    }
+    atlas_->store_painted_ahead(game_.sprites);
     // The first drawn frame in a room (the room changes between frames, so a new room is seen here).
     if (game_.room() != prepared_room_) {
         prepared_room_ = game_.room();
@@ -359,6 +367,12 @@ void Draw::prepare_room_sprites() {
             todo.push_back(&game_.sprites.get_mut(s));
     }
     atlas_->build(todo);
+}
+
+void Draw::paint_after_first_frame(const std::vector<SpriteId>& sprites) {
+    for (SpriteId s : sprites)
+        if (game_.sprites.valid(s) && std::find(paint_ahead_.begin(), paint_ahead_.end(), s) == paint_ahead_.end())
+            paint_ahead_.push_back(s);
 }
 
 // Only pages made from now on take the new size.

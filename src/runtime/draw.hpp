@@ -96,6 +96,12 @@ public:
     // done by the first drawn frame of each room, so that a room's own sprites are not painted
     // one by one as they first show.
     void prepare_room_sprites();
+    // Sprites to paint on a worker thread once the first frame has been shown, so that they are
+    // ready before they are first drawn (the on-screen controls, which every play room shows).
+    // Their frames go into the atlas at the start of a later frame, before its drawing; one drawn
+    // before its painting is done is painted then, as any other.
+    void paint_after_first_frame(const std::vector<SpriteId>& sprites);
+    const std::vector<SpriteId>& sprites_to_paint_ahead() const { return paint_ahead_; }
     void set_atlas_page_size(int px);
     // The texture region of a frame (after painting it when needed); nullptr when it has none.
     const SpriteDef::Region* sprite_region(SpriteId s, double frame);
@@ -341,6 +347,8 @@ private:
     std::unique_ptr<Renderer> discard_;  // used when the game has no renderer
     std::unique_ptr<SpriteAtlas> atlas_;
     RoomId prepared_room_ = no_room;  // the room whose sprites prepare_room_sprites() painted
+    std::vector<SpriteId> paint_ahead_;  // waiting for the second drawn frame
+    int64_t frames_begun_ = 0;
 
     // Pending triangles.
     std::vector<Vertex> batch_;

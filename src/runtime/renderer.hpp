@@ -25,6 +25,12 @@ public:
 
     virtual TextureId create_texture(int w, int h, const uint8_t* rgba) = 0;
     virtual void update_texture(TextureId t, int x, int y, int w, int h, const uint8_t* rgba) = 0;
+    // Writes into a part of a texture that no drawing has read yet (a freshly placed atlas
+    // rectangle). Unlike update_texture it may reach the texture ahead of drawing already asked
+    // for in this frame, which it cannot change.
+    virtual void fill_unused(TextureId t, int x, int y, int w, int h, const uint8_t* rgba) {
+        update_texture(t, x, y, w, h, rgba);
+    }
     virtual void destroy_texture(TextureId t) = 0;
 
     // A render target is a texture that can be drawn into. It may be lost (a device reset);

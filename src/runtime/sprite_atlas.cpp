@@ -7,6 +7,10 @@
 #include <thread>
 #include <unordered_set>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vk {
 
 namespace {
@@ -40,7 +44,7 @@ PagePacker::Page& PagePacker::new_page(int w, int h, bool growing) {
 }
 
 void PagePacker::upload(TextureId t, int x, int y, int w, int h, const uint8_t* rgba) {
-    r_.update_texture(t, x, y, w, h, rgba);
+    r_.fill_unused(t, x, y, w, h, rgba);
     auto it = by_texture_.find(t);
     if (it == by_texture_.end()) return;
     Page& p = pages_[it->second];
@@ -159,7 +163,60 @@ void bleed_edges(uint8_t* px, int w, int h) {
 }
 
 SpriteAtlas::~SpriteAtlas() {
+    if (ahead_.worker.joinable()) {
+        ahead_.stop = true;
+        ahead_.worker.join();
+    }
     for (TextureId t : own_) r_.destroy_texture(t);
+}
+
+void SpriteAtlas::paint_ahead(const Sprites& sprites, const std::vector<SpriteId>& ids) {
+    if (ahead_.worker.joinable()) return;
+    ahead_.sprites.clear();
+    for (SpriteId id : ids) {
+        if (!sprites.valid(id)) continue;
+        const SpriteDef& d = sprites.get(id);
+        if (!d.regions.empty() || !d.paint || d.frames <= 0) continue;
+        AheadSprite a;
+        a.id = id;
+        a.def.name = d.name;
+        a.def.width = d.width;
+        a.def.height = d.height;
+        a.def.frames = d.frames;
+        a.def.own_texture = d.own_texture;
+        a.def.paint = d.paint;
+        ahead_.sprites.push_back(std::move(a));
+    }
+    if (ahead_.sprites.empty()) return;
+    ahead_.done = false;
+    ahead_.stop = false;
+    ahead_.worker = std::thread([this] {
+        for (AheadSprite& a : ahead_.sprites)
+            for (int f = 0; f < a.def.frames && !ahead_.stop; ++f) a.frames.push_back(painted(a.def, f));
+        ahead_.done = true;
+    });
+}
+
+bool SpriteAtlas::store_painted_ahead(Sprites& sprites) {
+    if (!ahead_.worker.joinable() || !ahead_.done) return false;
+    ahead_.worker.join();
+    for (AheadSprite& a : ahead_.sprites) {
+        if (!sprites.valid(a.id)) continue;
+        SpriteDef& d = sprites.get_mut(a.id);
+        // Painted meanwhile, or no longer the sprite that was painted.
+        if (!d.regions.empty() || d.name != a.def.name || d.width != a.def.width || d.height != a.def.height || d.frames != a.def.frames ||
+            d.own_texture != a.def.own_texture || static_cast<int>(a.frames.size()) != a.def.frames)
+            continue;
+        d.regions.resize(static_cast<size_t>(d.frames));
+        for (int f = 0; f < d.frames; ++f) store(d, a.frames[static_cast<size_t>(f)], d.regions[static_cast<size_t>(f)]);
+    }
+    ahead_.sprites.clear();
+#ifdef __GLIBC__
+    // The worker's frames came from an allocator arena of its own, which keeps their memory
+    // after they are freed unless it is handed back.
+    malloc_trim(0);
+#endif
+    return true;
 }
 
 Canvas SpriteAtlas::painted(const SpriteDef& s, int frame) {
@@ -198,7 +255,7 @@ void SpriteAtlas::store(SpriteDef& s, const Canvas& c, SpriteDef::Region& out) {
     }
     int x = 0, y = 0;
     TextureId t = packer_.place(c.width(), c.height(), x, y);
-    r_.update_texture(t, x, y, c.width(), c.height(), c.data());
+    r_.fill_unused(t, x, y, c.width(), c.height(), c.data());
     int pw = 0, ph = 0;
     packer_.texture_size(t, pw, ph);
     out.texture = t;

@@ -1,7 +1,9 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,7 @@ public:
     void texture_size(TextureId t, int& w, int& h) const;
     // The texture coordinates of a white texel on t, when t is one of these pages.
     bool white_uv(TextureId t, float& u, float& v) const;
-    // Writes a placed rectangle's pixels.
+    // Writes a placed rectangle's pixels (once: a placed rectangle is filled before it is drawn).
     void upload(TextureId t, int x, int y, int w, int h, const uint8_t* rgba);
     // Destroys every page.
     void clear();
@@ -76,6 +78,14 @@ public:
     void build(const std::vector<SpriteDef*>& sprites);
     // Paints one sprite when it has a painter and no regions yet; false when it cannot be drawn.
     bool ensure(SpriteDef& s);
+    // Paints the given sprites' frames on a worker thread, from copies of their painters, so the
+    // sprite list may change meanwhile. Sprites already painted, or painted before the worker is
+    // done, are left as they are. One batch at a time: a call while one is under way is ignored.
+    void paint_ahead(const Sprites& sprites, const std::vector<SpriteId>& ids);
+    // Once the worker is done, packs and uploads what it painted (in the order given) and returns
+    // true; false while it is still painting or nothing was asked for.
+    bool store_painted_ahead(Sprites& sprites);
+    bool painting_ahead() const { return ahead_.worker.joinable(); }
     // A sprite made from an image at run time: frames side by side, each its own texture.
     void add_image(SpriteDef& s, const uint8_t* rgba, int w, int h);
     // Forgets the textures that belong to s alone (images and own textures).
@@ -96,6 +106,20 @@ private:
     PagePacker packer_;
     std::vector<TextureId> own_;  // textures of single sprites
     int64_t frames_painted_ = 0;
+
+    // Sprites painted on a worker: what each was when asked for (a copy the worker reads alone)
+    // and its painted frames, written by the worker until it sets done.
+    struct AheadSprite {
+        SpriteId id = no_sprite;
+        SpriteDef def;  // size, frames and painter only
+        std::vector<Canvas> frames;
+    };
+    struct Ahead {
+        std::vector<AheadSprite> sprites;
+        std::thread worker;
+        std::atomic<bool> done{false}, stop{false};
+    };
+    Ahead ahead_;
 };
 
 // Makes transparent pixels take the colour of their opaque neighbours, so that filtered sampling

@@ -1,13 +1,16 @@
 // The on-screen buttons and the virtual joystick, driven by scripted touches in a room with the snail.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "runtime/by_name.hpp"
 #include "core/seams.hpp"
 #include "../player/snail_support.hpp"
 #include "input/touch_controls.hpp"
 #include "input/touch_sprites.hpp"
+#include "runtime/draw.hpp"
 
 namespace vk {
 namespace {
@@ -210,6 +213,34 @@ TEST_F(Touch, MenuModeLeavesOnlyTheMenuKey) {
     lift(0);
     touch(0, keys->menuKeyPosX, keys->menuKeyPosY);
     EXPECT_TRUE(keys->isMenuPressed);
+}
+
+// The game's setup has the keys' images painted ahead: after the first screen is shown they are in
+// the atlas before anything draws them.
+TEST(TouchSprites, TheSetupHasTheKeysPaintedAheadOnceTheFirstFrameIsShown) {
+    test::Harness h(true);
+    Game& g = h.g();
+    const char* names[] = {touch_sprite::menu_key, touch_sprite::big_jump, touch_sprite::jump,
+                           touch_sprite::left_key, touch_sprite::right_key};
+    std::vector<SpriteId> ids;
+    for (const char* n : names) ids.push_back(g.sprites.find(n));
+    EXPECT_EQ(g.draw().sprites_to_paint_ahead(), ids);
+    g.start(g.room_id(start_room_name()));
+    g.draw().record(true);
+    auto all_painted = [&] {
+        for (SpriteId s : ids)
+            if (g.sprites.get(s).regions.empty()) return false;
+        return true;
+    };
+    for (int k = 0; k < 2000 && !all_painted(); ++k) {
+        g.frame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(all_painted());
+    for (const DrawRecord& r : g.draw().records()) {
+        EXPECT_EQ(r.name.rfind("spr_mobile_", 0), std::string::npos) << r.name << " was drawn";
+        EXPECT_EQ(r.name.rfind("spr_joystick_", 0), std::string::npos) << r.name << " was drawn";
+    }
 }
 
 TEST(TouchAnchors, TheControlsFollowTheWindowSize) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -267,6 +270,103 @@ TEST_F(DrawFixture, TheFirstDrawnFrameInARoomPaintsTheSpritesOfItsInstances) {
     EXPECT_EQ(game->sprites.get(later).regions.size(), 1u);
     EXPECT_TRUE(game->sprites.get(unused).regions.empty());
     EXPECT_EQ(painted_frames.load(), 4);
+}
+
+// Sprites asked for ahead are painted off the main thread once the first frame has been drawn,
+// and are in the atlas before anything draws them; drawing them then paints nothing.
+TEST_F(DrawFixture, SpritesAskedForAheadArePaintedOnAWorkerAfterTheFirstFrame) {
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::atomic<int> on_main{0}, on_worker{0};
+    SpriteDef s = painted("ahead", 30, 20, rgba(9, 9, 9), 2);
+    s.paint = [&](Canvas& c, int) {
+        ++(std::this_thread::get_id() == main_thread ? on_main : on_worker);
+        c.fill(rgba(9, 9, 9));
+    };
+    const SpriteId id = game->sprites.add(s);
+    d().paint_after_first_frame({id, id, no_sprite});
+    EXPECT_EQ(d().sprites_to_paint_ahead(), std::vector<SpriteId>{id});
+    start_room();
+    game->frame(false);  // not drawn: nothing begins
+    game->frame(true);   // the first drawn frame: the worker is not started yet
+    EXPECT_EQ(on_worker.load(), 0);
+    EXPECT_TRUE(game->sprites.get(id).regions.empty());
+    for (int k = 0; k < 2000 && game->sprites.get(id).regions.empty(); ++k) {
+        game->frame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(game->sprites.get(id).regions.size(), 2u);
+    EXPECT_EQ(on_worker.load(), 2);
+    EXPECT_EQ(on_main.load(), 0);
+    EXPECT_TRUE(d().sprites_to_paint_ahead().empty());
+    const int64_t stored = d().atlas().frames_painted();
+    d().begin_frame();
+    d().begin_gui();
+    d().sprite(id, 1, 0, 0);
+    d().end_frame();
+    EXPECT_EQ(d().atlas().frames_painted(), stored);
+    EXPECT_EQ(on_main.load() + on_worker.load(), 2);
+}
+
+// A sprite drawn while its painting ahead is still under way is painted there and then; what the
+// worker paints later is dropped, so the sprite keeps the place it was drawn from.
+TEST_F(DrawFixture, ASpriteDrawnBeforeItsPaintingAheadIsDoneKeepsWhatItWasDrawnWith) {
+    const std::thread::id main_thread = std::this_thread::get_id();
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> on_worker{0};
+    SpriteDef s = painted("raced", 16, 16, rgba(1, 2, 3));
+    s.paint = [&, gate](Canvas& c, int) {
+        if (std::this_thread::get_id() != main_thread) {
+            gate.wait();
+            ++on_worker;
+        }
+        c.fill(rgba(1, 2, 3));
+    };
+    const SpriteId id = game->sprites.add(s);
+    d().paint_after_first_frame({id});
+    start_room();
+    game->frame(true);
+    game->frame(true);  // the worker starts here and waits at the gate
+    ASSERT_TRUE(d().atlas().painting_ahead());
+    d().begin_frame();
+    d().begin_gui();
+    d().sprite(id, 0, 0, 0);
+    d().end_frame();
+    ASSERT_EQ(game->sprites.get(id).regions.size(), 1u);
+    const SpriteDef::Region drawn = game->sprites.get(id).regions[0];
+    const int64_t painted_frames = d().atlas().frames_painted();
+    release.set_value();
+    for (int k = 0; k < 2000 && d().atlas().painting_ahead(); ++k) {
+        game->frame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(d().atlas().painting_ahead());
+    EXPECT_EQ(on_worker.load(), 1);
+    const SpriteDef::Region now = game->sprites.get(id).regions[0];
+    EXPECT_EQ(now.texture, drawn.texture);
+    EXPECT_EQ(now.u0, drawn.u0);
+    EXPECT_EQ(now.v0, drawn.v0);
+    EXPECT_EQ(d().atlas().frames_painted(), painted_frames);
+}
+
+// A game that ends while painting ahead is under way waits for no more than the frame in hand.
+TEST_F(DrawFixture, AGameEndingWhilePaintingAheadStopsTheWorker) {
+    std::promise<void> started;
+    std::atomic<int> calls{0};
+    SpriteDef s = painted("long", 8, 8, rgba(1, 1, 1), 1000);
+    s.paint = [&](Canvas& c, int) {
+        if (calls++ == 0) started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        c.fill(rgba(1, 1, 1));
+    };
+    const SpriteId id = game->sprites.add(s);
+    d().paint_after_first_frame({id});
+    start_room();
+    game->frame(true);
+    game->frame(true);
+    started.get_future().wait();
+    game.reset();
+    EXPECT_LT(calls.load(), 1000);
 }
 
 TEST(SpriteAtlas, PacksWithoutOverlapAndGivesOversizedFramesTheirOwnPage) {
