@@ -98,18 +98,17 @@ struct Level {
     }
 };
 
-// The predictor's query: the snail's shape at imagined positions against every solid.
-void BM_PlaceFree_5000Walls(benchmark::State& st) {
-    Level lv(5000);
+// Times free-space queries at 100,000 random spots of the level, asked through `free_at(x, y)`.
+template <class Query>
+void time_free_queries(benchmark::State& st, Level& lv, Query free_at) {
     std::vector<std::pair<double, double>> spots(100000);
     for (auto& p : spots) p = {lv.rng.random(9000), lv.rng.random(6000)};
-    Collision& c = lv.g.collision();
     int64_t free_count = 0;
-    for (const auto& p : spots) free_count += c.place_free(*lv.probe, p.first, p.second);  // warm-up
+    for (const auto& p : spots) free_count += free_at(p.first, p.second);  // warm-up
     uint64_t before = allocations();
     for (auto _ : st) {
         int64_t n = 0;
-        for (const auto& p : spots) n += c.place_free(*lv.probe, p.first, p.second);
+        for (const auto& p : spots) n += free_at(p.first, p.second);
         benchmark::DoNotOptimize(n);
     }
     uint64_t allocs = allocations() - before;
@@ -117,6 +116,13 @@ void BM_PlaceFree_5000Walls(benchmark::State& st) {
     st.counters["free_share"] = static_cast<double>(free_count) / static_cast<double>(spots.size());
     st.counters["allocs_per_query"] =
         static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
+}
+
+// The predictor's query: the snail's shape at imagined positions against every solid.
+void BM_PlaceFree_5000Walls(benchmark::State& st) {
+    Level lv(5000);
+    Collision& c = lv.g.collision();
+    time_free_queries(st, lv, [&](double x, double y) { return c.place_free(*lv.probe, x, y); });
 }
 BENCHMARK(BM_PlaceFree_5000Walls)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -130,24 +136,10 @@ void BM_PlaceFreeHeld_5000Walls(benchmark::State& st) {
             if (n++ % 10 == 0) w.x += 0.5;
         });
     }
-    std::vector<std::pair<double, double>> spots(100000);
-    for (auto& p : spots) p = {lv.rng.random(9000), lv.rng.random(6000)};
     Collision& c = lv.g.collision();
     HeldMask m;
     c.hold_mask(*lv.probe, m);
-    int64_t free_count = 0;
-    for (const auto& p : spots) free_count += c.place_free(m, p.first, p.second);  // warm-up
-    uint64_t before = allocations();
-    for (auto _ : st) {
-        int64_t n = 0;
-        for (const auto& p : spots) n += c.place_free(m, p.first, p.second);
-        benchmark::DoNotOptimize(n);
-    }
-    uint64_t allocs = allocations() - before;
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(spots.size()));
-    st.counters["free_share"] = static_cast<double>(free_count) / static_cast<double>(spots.size());
-    st.counters["allocs_per_query"] =
-        static_cast<double>(allocs) / static_cast<double>(st.iterations() * static_cast<int64_t>(spots.size()));
+    time_free_queries(st, lv, [&](double x, double y) { return c.place_free(m, x, y); });
 }
 BENCHMARK(BM_PlaceFreeHeld_5000Walls)->UseRealTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
