@@ -37,6 +37,7 @@ Draw::Draw(Game& g) : game_(g) {
 }
 
 Draw::~Draw() {
+    if (warm_target_) r_->destroy_texture(warm_target_);
     fonts_.clear();
     atlas_.reset();
     for (auto& [id, s] : surfaces_)
@@ -65,6 +66,7 @@ void Draw::begin_frame() {
         fh = std::max(1, game_.backend.window->frame_height());
     }
     r_->begin_frame(fw, fh);
+    if (frames_begun_ >= 2) warm_next_shader();
     targets_.clear();
     current_surface_ = no_surface;
     state_ = GpuState{};
@@ -373,6 +375,54 @@ void Draw::paint_after_first_frame(const std::vector<SpriteId>& sprites) {
     for (SpriteId s : sprites)
         if (game_.sprites.valid(s) && std::find(paint_ahead_.begin(), paint_ahead_.end(), s) == paint_ahead_.end())
             paint_ahead_.push_back(s);
+}
+
+void Draw::warm_after_first_frame(ShaderWarmup w) {
+    if (!w.make) return;
+    for (const ShaderWarmup& o : to_warm_)
+        if (o.name == w.name) return;
+    if (std::find(warmed_.begin(), warmed_.end(), w.name) != warmed_.end()) return;
+    to_warm_.push_back(std::move(w));
+}
+
+std::vector<std::string> Draw::shaders_to_warm() const {
+    std::vector<std::string> names;
+    for (const ShaderWarmup& w : to_warm_) names.push_back(w.name);
+    return names;
+}
+
+// Called by begin_frame before it sets the frame's own target and state, which it then sets over
+// whatever this left.
+void Draw::warm_next_shader() {
+    if (to_warm_.empty()) return;
+    const ShaderWarmup w = std::move(to_warm_.front());
+    to_warm_.pop_front();
+    const ShaderId s = w.make();
+    if (s != 0) {
+        if (!w.into_frame && (!warm_target_ || !r_->target_exists(warm_target_)))
+            warm_target_ = r_->create_target(2, 2);
+        if (w.into_frame || warm_target_) {
+            r_->set_target(w.into_frame ? 0 : warm_target_);
+            r_->set_projection(0, 0, 2, 2, 0);
+            r_->set_blend(BlendMode::normal);
+            r_->set_alpha_blend(w.alpha_blend);
+            r_->set_alpha_test(false, 0);
+            r_->set_sampling(w.linear, w.repeat);
+            r_->set_colour_write(true, true, true, true);
+            r_->set_shader(s);
+            const uint32_t c = 0xFFFFFFFF;
+            const Vertex v[6] = {{0, 0, 0, 0, c}, {2, 0, 1, 0, c}, {2, 2, 1, 1, c},
+                                 {0, 0, 0, 0, c}, {2, 2, 1, 1, c}, {0, 2, 0, 1, c}};
+            r_->draw_triangles(0, v, 6);
+            r_->set_shader(0);
+            r_->set_target(0);
+        }
+    }
+    warmed_.push_back(w.name);
+    if (to_warm_.empty() && warm_target_) {
+        r_->destroy_texture(warm_target_);
+        warm_target_ = 0;
+    }
 }
 
 // Only pages made from now on take the new size.

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -102,6 +104,25 @@ public:
     // before its painting is done is painted then, as any other.
     void paint_after_first_frame(const std::vector<SpriteId>& sprites);
     const std::vector<SpriteId>& sprites_to_paint_ahead() const { return paint_ahead_; }
+
+    // ---- programs warmed ahead ----
+    // A program and the state the rooms draw with it in.
+    struct ShaderWarmup {
+        std::string name;
+        std::function<ShaderId()> make;  // the program (compiled the first time it is asked for)
+        bool alpha_blend = true;
+        bool repeat = false;
+        bool linear = true;
+        bool into_frame = false;  // drawn into the frame (as a last pass is), not a target
+    };
+    // Programs to compile and draw once each after the first frame has been shown, one at the start
+    // of every drawn frame from the second on, before the frame is cleared: two triangles into a
+    // 2 by 2 target (or the frame) in the given state, blending normally. A driver that builds a
+    // program's code for the target's format and the state at its first draw builds it then, not in
+    // the first frame of the room that uses it. The target goes when the last is done.
+    void warm_after_first_frame(ShaderWarmup w);
+    std::vector<std::string> shaders_to_warm() const;
+    const std::vector<std::string>& shaders_warmed() const { return warmed_; }
     void set_atlas_page_size(int px);
     // The texture region of a frame (after painting it when needed); nullptr when it has none.
     const SpriteDef::Region* sprite_region(SpriteId s, double frame);
@@ -348,6 +369,10 @@ private:
     std::unique_ptr<SpriteAtlas> atlas_;
     RoomId prepared_room_ = no_room;  // the room whose sprites prepare_room_sprites() painted
     std::vector<SpriteId> paint_ahead_;  // waiting for the second drawn frame
+    std::deque<ShaderWarmup> to_warm_;   // waiting for the second drawn frame, in order
+    std::vector<std::string> warmed_;    // drawn once, in order
+    TextureId warm_target_ = 0;
+    void warm_next_shader();
     int64_t frames_begun_ = 0;
 
     // Pending triangles.

@@ -64,6 +64,10 @@ public:
 // use (0 when one does not build): `blur_s`, `pp_curve`, `pp_curve_glitchy`, `pp_curve_underwater`,
 // `parallax`, `tiled_from_center`.
 ShaderId styling_shader(Game& g, const std::string& name);
+// Asks for every program above and the walls' one to be compiled and drawn once after the first
+// frame has been shown, each in the state the rooms draw with it, so no room's first frame builds
+// one.
+void warm_styling_shaders(Game& g);
 
 void register_post_processing(Game& g);
 

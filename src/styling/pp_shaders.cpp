@@ -5,6 +5,8 @@
 
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
+#include "styling/post_processing.hpp"
+#include "styling/wall_shader.hpp"
 
 namespace vk {
 
@@ -186,6 +188,26 @@ ShaderId styling_shader(Game& g, const std::string& name) {
     const ShaderId s = src.empty() ? 0 : g.draw().shader_compile(name, "", src);
     compiled[name] = s;
     return s;
+}
+
+void warm_styling_shaders(Game& g) {
+    Draw& d = g.draw();
+    d.warm_after_first_frame({"two_gradients", [&g] { return two_gradients_shader(g); }});
+    // The backgrounds tile their textures; the blur draws opaque into its surfaces; the grading
+    // draws the frame image opaque and point-sampled into the frame.
+    struct Use {
+        const char* name;
+        bool alpha_blend, repeat, linear, into_frame;
+    };
+    const Use uses[] = {
+        {"backdraw_layers", true, true, true, false},     {"parallax", true, true, true, false},
+        {"tiled_from_center", true, true, true, false},   {"blur_s", false, false, true, false},
+        {"pp_curve", false, false, false, true},          {"pp_curve_glitchy", false, false, false, true},
+        {"pp_curve_underwater", false, false, false, true},
+    };
+    for (const Use& u : uses)
+        d.warm_after_first_frame({u.name, [&g, name = std::string(u.name)] { return styling_shader(g, name); },
+                                  u.alpha_blend, u.repeat, u.linear, u.into_frame});
 }
 
 }  // namespace vk

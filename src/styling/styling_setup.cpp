@@ -34,6 +34,7 @@ void register_styling(Game& g) {
     register_effects(g);
     register_decoration(g);
     register_wall_shader(g);
+    warm_styling_shaders(g);
     register_dark_level(g);
     register_lights(g);
     register_level_start_sound(g);
