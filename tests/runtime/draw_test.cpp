@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -29,14 +30,22 @@ public:
         TextureId texture;
         int vertices;
         BlendMode blend;
+        ShaderId shader = 0;
+        TextureId target = 0;
+        bool alpha_blend = true, linear = true, repeat = false;
     };
     std::vector<Call> calls;
     std::vector<Vertex> last_vertices;
     BlendMode blend = BlendMode::normal;
+    ShaderId shader = 0;
+    bool alpha_blend = true, linear = true, repeat = false;
     void set_blend(BlendMode m) override { blend = m; }
+    void set_shader(ShaderId s) override { shader = s; }
+    void set_alpha_blend(bool on) override { alpha_blend = on; }
+    void set_sampling(bool l, bool r) override { linear = l, repeat = r; }
     void draw_triangles(TextureId t, const Vertex* v, int count) override {
         NullRenderer::draw_triangles(t, v, count);
-        calls.push_back({t, count, blend});
+        calls.push_back({t, count, blend, shader, target(), alpha_blend, linear, repeat});
         last_vertices.assign(v, v + count);
     }
 };
@@ -347,6 +356,87 @@ TEST_F(DrawFixture, ASpriteDrawnBeforeItsPaintingAheadIsDoneKeepsWhatItWasDrawnW
     EXPECT_EQ(now.u0, drawn.u0);
     EXPECT_EQ(now.v0, drawn.v0);
     EXPECT_EQ(d().atlas().frames_painted(), painted_frames);
+}
+
+// Programs asked to be warmed are made and drawn once each, one a frame from the second drawn frame
+// on, in the state they were asked for, into a tiny target or the frame; the frame's own drawing
+// then starts from its usual state, and the target goes with the last one.
+TEST_F(DrawFixture, ProgramsAskedToBeWarmedAreDrawnOnceEachAfterTheFirstFrame) {
+    struct Case {
+        std::string name;
+        bool builds, alpha_blend, repeat, linear, into_frame;
+    };
+    const std::vector<Case> cases = {
+        {"tiled", true, true, true, true, false},
+        {"broken", false, true, false, true, false},
+        {"last_pass", true, false, false, false, true},
+    };
+    std::map<std::string, int> made;
+    std::map<std::string, ShaderId> ids;
+    TextureId warm_target = 0;
+    for (const Case& c : cases)
+        d().warm_after_first_frame({c.name, [&, c] {
+                                        ++made[c.name];
+                                        if (!c.builds) return ShaderId{0};
+                                        if (!ids.count(c.name)) ids[c.name] = d().shader_compile(c.name, "", "x");
+                                        return ids[c.name];
+                                    }, c.alpha_blend, c.repeat, c.linear, c.into_frame});
+    d().warm_after_first_frame({"tiled", [&] { ++made["again"]; return ShaderId{0}; }});
+    const std::vector<std::string> names = {"tiled", "broken", "last_pass"};
+    EXPECT_EQ(d().shaders_to_warm(), names);
+    start_room();
+    game->frame(false);
+    game->frame(true);
+    EXPECT_TRUE(made.empty()) << "the first frame warms nothing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->calls.clear();
+        game->frame(true);
+        EXPECT_EQ(made[c.name], 1);
+        std::vector<LoggingRenderer::Call> shaded;
+        for (const auto& call : renderer->calls)
+            if (call.shader != 0) shaded.push_back(call);
+        if (!c.builds) {
+            EXPECT_TRUE(shaded.empty());
+            continue;
+        }
+        ASSERT_EQ(shaded.size(), 1u);
+        const auto& w = shaded[0];
+        EXPECT_EQ(w.shader, ids[c.name]);
+        EXPECT_EQ(w.vertices, 6);
+        EXPECT_EQ(w.blend, BlendMode::normal);
+        EXPECT_EQ(w.alpha_blend, c.alpha_blend);
+        EXPECT_EQ(w.repeat, c.repeat);
+        EXPECT_EQ(w.linear, c.linear);
+        if (c.into_frame) {
+            EXPECT_EQ(w.target, 0u);
+        } else {
+            int tw = 0, th = 0;
+            renderer->texture_size(w.target, tw, th);
+            EXPECT_NE(w.target, 0u);
+            warm_target = w.target;
+            EXPECT_LE(tw, 2);
+            EXPECT_LE(th, 2);
+        }
+        // It comes before the frame's own drawing, which starts unshaded in the usual state.
+        ASSERT_GT(renderer->calls.size(), 1u);
+        EXPECT_EQ(renderer->calls[0].shader, w.shader);
+        const auto& next = renderer->calls[1];
+        EXPECT_EQ(next.shader, 0u);
+        EXPECT_NE(next.target, warm_target);
+        EXPECT_TRUE(next.alpha_blend);
+        EXPECT_TRUE(next.linear);
+        EXPECT_FALSE(next.repeat);
+    }
+    EXPECT_TRUE(d().shaders_to_warm().empty());
+    EXPECT_EQ(d().shaders_warmed(), names);
+    EXPECT_EQ(made.count("again"), 0u);
+    ASSERT_NE(warm_target, 0u);
+    EXPECT_FALSE(renderer->target_exists(warm_target)) << "the tiny target is freed with the last program";
+    renderer->calls.clear();
+    for (int k = 0; k < 3; ++k) game->frame(true);
+    for (const auto& call : renderer->calls) EXPECT_EQ(call.shader, 0u);
+    for (const Case& c : cases) EXPECT_EQ(made[c.name], 1) << c.name;
 }
 
 // A game that ends while painting ahead is under way waits for no more than the frame in hand.
