@@ -56,6 +56,7 @@ struct ChildFigures {
     double first_frame_ms = -1;
     double worst_change_ms = -1;
     double median_frame_ms = -1;  // of the frames after the room changes, for scale
+    double worst_start_frame_ms = -1;  // of the second of play in the start room after its first frame
     double peak_mb = -1;
 };
 
@@ -135,9 +136,12 @@ ChildFigures game(Clock::time_point t0, const char* language) {
         g.frame(true);
         window->present();
         f.first_frame_ms = ms_since(t0);
+        f.worst_start_frame_ms = 0;
         for (int k = 0; k < 60; ++k) {
+            const Clock::time_point s = Clock::now();
             g.frame(true);
             window->present();
+            f.worst_start_frame_ms = std::max(f.worst_start_frame_ms, ms_since(s));
         }
         const char* rooms[] = {"test_squid", "test_water", "test_blocks", "test_conveyor", "test_pads",
                                "test_big",   "test_walls", "test_mover",  "test_shaft",    "demo_room"};
@@ -199,7 +203,7 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
     }
     const int which = static_cast<int>(st.range(0));
     const char* language = which == 2 ? "zh-CN" : "en-US";
-    double first_frame = 0, peak = 0, worst_change = 0, median = 0;
+    double first_frame = 0, peak = 0, worst_change = 0, median = 0, worst_start = 0;
     int runs = 0;
     for (auto _ : st) {
         ChildFigures f;
@@ -210,6 +214,7 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
         first_frame += f.first_frame_ms;
         peak += f.peak_mb;
         worst_change = std::max(worst_change, f.worst_change_ms);
+        worst_start = std::max(worst_start, f.worst_start_frame_ms);
         median += f.median_frame_ms;
         ++runs;
     }
@@ -218,6 +223,7 @@ void BM_WindowStartupAndPeak(benchmark::State& st) {
     if (which == 1 || which == 2) {
         st.counters["worst_room_change_frame_ms"] = worst_change;
         st.counters["median_frame_ms"] = median / runs;
+        st.counters["worst_start_frame_ms"] = worst_start;
     }
 }
 BENCHMARK(BM_WindowStartupAndPeak)->Arg(0)->Arg(3)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,7 +66,9 @@ void Draw::begin_frame() {
         fh = std::max(1, game_.backend.window->frame_height());
     }
     r_->begin_frame(fw, fh);
-    if (frames_begun_ >= 2) warm_next_shader();
+    // Warming starts a frame later than painting ahead: the second frame is already the longest of
+    // the start (the window goes full screen as it is shown).
+    if (frames_begun_ >= 3) warm_next_shader();
     targets_.clear();
     current_surface_ = no_surface;
     state_ = GpuState{};

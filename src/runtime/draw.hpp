@@ -116,7 +116,7 @@ public:
         bool into_frame = false;  // drawn into the frame (as a last pass is), not a target
     };
     // Programs to compile and draw once each after the first frame has been shown, one at the start
-    // of every drawn frame from the second on, before the frame is cleared: two triangles into a
+    // of every drawn frame from the third on, before the frame is cleared: two triangles into a
     // 2 by 2 target (or the frame) in the given state, blending normally. A driver that builds a
     // program's code for the target's format and the state at its first draw builds it then, not in
     // the first frame of the room that uses it. The target goes when the last is done.

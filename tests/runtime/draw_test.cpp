@@ -358,7 +358,7 @@ TEST_F(DrawFixture, ASpriteDrawnBeforeItsPaintingAheadIsDoneKeepsWhatItWasDrawnW
     EXPECT_EQ(d().atlas().frames_painted(), painted_frames);
 }
 
-// Programs asked to be warmed are made and drawn once each, one a frame from the second drawn frame
+// Programs asked to be warmed are made and drawn once each, one a frame from the third drawn frame
 // on, in the state they were asked for, into a tiny target or the frame; the frame's own drawing
 // then starts from its usual state, and the target goes with the last one.
 TEST_F(DrawFixture, ProgramsAskedToBeWarmedAreDrawnOnceEachAfterTheFirstFrame) {
@@ -387,7 +387,8 @@ TEST_F(DrawFixture, ProgramsAskedToBeWarmedAreDrawnOnceEachAfterTheFirstFrame) {
     start_room();
     game->frame(false);
     game->frame(true);
-    EXPECT_TRUE(made.empty()) << "the first frame warms nothing";
+    game->frame(true);
+    EXPECT_TRUE(made.empty()) << "the first two frames warm nothing";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         renderer->calls.clear();
