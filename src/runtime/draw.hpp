@@ -369,7 +369,7 @@ private:
     std::unique_ptr<SpriteAtlas> atlas_;
     RoomId prepared_room_ = no_room;  // the room whose sprites prepare_room_sprites() painted
     std::vector<SpriteId> paint_ahead_;  // waiting for the second drawn frame
-    std::deque<ShaderWarmup> to_warm_;   // waiting for the second drawn frame, in order
+    std::deque<ShaderWarmup> to_warm_;   // waiting for the third drawn frame, in order
     std::vector<std::string> warmed_;    // drawn once, in order
     TextureId warm_target_ = 0;
     void warm_next_shader();
