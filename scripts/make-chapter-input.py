@@ -84,7 +84,7 @@ def read_recording(path):
     return keys
 
 
-def script(waits, spans, upto, chosen={}):
+def script(waits, spans, upto):
     """The input file's text for the route and the chapter's first `upto` rooms. `spans` holds the
     last frame each room's section played, counted as its frames are, once the room is known to be
     left: a key its recording lets go later is still held when the next room begins."""
@@ -96,7 +96,6 @@ def script(waits, spans, upto, chosen={}):
             out += ["%d %d down" % (frame, key), "%d %d up" % (frame + 2, key)]
     held = set()
     for room, rec in CHAPTER[:upto]:
-        rec = chosen.get(room, rec)
         keys = read_recording(os.path.join(INPUTS, rec))
         prelude, later = PRELUDE.get(room, ([], 0))
         wait = later + waits.get(room, 0)
@@ -149,29 +148,23 @@ def main():
     arrival = next((f for f, r in seen if r == CHAPTER[0][0]), None)
     if arrival is None:
         sys.exit("the start of a first run does not reach %s" % CHAPTER[0][0])
-    chosen = {}
-    for n, (room, rec) in enumerate(CHAPTER):
+    for n, (room, _) in enumerate(CHAPTER):
         following = CHAPTER[n + 1][0] if n + 1 < len(CHAPTER) else CHAPTER_END
-        candidates = [rec]
-        left = None
         for wait in range(MAX_WAIT + 1):
-            for candidate in candidates:
-                waits[room], chosen[room] = wait, candidate
-                seen, _ = entries(args.headless, script(waits, spans, n + 1, chosen), arrival + FRAMES_PER_ROOM)
-                left = next((f for f, r in seen if r == following and f > arrival), None)
-                if left is not None:
-                    break
+            waits[room] = wait
+            seen, _ = entries(args.headless, script(waits, spans, n + 1), arrival + FRAMES_PER_ROOM)
+            left = next((f for f, r in seen if r == following and f > arrival), None)
             if left is not None:
                 break
         else:
             sys.exit("%s is not won with any wait up to %d frames (arrived at frame %d)" % (room, MAX_WAIT, arrival))
-        if wait or chosen[room] != rec:
-            print("%s: %s, %d frames later" % (room, chosen[room], wait), flush=True)
+        if wait:
+            print("%s waits %d frames" % (room, wait), flush=True)
         # The room began on frame `arrival` (its section's frame 1 was the frame before the first
         # one run in it) and its section played until the next one began, the frame after `left`.
         spans[room] = left - arrival + 1
         arrival = left
-    text = script(waits, spans, len(CHAPTER), chosen)
+    text = script(waits, spans, len(CHAPTER))
     seen, digest = entries(args.headless, text, arrival + 60)
     with open(args.out, "w") as f:
         f.write(text)
