@@ -20,7 +20,7 @@ void BM_StartupToFirstFrameHeadless(benchmark::State& st) {
     for (auto _ : st) {
         auto g = std::make_unique<Game>(make_headless_backends());
         setup_game(*g);
-        make_start_music_ahead(*g);  // as the game does; its sprites are painted as they first show
+        make_start_sounds_ahead(*g);  // as the game does; its sprites are painted as they first show
         g->start(g->room_id(start_room_name()));
         g->frame(true);
         benchmark::DoNotOptimize(g->frame_number());

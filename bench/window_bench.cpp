@@ -130,7 +130,7 @@ ChildFigures game(Clock::time_point t0, const char* language) {
     {
         Game g(b);
         setup_game(g);
-        make_start_music_ahead(g);
+        make_start_sounds_ahead(g);
         g.sounds().set_wait_for_made_ahead(false);
         g.start(g.room_id(start_room_name()));
         g.frame(true);

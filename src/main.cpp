@@ -101,9 +101,9 @@ int run(const Options& opt) {
     vk::Game game(b);
     vk::setup_game(game);
     if (replay) replay->script().set_room_source([&game] { return game.room_name(); });
-    // Made on worker threads while the game starts; the frames do not wait for them. The sprites
-    // are painted as rooms first show them.
-    vk::make_start_music_ahead(game);
+    // The sounds are made on worker threads while the game starts; the frames do not wait for the
+    // tracks. The sprites are painted as rooms first show them.
+    vk::make_start_sounds_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
     // Room files that could not be used are said at once; the game goes on without them. Rooms
     // with no file yet play as empty rooms: one line for them all.

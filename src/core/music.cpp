@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "runtime/by_name.hpp"
+#include "runtime/sound_recipes.hpp"
+#include "runtime/sounds.hpp"
 #include "core/music_tracks.hpp"
 #include "core/progress_globals.hpp"
 #include "core/sound_gain.hpp"
@@ -157,9 +159,21 @@ void music_destroy_all(Game& g) {
     g.each<music_parent>([](music_parent& m) { m.instance_destroy(); });
 }
 
-void make_start_music_ahead(Game& g) {
+void make_start_sounds_ahead(Game& g) {
+    Sounds& snd = g.sounds();
+    // The credits are left to their first play: made beside the game they would add their mixing
+    // buffers (over twice a looping track's) to its peak memory for the whole game.
+    const SoundRecipes& recipes = g.state<SoundRecipes>();
+    std::vector<SoundAsset> rest;
+    for (size_t i = 0; i < snd.size(); ++i) {
+        const SoundAssetDef& d = snd.def(static_cast<SoundAsset>(i));
+        const SoundRecipe* r = recipes.find(d.name);
+        const bool track = r && r->group == SoundGroup::music && (r->loop || d.name == track::credits_track);
+        if (d.generate && !track) rest.push_back(static_cast<SoundAsset>(i));
+    }
     for (const char* name : {track::main_theme, track::underwater_ambience})
-        if (SoundAsset a = music_track(g, name); a != no_sound_asset) g.sounds().make_ahead(a);
+        if (SoundAsset a = music_track(g, name); a != no_sound_asset) snd.make_ahead(a);
+    snd.prepare_ahead(rest);
 }
 
 }  // namespace vk

@@ -174,8 +174,12 @@ void music_destroy_all(Game& g);
 // Registers the sound helpers' and music controllers' kinds and sprite, and installs
 // music_fade_out_all as the persistent controller's hook. Runs once per Game, after register_input.
 void register_sound(Game& g);
-// Starts making the start room's tracks on worker threads, so that the first frame finds them made
-// (for the game's executables; tests and tools that never play leave them to their first play).
-void make_start_music_ahead(Game& g);
+// Starts making the start room's tracks on worker threads, so that the first frame finds them made,
+// then every other generated sound but the looping tracks (effects, ambiences, jingles: from under
+// a millisecond to a quarter of a second each to make, first played at a room's start or in the
+// middle of play), so that no frame makes one at its first play. Looping tracks are made ahead at
+// their first play. For the game's executables; tests and tools that never play leave every sound
+// to its first play.
+void make_start_sounds_ahead(Game& g);
 
 }  // namespace vk

@@ -32,6 +32,9 @@ static void release_free_memory() {
 Sounds::Sounds(Game& g) : game_(g) {}
 
 Sounds::~Sounds() {
+    // A worker preparing assets stops after the one it is making.
+    stop_preparing_->store(true);
+    preparers_.clear();
     // The device outlives the game (the backends hold it), so what the game loaded is given back.
     for (size_t i = 0; i < entries_.size(); ++i) unload(static_cast<SoundAsset>(i));
 }
@@ -43,7 +46,9 @@ SoundAsset Sounds::add(SoundAssetDef def) {
     if (it != by_name_.end()) {
         unload(it->second);
         Entry& e = entries_[static_cast<size_t>(it->second)];
-        e.ahead.reset();  // waits for a worker still making the old PCM
+        if (e.passed_by) e.passed_by->store(true);
+        e.passed_by.reset();
+        e.ahead.reset();  // waits for a worker of make_ahead still making the old PCM
         e.def = std::move(def);
         e.failed = false;
         return it->second;
@@ -90,12 +95,19 @@ bool Sounds::load(SoundAsset a) {
     AudioDevice* dev = device();
     if (!dev || e.failed) return false;
     if (e.def.generate) {
-        if (e.ahead && !wait_for_ahead_ && e.ahead->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return false;
+        const bool made = e.ahead && e.ahead->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (e.ahead && e.passed_by && !made) {
+            // Played before its turn: made now, and the worker passes it by.
+            e.passed_by->store(true);
+            e.passed_by.reset();
+            e.ahead.reset();
+        }
+        if (e.ahead && !wait_for_ahead_ && !made) return false;
         Pcm pcm;
         if (e.ahead) {
             pcm = e.ahead->get();
             e.ahead.reset();
+            e.passed_by.reset();
         } else {
             pcm = e.def.generate();
         }
@@ -153,6 +165,62 @@ void Sounds::make_ahead(SoundAsset a) {
             release_free_memory();
             return made;
         }));
+}
+
+void Sounds::prepare_ahead(const std::vector<SoundAsset>& assets) {
+    if (!device()) return;
+    struct Job {
+        std::promise<Pcm> made;
+        std::function<Pcm()> generate;
+        std::shared_ptr<std::atomic<bool>> passed_by;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (SoundAsset a : assets) {
+        if (!valid(a)) continue;
+        Entry& e = entries_[static_cast<size_t>(a)];
+        if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead) continue;
+        Job j;
+        j.generate = e.def.generate;
+        j.passed_by = std::make_shared<std::atomic<bool>>(false);
+        e.ahead = std::make_shared<std::future<Pcm>>(j.made.get_future());
+        e.passed_by = j.passed_by;
+        jobs->push_back(std::move(j));
+        preparing_.push_back(a);
+    }
+    if (jobs->empty()) return;
+    AheadLane& lane = *ahead_lane_;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> lock(lane.m);
+        ticket = lane.next_ticket++;
+    }
+    preparers_.push_back(std::async(std::launch::async, [lane = ahead_lane_, ticket, jobs, stop = stop_preparing_] {
+        {
+            std::unique_lock<std::mutex> lock(lane->m);
+            lane->turn.wait(lock, [&] { return lane->serving == ticket; });
+        }
+        struct Done {
+            AheadLane& lane;
+            ~Done() {
+                {
+                    std::lock_guard<std::mutex> lock(lane.m);
+                    ++lane.serving;
+                }
+                lane.turn.notify_all();
+            }
+        } done{*lane};
+        for (Job& j : *jobs) {
+            // A job left unmade (the game ending) leaves its future broken, which nobody reads.
+            if (*stop) return;
+            if (*j.passed_by) continue;
+            try {
+                j.made.set_value(j.generate());
+            } catch (...) {
+                j.made.set_exception(std::current_exception());
+            }
+            release_free_memory();
+        }
+    }));
 }
 
 bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }
@@ -233,7 +301,26 @@ double Sounds::length_seconds(SoundAsset a) {
 }
 
 void Sounds::update(double seconds) {
-    if (AudioDevice* dev = device()) dev->update(seconds);
+    AudioDevice* dev = device();
+    if (!dev) return;
+    dev->update(seconds);
+    // Prepared assets go to the device as they come, in the order the worker makes them, so that
+    // the samples of none wait in memory beside the device's copy longer than a frame.
+    while (!preparing_.empty()) {
+        Entry& e = entries_[static_cast<size_t>(preparing_.front())];
+        if (!e.passed_by || !e.ahead) {
+            preparing_.pop_front();  // loaded by a play, or replaced
+            continue;
+        }
+        if (e.ahead->wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+        const SoundAsset a = preparing_.front();
+        preparing_.pop_front();
+        try {
+            load(a);
+        } catch (const std::exception& ex) {
+            fail(e, std::string("its generator failed: ") + ex.what());
+        }
+    }
 }
 
 }  // namespace vk

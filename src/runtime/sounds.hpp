@@ -3,7 +3,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -66,6 +68,14 @@ public:
     // (the default, as in headless runs, whose frames must not depend on a worker's speed): the
     // play waits for it.
     void set_wait_for_made_ahead(bool on) { wait_for_ahead_ = on; }
+    // Makes the given generated assets on one worker thread, one after another in the order given
+    // and after whatever was asked before, each handed to the device as soon as it is made (in
+    // update()), so that no frame makes them at their first play. Unlike make_ahead, an asset
+    // played before its turn is made at once in that frame, as it would be without this, and the
+    // worker passes it by. Files, loaded assets and ones already being made are left out.
+    void prepare_ahead(const std::vector<SoundAsset>& assets);
+    // True from make_ahead or prepare_ahead until a play, a load or update() takes what was made.
+    bool being_made(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].ahead != nullptr; }
     // Stops its voices and frees what it loaded; the next play loads it again.
     void unload(SoundAsset a);
 
@@ -95,8 +105,11 @@ private:
         SoundAssetDef def;
         SoundId sound = -1;
         bool failed = false;
-        std::shared_ptr<std::future<Pcm>> ahead;  // being made by make_ahead
+        std::shared_ptr<std::future<Pcm>> ahead;  // being made by make_ahead or prepare_ahead
+        // Set by prepare_ahead: made at once if played before its turn, when the worker passes it by.
+        std::shared_ptr<std::atomic<bool>> passed_by;
     };
+    bool take_made_ahead(Entry& e);
     void fail(Entry& e, const std::string& why);
 
     Game& game_;
@@ -109,6 +122,10 @@ private:
     };
     std::shared_ptr<AheadLane> ahead_lane_ = std::make_shared<AheadLane>();
     std::vector<Entry> entries_;
+    // Assets of prepare_ahead still to be handed to the device, in the order they are made.
+    std::deque<SoundAsset> preparing_;
+    std::shared_ptr<std::atomic<bool>> stop_preparing_ = std::make_shared<std::atomic<bool>>(false);
+    std::vector<std::future<void>> preparers_;
     std::unordered_map<std::string, SoundAsset> by_name_;
     std::unordered_map<SoundId, SoundAsset> by_sound_;
 };

@@ -18,6 +18,8 @@
 #include "platform/null_audio.hpp"
 #include "platform/sound_file.hpp"
 #include "core/core_sounds.hpp"
+#include "core/music.hpp"
+#include "core/music_tracks.hpp"
 #include "player/player_sounds.hpp"
 #include "runtime/sound_recipes.hpp"
 #include "runtime/sounds.hpp"
@@ -463,6 +465,96 @@ TEST(Sounds, AFirstPlayOfALoopingTrackMakesItOffThePlayingThread) {
         EXPECT_GE(snd.play(hum, 1, true), 0);
         EXPECT_EQ(made_here->load(), 2);
     }
+}
+
+// Prepared assets are made on one worker in the order given and reach the device as they are made,
+// with no play; one played before its turn is made there and then, once, and the worker passes it
+// by. Files, repeats and assets already made are left out.
+TEST(Sounds, PreparedAssetsReachTheDeviceAsMadeAndOnePlayedEarlyIsMadeThen) {
+    test::Harness h;
+    Sounds& snd = h.g().sounds();
+    const std::thread::id here = std::this_thread::get_id();
+    struct Log {
+        std::mutex m;
+        std::vector<std::string> on_worker, on_main;
+    };
+    auto log = std::make_shared<Log>();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto asset = [&](const std::string& name, bool gated) {
+        return snd.add_generated(name, [log, here, name, gated, released] {
+            if (gated && std::this_thread::get_id() != here) released.wait();
+            {
+                std::lock_guard<std::mutex> lock(log->m);
+                (std::this_thread::get_id() == here ? log->on_main : log->on_worker).push_back(name);
+            }
+            return synth_effect(core_sounds::click, 1);
+        });
+    };
+    SoundAsset first = asset("first", true), early = asset("early", false), last = asset("last", false);
+    SoundAsset made = asset("made", false);
+    ASSERT_TRUE(snd.load(made));
+    SoundAsset file = snd.add_file("file", "sounds/none.ogg");
+    snd.prepare_ahead({first, early, last, first, made, file, no_sound_asset});
+    EXPECT_TRUE(snd.being_made(first));
+    EXPECT_TRUE(snd.being_made(last));
+    EXPECT_FALSE(snd.being_made(made));
+    EXPECT_FALSE(snd.being_made(file));
+    // The worker waits on the first: the second is played before its turn.
+    EXPECT_GE(snd.play(early, 0.5, false), 0);
+    EXPECT_FALSE(snd.being_made(early));
+    release->set_value();
+    for (int k = 0; k < 2000 && !(snd.loaded(first) && snd.loaded(last)); ++k) {
+        h.g().frame(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(snd.loaded(first));
+    EXPECT_TRUE(snd.loaded(last));
+    EXPECT_FALSE(snd.being_made(first));
+    std::lock_guard<std::mutex> lock(log->m);
+    EXPECT_EQ(log->on_worker, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(log->on_main, (std::vector<std::string>{"made", "early"}));
+}
+
+// A game that ends while its sounds are being prepared waits only for the one being made.
+TEST(Sounds, AGameEndingWhileSoundsArePreparedStopsTheWorker) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    {
+        test::Harness h;
+        Sounds& snd = h.g().sounds();
+        std::vector<SoundAsset> many;
+        for (int k = 0; k < 200; ++k)
+            many.push_back(snd.add_generated("slow" + std::to_string(k), [calls] {
+                ++*calls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return synth_effect(core_sounds::click, 1);
+            }));
+        snd.prepare_ahead(many);
+        while (calls->load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(calls->load(), 200);
+}
+
+// What the game's executable makes ahead at start: the start room's two tracks, and every other
+// generated sound but the looping tracks and the credits.
+TEST(Sounds, TheStartMakesAheadEverySoundButTheLoopingTracksAndTheCredits) {
+    test::Harness h(true);
+    Game& g = h.g();
+    make_start_sounds_ahead(g);
+    Sounds& snd = g.sounds();
+    const SoundRecipes& recipes = g.state<SoundRecipes>();
+    int prepared = 0;
+    for (size_t i = 0; i < snd.size(); ++i) {
+        const SoundAsset a = static_cast<SoundAsset>(i);
+        const SoundAssetDef& d = snd.def(a);
+        const SoundRecipe* r = recipes.find(d.name);
+        const bool looping_track = r && r->group == SoundGroup::music && r->loop;
+        bool expected = d.generate && !looping_track && d.name != track::credits_track;
+        if (d.name == track::main_theme || d.name == track::underwater_ambience) expected = true;
+        EXPECT_EQ(snd.being_made(a) || snd.loaded(a), expected) << d.name;
+        prepared += expected;
+    }
+    EXPECT_GT(prepared, 100);
 }
 
 TEST(Sounds, FilesStreamAndBrokenAssetsFailOnceWithAMessage) {
