@@ -55,10 +55,12 @@ void Draw::begin_frame() {
         paint_ahead_.clear();
     }
     atlas_->store_painted_ahead(game_.sprites);
+    // What a room change began painting is stored before anything is drawn.
+    atlas_->finish_building(game_.sprites);
     // The first drawn frame in a room (the room changes between frames, so a new room is seen here).
     if (game_.room() != prepared_room_) {
         prepared_room_ = game_.room();
-        prepare_room_sprites();
+        prepare_room_sprites();  // what the room's first steps added
     }
     int fw = 1920, fh = 1080;
     if (game_.backend.window) {
@@ -371,6 +373,14 @@ void Draw::prepare_room_sprites() {
             todo.push_back(&game_.sprites.get_mut(s));
     }
     atlas_->build(todo);
+}
+
+void Draw::start_room_sprites() {
+    std::vector<SpriteId> ids;
+    for (const Instance* i : game_.instances())
+        if (!i->removed() && game_.sprites.valid(i->sprite_index) && game_.sprites.get(i->sprite_index).regions.empty())
+            ids.push_back(i->sprite_index);
+    atlas_->start_building(game_.sprites, ids);
 }
 
 void Draw::paint_after_first_frame(const std::vector<SpriteId>& sprites) {

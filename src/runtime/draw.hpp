@@ -98,6 +98,10 @@ public:
     // done by the first drawn frame of each room, so that a room's own sprites are not painted
     // one by one as they first show.
     void prepare_room_sprites();
+    // Starts painting, on worker threads, the sprites of the room's instances that are not painted
+    // yet, and returns at once: called at a room change, so that the painting runs while the frame
+    // that changed rooms is shown, and the new room's first drawn frame only stores it.
+    void start_room_sprites();
     // Sprites to paint on a worker thread once the first frame has been shown, so that they are
     // ready before they are first drawn (the on-screen controls, which every play room shows).
     // Their frames go into the atlas at the start of a later frame, before its drawing; one drawn

@@ -451,7 +451,11 @@ void Game::apply_room_change() {
         pending_room_ = no_room;
         leave_room(false);
         enter_room(r, false);
+    } else {
+        return;
     }
+    // The new room's sprites are painted while this frame is shown.
+    draw_->start_room_sprites();
 }
 
 LayerId Game::find_layer(const std::string& name) const {

@@ -163,6 +163,8 @@ void bleed_edges(uint8_t* px, int w, int h) {
 }
 
 SpriteAtlas::~SpriteAtlas() {
+    building_.stop = true;
+    for (std::thread& t : building_.pool) t.join();
     if (ahead_.worker.joinable()) {
         ahead_.stop = true;
         ahead_.worker.join();
@@ -177,15 +179,7 @@ void SpriteAtlas::paint_ahead(const Sprites& sprites, const std::vector<SpriteId
         if (!sprites.valid(id)) continue;
         const SpriteDef& d = sprites.get(id);
         if (!d.regions.empty() || !d.paint || d.frames <= 0) continue;
-        AheadSprite a;
-        a.id = id;
-        a.def.name = d.name;
-        a.def.width = d.width;
-        a.def.height = d.height;
-        a.def.frames = d.frames;
-        a.def.own_texture = d.own_texture;
-        a.def.paint = d.paint;
-        ahead_.sprites.push_back(std::move(a));
+        ahead_.sprites.push_back(copy_for_painting(id, d));
     }
     if (ahead_.sprites.empty()) return;
     ahead_.done = false;
@@ -203,10 +197,7 @@ bool SpriteAtlas::store_painted_ahead(Sprites& sprites) {
     for (AheadSprite& a : ahead_.sprites) {
         if (!sprites.valid(a.id)) continue;
         SpriteDef& d = sprites.get_mut(a.id);
-        // Painted meanwhile, or no longer the sprite that was painted.
-        if (!d.regions.empty() || d.name != a.def.name || d.width != a.def.width || d.height != a.def.height || d.frames != a.def.frames ||
-            d.own_texture != a.def.own_texture || static_cast<int>(a.frames.size()) != a.def.frames)
-            continue;
+        if (!still_as_painted(d, a) || static_cast<int>(a.frames.size()) != a.def.frames) continue;
         d.regions.resize(static_cast<size_t>(d.frames));
         for (int f = 0; f < d.frames; ++f) store(d, a.frames[static_cast<size_t>(f)], d.regions[static_cast<size_t>(f)]);
     }
@@ -217,6 +208,75 @@ bool SpriteAtlas::store_painted_ahead(Sprites& sprites) {
     malloc_trim(0);
 #endif
     return true;
+}
+
+SpriteAtlas::AheadSprite SpriteAtlas::copy_for_painting(SpriteId id, const SpriteDef& d) {
+    AheadSprite a;
+    a.id = id;
+    a.def.name = d.name;
+    a.def.width = d.width;
+    a.def.height = d.height;
+    a.def.frames = d.frames;
+    a.def.own_texture = d.own_texture;
+    a.def.paint = d.paint;
+    return a;
+}
+
+// False when the sprite was painted meanwhile, or is no longer the sprite that was painted.
+bool SpriteAtlas::still_as_painted(const SpriteDef& d, const AheadSprite& a) {
+    return d.regions.empty() && d.name == a.def.name && d.width == a.def.width && d.height == a.def.height &&
+           d.frames == a.def.frames && d.own_texture == a.def.own_texture;
+}
+
+void SpriteAtlas::start_building(Sprites& sprites, const std::vector<SpriteId>& ids) {
+    finish_building(sprites);
+    Building& b = building_;
+    b.sprites.clear();
+    b.jobs.clear();
+    b.canvases.clear();
+    std::unordered_set<SpriteId> seen;
+    for (SpriteId id : ids) {
+        if (!sprites.valid(id) || !seen.insert(id).second) continue;
+        const SpriteDef& d = sprites.get(id);
+        if (!d.regions.empty() || !d.paint || d.frames <= 0) continue;
+        b.sprites.push_back(copy_for_painting(id, d));
+    }
+    if (b.sprites.empty()) return;
+    // Tallest first, as build() packs them.
+    std::stable_sort(b.sprites.begin(), b.sprites.end(),
+                     [](const AheadSprite& x, const AheadSprite& y) { return x.def.height > y.def.height; });
+    for (size_t k = 0; k < b.sprites.size(); ++k)
+        for (int f = 0; f < b.sprites[k].def.frames; ++f) b.jobs.emplace_back(k, f);
+    b.canvases.resize(b.jobs.size());
+    b.next = 0;
+    b.stop = false;
+    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    for (size_t t = 0; t < std::min(workers, b.jobs.size()); ++t)
+        b.pool.emplace_back([&b] {
+            for (size_t k; !b.stop && (k = b.next.fetch_add(1)) < b.jobs.size();)
+                b.canvases[k].emplace(painted(b.sprites[b.jobs[k].first].def, b.jobs[k].second));
+        });
+}
+
+void SpriteAtlas::finish_building(Sprites& sprites) {
+    Building& b = building_;
+    if (b.pool.empty()) return;
+    for (std::thread& t : b.pool) t.join();
+    b.pool.clear();
+    size_t k = 0;
+    for (AheadSprite& a : b.sprites) {
+        const size_t first = k;
+        k += static_cast<size_t>(a.def.frames);
+        if (!sprites.valid(a.id)) continue;
+        SpriteDef& d = sprites.get_mut(a.id);
+        if (!still_as_painted(d, a)) continue;
+        d.regions.resize(static_cast<size_t>(d.frames));
+        for (int f = 0; f < d.frames; ++f)
+            store(d, *b.canvases[first + static_cast<size_t>(f)], d.regions[static_cast<size_t>(f)]);
+    }
+    b.sprites.clear();
+    b.jobs.clear();
+    b.canvases.clear();
 }
 
 Canvas SpriteAtlas::painted(const SpriteDef& s, int frame) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,14 @@ public:
     // true; false while it is still painting or nothing was asked for.
     bool store_painted_ahead(Sprites& sprites);
     bool painting_ahead() const { return ahead_.worker.joinable(); }
+    // Starts painting the given sprites' frames on worker threads, from copies of their painters
+    // (the sprite list may change meanwhile), and returns at once; finish_building() packs and
+    // uploads them, in the order build() would. A batch still under way is finished first.
+    void start_building(Sprites& sprites, const std::vector<SpriteId>& ids);
+    // Waits for the batch start_building began and stores it: sprites painted meanwhile, or no
+    // longer the sprite that was painted, are left as they are. Nothing when no batch is under way.
+    void finish_building(Sprites& sprites);
+    bool building() const { return !building_.pool.empty(); }
     // A sprite made from an image at run time: frames side by side, each its own texture.
     void add_image(SpriteDef& s, const uint8_t* rgba, int w, int h);
     // Forgets the textures that belong to s alone (images and own textures).
@@ -120,6 +129,20 @@ private:
         std::atomic<bool> done{false}, stop{false};
     };
     Ahead ahead_;
+
+    // A batch of start_building: its sprites (in build()'s order), one job a frame, and the
+    // workers taking jobs in turn.
+    struct Building {
+        std::vector<AheadSprite> sprites;
+        std::vector<std::pair<size_t, int>> jobs;  // sprite, frame
+        std::vector<std::optional<Canvas>> canvases;  // one a job, written by the workers
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> pool;
+    };
+    Building building_;
+    static AheadSprite copy_for_painting(SpriteId id, const SpriteDef& d);
+    static bool still_as_painted(const SpriteDef& d, const AheadSprite& a);
 };
 
 // Makes transparent pixels take the colour of their opaque neighbours, so that filtered sampling

@@ -273,9 +273,12 @@ TEST_F(DrawFixture, TheFirstDrawnFrameInARoomPaintsTheSpritesOfItsInstances) {
     // Persistent, it is in the next room with the sprite it holds now.
     i->persistent = true;
     game->goto_room("second");
-    game->frame(false);  // the change comes at the end of a frame
+    game->frame(false);  // the change comes at the end of a frame, which begins painting the room's
     ASSERT_EQ(game->room_name(), "second");
+    EXPECT_TRUE(d().atlas().building());
+    EXPECT_TRUE(game->sprites.get(later).regions.empty());  // stored by the next drawn frame
     game->frame(true);
+    EXPECT_FALSE(d().atlas().building());
     EXPECT_EQ(game->sprites.get(later).regions.size(), 1u);
     EXPECT_TRUE(game->sprites.get(unused).regions.empty());
     EXPECT_EQ(painted_frames.load(), 4);
@@ -458,6 +461,87 @@ TEST_F(DrawFixture, AGameEndingWhilePaintingAheadStopsTheWorker) {
     started.get_future().wait();
     game.reset();
     EXPECT_LT(calls.load(), 1000);
+}
+
+// A batch begun on workers packs its sprites as build() would; a sprite painted while the batch
+// runs, or replaced by one of another size, keeps what it has; an atlas going away mid-batch waits
+// only for the frames under way.
+TEST(SpriteAtlas, ABatchBegunOnWorkersPacksAsBuildDoes) {
+    auto fill = [](Sprites& sprites) {
+        std::vector<SpriteId> ids;
+        for (int i = 0; i < 30; ++i)
+            ids.push_back(sprites.add(painted("s" + std::to_string(i), 10 + 3 * i, 40 - i, rgba(i, 2 * i, 3, 255), 1 + i % 3)));
+        return ids;
+    };
+    NullRenderer r1, r2;
+    SpriteAtlas built(r1, 256), begun(r2, 256);
+    Sprites a, b;
+    std::vector<SpriteId> ids_a = fill(a), ids_b = fill(b);
+    std::vector<SpriteDef*> defs;
+    for (SpriteId id : ids_a) defs.push_back(&a.get_mut(id));
+    built.build(defs);
+    std::vector<SpriteId> asked = ids_b;
+    asked.push_back(ids_b[3]);  // a repeat
+    asked.push_back(no_sprite);
+    begun.start_building(b, asked);
+    EXPECT_TRUE(begun.building());
+    begun.finish_building(b);
+    EXPECT_FALSE(begun.building());
+    for (size_t k = 0; k < ids_a.size(); ++k) {
+        const auto& ra = a.get(ids_a[k]).regions;
+        const auto& rb = b.get(ids_b[k]).regions;
+        ASSERT_EQ(ra.size(), rb.size()) << k;
+        for (size_t f = 0; f < ra.size(); ++f) {
+            EXPECT_EQ(ra[f].texture, rb[f].texture);
+            EXPECT_FLOAT_EQ(ra[f].u0, rb[f].u0);
+            EXPECT_FLOAT_EQ(ra[f].v0, rb[f].v0);
+        }
+    }
+    EXPECT_EQ(built.frames_painted(), begun.frames_painted());
+
+    // Changed while the batch runs.
+    NullRenderer r3;
+    SpriteAtlas raced(r3, 256);
+    Sprites c;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    SpriteDef slow = painted("slow", 8, 8, rgba(1, 1, 1));
+    slow.paint = [gate](Canvas& cv, int) {
+        gate.wait();
+        cv.fill(rgba(1, 1, 1));
+    };
+    const SpriteId drawn = c.add(slow);
+    slow.name = "resized";
+    const SpriteId resized = c.add(slow);
+    const SpriteId kept = c.add(painted("kept", 8, 8, rgba(2, 2, 2)));
+    raced.start_building(c, {drawn, resized, kept});
+    c.get_mut(drawn).paint = [](Canvas& cv, int) { cv.fill(rgba(5, 5, 5)); };
+    ASSERT_TRUE(raced.ensure(c.get_mut(drawn)));
+    const SpriteDef::Region own = c.get(drawn).regions[0];
+    c.get_mut(resized).width = 12;
+    release.set_value();
+    raced.finish_building(c);
+    EXPECT_EQ(c.get(drawn).regions[0].texture, own.texture);
+    EXPECT_FLOAT_EQ(c.get(drawn).regions[0].u0, own.u0);
+    EXPECT_TRUE(c.get(resized).regions.empty());
+    EXPECT_EQ(c.get(kept).regions.size(), 1u);
+
+    // Going away mid-batch.
+    std::atomic<int> calls{0};
+    {
+        NullRenderer r4;
+        SpriteAtlas gone(r4, 256);
+        Sprites d;
+        SpriteDef many = painted("many", 4, 4, rgba(1, 1, 1), 2000);
+        many.paint = [&calls](Canvas& cv, int) {
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            cv.fill(rgba(1, 1, 1));
+        };
+        gone.start_building(d, {d.add(many)});
+        while (calls.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(calls.load(), 2000);
 }
 
 TEST(SpriteAtlas, PacksWithoutOverlapAndGivesOversizedFramesTheirOwnPage) {
