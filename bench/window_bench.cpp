@@ -132,6 +132,7 @@ ChildFigures game(Clock::time_point t0, const char* language) {
         setup_game(g);
         make_start_sounds_ahead(g);
         g.sounds().set_wait_for_made_ahead(false);
+        g.files().set_writes_behind(true);
         g.start(g.room_id(start_room_name()));
         g.frame(true);
         window->present();

@@ -105,6 +105,8 @@ int run(const Options& opt) {
     // tracks. The sprites are painted as rooms first show them.
     vk::make_start_sounds_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
+    // Saves are written on a thread of their own; the game waits for them when it ends.
+    game.files().set_writes_behind(true);
     // Room files that could not be used are said at once; the game goes on without them. Rooms
     // with no file yet play as empty rooms: one line for them all.
     const vk::RoomLoadReport& report = game.state<vk::RoomLoadReport>();

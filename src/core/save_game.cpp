@@ -232,6 +232,11 @@ std::string save_game_text(Game& g, RoomId room, int64_t id) {
     return w.text();
 }
 
+static void count_failed_save(Game& g, const std::string& name) {
+    ++save_file_state(g).failed_writes;
+    g.log("could not write the save file " + name + "; progress since the last save is not stored");
+}
+
 bool save_game_with_level(Game& g, RoomId room) {
     Globals& gl = g.state<Globals>();
     SaveFileState& st = save_file_state(g);
@@ -250,12 +255,20 @@ bool save_game_with_level(Game& g, RoomId room) {
         gl.save_id = before + 1;
     }
     const std::string name = *gl.altsave ? save_file_alternate(g) : save_file_primary(g);
+    if (g.files().writes_behind()) {
+        // The game's executable: the disk work is done off the frame (a room's start saves, and
+        // a synced write costs a quarter of a frame); a failure is counted and said once known.
+        st.slot_loaded = true;
+        g.files().write_behind(name, save_game_text(g, room, gl.save_id), [&g, name](bool ok) {
+            if (!ok) count_failed_save(g, name);
+        });
+        return true;
+    }
     if (g.files().write(name, save_game_text(g, room, gl.save_id))) {
         st.slot_loaded = true;  // the slot's files are this run's from now on
         return true;
     }
-    ++st.failed_writes;
-    g.log("could not write the save file " + name + "; progress since the last save is not stored");
+    count_failed_save(g, name);
     return false;
 }
 

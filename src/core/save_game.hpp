@@ -53,13 +53,15 @@ inline SaveFileState& save_file_state(Game& g) { return g.state<SaveFileState>()
 
 // Saves the active slot with the room to resume in: the current room; in the pause-menu room
 // `menu` the room the menu was opened from, or the start screen's pending room when it was opened
-// from `main_menu_dark`. True when the file was written.
+// from `main_menu_dark`. True when the file was written (or handed to the writer, see below).
 bool save_game(Game& g);
 // Writes the active slot's next file with `room` stored as the room to resume in: the first save
 // of a run writes the primary file, later saves alternate; `save_id` goes up by 1 first (at
 // save_id_max it stays there and the alternate file is written). The other file is not touched.
 // The write is atomic; false (and a line in game.log) when it failed, and the
-// file keeps its last good content.
+// file keeps its last good content. With the file system's writes behind (the game's executable),
+// the file is handed to the writer thread and true returned; a failure is counted and said when
+// the writer reports it, a frame or so later.
 bool save_game_with_level(Game& g, RoomId room);
 // The whole text of a save of the current globals and level table with `room` and `id`.
 std::string save_game_text(Game& g, RoomId room, int64_t id);

@@ -9,8 +9,12 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace vk {
 
@@ -249,6 +253,123 @@ bool atomic_write_file(const std::string& path, const std::string& bytes, int64_
 FileSystem::FileSystem(std::string data_dir, std::string user_dir)
     : data_dir_(std::move(data_dir)), user_dir_(std::move(user_dir)) {}
 
+// ---------------------------------------------------------------- writes behind
+
+namespace {
+
+// An atomic write of a full path in the user folder, its folders made, the temporaries of earlier
+// broken writes swept after it.
+bool write_user_file(const std::string& p, const std::string& bytes, int64_t fail_after, bool owner_only) {
+    std::error_code ec;
+    fs::create_directories(fs::path(p).parent_path(), ec);
+    if (!atomic_write_file(p, bytes, fail_after, owner_only)) return false;
+    sweep_temporaries(p);
+    return true;
+}
+
+}  // namespace
+
+struct FileSystem::Writer {
+    struct Job {
+        std::string path;
+        std::string bytes;
+        int64_t fail_after = -1;
+        std::function<void(bool)> done;
+        bool ok = false;
+    };
+    std::mutex m;
+    std::condition_variable work, written;
+    std::deque<Job> queue;  // the front is being written
+    std::vector<Job> finished;
+    bool stop = false;
+    std::thread thread;
+
+    Writer() : thread([this] { run(); }) {}
+    ~Writer() {
+        // Whatever is queued is still written: a save handed over is never dropped.
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        work.notify_all();
+        thread.join();
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            work.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) return;
+            Job& j = queue.front();  // stays in place while others are queued behind it
+            lock.unlock();
+            const bool ok = write_user_file(j.path, j.bytes, j.fail_after, false);
+            lock.lock();
+            j.ok = ok;
+            j.bytes.clear();
+            finished.push_back(std::move(j));
+            queue.pop_front();
+            written.notify_all();
+        }
+    }
+    bool pending(const std::string* path) const {
+        if (!path) return !queue.empty();
+        for (const Job& j : queue)
+            if (j.path == *path) return true;
+        return false;
+    }
+};
+
+FileSystem::~FileSystem() = default;
+FileSystem::FileSystem(FileSystem&&) noexcept = default;
+
+void FileSystem::set_writes_behind(bool on) {
+    if (on && !writer_) writer_ = std::make_unique<Writer>();
+    if (!on && writer_) {
+        settle();
+        writer_.reset();
+    }
+}
+
+void FileSystem::write_behind(const std::string& name, std::string bytes, std::function<void(bool)> done) {
+    std::string p = user_path(name);
+    if (p.empty() || !writer_) {
+        const bool ok = !p.empty() && write_user_file(p, bytes, fail_after_, false);
+        if (done) done(ok);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        Writer::Job j;
+        j.path = std::move(p);
+        j.bytes = std::move(bytes);
+        j.fail_after = fail_after_;
+        j.done = std::move(done);
+        writer_->queue.push_back(std::move(j));
+    }
+    writer_->work.notify_one();
+}
+
+void FileSystem::wait_for_writes(const std::string* path) const {
+    if (!writer_) return;
+    std::unique_lock<std::mutex> lock(writer_->m);
+    writer_->written.wait(lock, [&] { return !writer_->pending(path); });
+}
+
+void FileSystem::poll() {
+    if (!writer_) return;
+    std::vector<Writer::Job> finished;
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        finished.swap(writer_->finished);
+    }
+    for (Writer::Job& j : finished)
+        if (j.done) j.done(j.ok);
+}
+
+void FileSystem::settle() {
+    wait_for_writes();
+    poll();
+}
+
 std::string FileSystem::inside(const std::string& root, const std::string& name) const {
     if (root.empty() || !safe_relative(name)) return {};
     fs::path p = fs::path(root) / with_slashes(name);
@@ -261,6 +382,10 @@ std::string FileSystem::data_path(const std::string& name) const { return inside
 
 std::string FileSystem::resolve_read(const std::string& name) const {
     if (!safe_relative(name)) return {};
+    if (writer_) {
+        const std::string mine = user_path(name);
+        wait_for_writes(&mine);
+    }
     std::error_code ec;
     for (const std::string* root : {&user_dir_, &data_dir_}) {
         if (root->empty()) continue;
@@ -275,6 +400,7 @@ std::string FileSystem::resolve_read(const std::string& name) const {
 bool FileSystem::exists(const std::string& name) const { return !resolve_read(name).empty(); }
 
 bool FileSystem::dir_exists(const std::string& name) const {
+    wait_for_writes();
     std::error_code ec;
     for (const std::string* root : {&user_dir_, &data_dir_}) {
         std::string p = name.empty() ? *root : inside(*root, name);
@@ -304,11 +430,8 @@ std::optional<std::vector<std::string>> FileSystem::read_lines(const std::string
 bool FileSystem::write_impl(const std::string& name, const std::string& bytes, bool owner_only) {
     std::string p = user_path(name);
     if (p.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(p).parent_path(), ec);
-    if (!atomic_write_file(p, bytes, fail_after_, owner_only)) return false;
-    sweep_temporaries(p);
-    return true;
+    wait_for_writes();  // in the order given
+    return write_user_file(p, bytes, fail_after_, owner_only);
 }
 
 bool FileSystem::write(const std::string& name, const std::string& bytes) { return write_impl(name, bytes, false); }
@@ -337,6 +460,7 @@ std::optional<Ini> FileSystem::read_ini(const std::string& name, size_t max_byte
 bool FileSystem::write_ini(const std::string& name, const Ini& ini) { return write(name, ini.serialise()); }
 
 bool FileSystem::remove(const std::string& name) {
+    wait_for_writes();
     std::string p = user_path(name);
     std::error_code ec;
     if (p.empty() || fs::is_directory(fs::symlink_status(p, ec))) return false;
@@ -344,6 +468,7 @@ bool FileSystem::remove(const std::string& name) {
 }
 
 bool FileSystem::remove_tree(const std::string& name) {
+    wait_for_writes();
     std::string p = user_path(name);
     std::error_code ec;
     // The folder itself must be a real folder; below it remove_all deletes links as links and
@@ -354,6 +479,7 @@ bool FileSystem::remove_tree(const std::string& name) {
 }
 
 bool FileSystem::rename(const std::string& from, const std::string& to) {
+    wait_for_writes();
     std::string a = user_path(from), b = user_path(to);
     std::error_code ec;
     if (a.empty() || b.empty() || !fs::exists(fs::symlink_status(a, ec))) return false;
@@ -363,6 +489,7 @@ bool FileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 bool FileSystem::copy(const std::string& from, const std::string& to) {
+    wait_for_writes();
     std::error_code ec;
     if (std::string src = resolve_read(from); !src.empty()) {
         ReadResult r = read_capped(src, default_read_limit);
@@ -399,6 +526,7 @@ bool FileSystem::copy(const std::string& from, const std::string& to) {
 }
 
 bool FileSystem::make_dir(const std::string& name) {
+    wait_for_writes();
     std::string p = user_path(name);
     if (p.empty()) return false;
     std::error_code ec;
@@ -407,6 +535,7 @@ bool FileSystem::make_dir(const std::string& name) {
 }
 
 std::vector<std::string> FileSystem::list(const std::string& folder, bool files, bool dirs) const {
+    wait_for_writes();
     std::set<std::string> names;
     for (const std::string* root : {&user_dir_, &data_dir_}) {
         std::string dir = folder.empty() ? *root : inside(*root, folder);

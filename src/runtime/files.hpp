@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,8 @@ inline constexpr size_t default_read_limit = 64u << 20;
 class FileSystem {
 public:
     FileSystem(std::string data_dir, std::string user_dir);
+    ~FileSystem();
+    FileSystem(FileSystem&&) noexcept;
 
     const std::string& data_dir() const { return data_dir_; }
     const std::string& user_dir() const { return user_dir_; }
@@ -87,6 +91,21 @@ public:
     // name once.
     std::vector<std::string> list(const std::string& folder, bool files = true, bool dirs = false) const;
 
+    // Writes behind: write_behind() hands an atomic write (see write) to a writer thread and
+    // returns at once, so that the frame does not wait for the disk; done(ok) runs later on the
+    // calling thread, in poll() or settle(). Writes are done in the order given. Every other
+    // operation sees the folders as if the writes had been done at once: one that changes the user
+    // folder, lists it or copies first waits for every write still queued, and one that reads or
+    // looks for a name waits for that name's. Off (the default, and for tests and tools), the write
+    // is done at once and done runs before write_behind returns.
+    void set_writes_behind(bool on);
+    bool writes_behind() const { return writer_ != nullptr; }
+    void write_behind(const std::string& name, std::string bytes, std::function<void(bool ok)> done = {});
+    // Runs the done calls of the writes finished so far (once a frame, from Game::frame).
+    void poll();
+    // Waits for every write still queued, then runs their done calls. The destructor waits too.
+    void settle();
+
     // A test seam: when set, atomic writes fail after writing this many bytes of the temporary
     // file, as if the process died there. The write then reports failure and removes its
     // temporary (a real crash would leave it, see above); the old file is untouched either way.
@@ -97,8 +116,13 @@ private:
     std::string inside(const std::string& root, const std::string& name) const;
     bool write_impl(const std::string& name, const std::string& bytes, bool owner_only);
 
+    // Waits for the queued writes, or only those of one full path.
+    void wait_for_writes(const std::string* path = nullptr) const;
+
     std::string data_dir_, user_dir_;
     int64_t fail_after_ = -1;
+    struct Writer;
+    std::unique_ptr<Writer> writer_;
 };
 
 // True when name is a relative path that stays inside its folder: not empty, no NUL byte, not

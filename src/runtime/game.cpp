@@ -694,6 +694,7 @@ void Game::frame_impl(bool draw, bool draw_on_input) {
     particles_->update();
     sounds_->update(1.0 / frame_rate());
     poll_async();
+    files_->poll();
     commit();
     if (draw) {
         run_draw();

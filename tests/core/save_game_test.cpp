@@ -256,6 +256,34 @@ TEST(SaveGame, AnInterruptedSaveKeepsTheLastGoodState) {
     EXPECT_EQ(gl.save_deaths, 8);
 }
 
+// With the file system's writes behind, as the game's executable runs it: a save returns before
+// the disk work, what is read next is the new file, and a failed write is counted and said by the
+// game's next frame.
+TEST(SaveGame, SavesWrittenBehindReadBackAndReportAFailureByTheNextFrame) {
+    SaveWorld w;
+    Globals& gl = w.gl();
+    w.g.files().set_writes_behind(true);
+    gl.save_deaths = 5;
+    ASSERT_TRUE(save_game(w.g));
+    gl.save_deaths = 6;
+    ASSERT_TRUE(save_game(w.g));
+    w.load();
+    EXPECT_EQ(gl.save_deaths, 6);
+    gl.save_deaths = 7;
+    w.g.files().fail_writes_after(100);
+    EXPECT_TRUE(save_game(w.g));  // handed over; the write breaks off later
+    w.g.files().fail_writes_after(-1);
+    EXPECT_EQ(w.file_id(save_file_name), 1);  // waits for the write, which kept the old file
+    EXPECT_EQ(save_file_state(w.g).failed_writes, 0);  // not said yet: the next frame says it
+    w.g.frame(false);
+    EXPECT_EQ(save_file_state(w.g).failed_writes, 1);
+    bool said = false;
+    for (const std::string& l : w.g.log_lines()) said = said || l.find("could not write the save file") != std::string::npos;
+    EXPECT_TRUE(said);
+    w.load();
+    EXPECT_EQ(gl.save_deaths, 6);
+}
+
 struct BadFile {
     const char* name;
     std::string text;

@@ -198,6 +198,53 @@ TEST_F(FilesTest, WritesKeepOrSetPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Writes behind: the call returns before the disk work, done runs in poll(), and whatever the
+// file system is asked next sees the files as if the writes had been done at once, in order.
+TEST_F(FilesTest, WritesBehindAreSeenByEveryLaterCallAndReportedInPoll) {
+    files->set_writes_behind(true);
+    ASSERT_TRUE(files->writes_behind());
+    std::vector<std::string> said;
+    auto note = [&said](const std::string& what) { return [&said, what](bool ok) { said.push_back(what + (ok ? " ok" : " failed")); }; };
+    files->write_behind("slot/a.sav", "1", note("a1"));
+    files->write_behind("slot/a.sav", "22", note("a2"));
+    EXPECT_EQ(files->read("slot/a.sav"), "22");  // waits for both, in order
+    EXPECT_TRUE(files->exists("slot/a.sav"));
+    files->write_behind("slot/b.sav", "b");
+    EXPECT_EQ(files->list("slot"), (std::vector<std::string>{"a.sav", "b.sav"}));
+    files->write_behind("slot/c.sav", "c");
+    EXPECT_TRUE(files->remove("slot/c.sav"));  // the write came first
+    EXPECT_FALSE(files->exists("slot/c.sav"));
+    files->write_behind("slot/d.sav", "queued");
+    EXPECT_TRUE(files->write("slot/d.sav", "at once"));
+    EXPECT_EQ(files->read("slot/d.sav"), "at once");
+    files->write_behind("slot/e.sav", "e");
+    EXPECT_TRUE(files->rename("slot/e.sav", "slot/f.sav"));
+    EXPECT_EQ(files->read("slot/f.sav"), "e");
+    // A write that breaks off keeps the old file, and says so once polled.
+    files->fail_writes_after(1);
+    files->write_behind("slot/a.sav", "333", note("a3"));
+    files->fail_writes_after(-1);
+    EXPECT_EQ(files->read("slot/a.sav"), "22");
+    files->write_behind("../out.sav", "x", note("refused"));
+    EXPECT_EQ(said, (std::vector<std::string>{"refused failed"}));  // a refused name at once
+    files->poll();
+    EXPECT_EQ(said, (std::vector<std::string>{"refused failed", "a1 ok", "a2 ok", "a3 failed"}));
+    EXPECT_EQ(tree(user), (std::set<std::string>{"slot", "slot/a.sav", "slot/b.sav", "slot/d.sav", "slot/f.sav"}));
+
+    // Off, a write behind is a write, and done runs before it returns.
+    files->set_writes_behind(false);
+    files->write_behind("slot/g.sav", "g", note("g"));
+    EXPECT_EQ(said.back(), "g ok");
+}
+
+// A file system going away with writes queued writes them all first: no save handed over is lost.
+TEST_F(FilesTest, WritesBehindStillQueuedAreWrittenBeforeTheFileSystemGoes) {
+    files->set_writes_behind(true);
+    for (int k = 0; k < 40; ++k) files->write_behind("many/" + std::to_string(k) + ".sav", std::string(1000, 'x'));
+    files.reset();
+    for (int k = 0; k < 40; ++k) EXPECT_TRUE(fs::exists(user + "/many/" + std::to_string(k) + ".sav")) << k;
+}
+
 TEST(SplitLines, LineEndsAndByteOrderMark) {
     struct Case {
         std::string text;
