@@ -138,33 +138,38 @@ void Sounds::make_ahead(SoundAsset a) {
     if (!e.def.generate || e.sound >= 0 || e.failed || e.ahead || !device()) return;
     // One asset is made at a time, in the order asked: a piece's mixing buffers are many times its
     // samples, and two at once would add up in the game's peak memory.
-    AheadLane& lane = *ahead_lane_;
-    uint64_t ticket = 0;
-    {
-        std::lock_guard<std::mutex> lock(lane.m);
-        ticket = lane.next_ticket++;
-    }
     e.ahead = std::make_shared<std::future<Pcm>>(
-        std::async(std::launch::async, [lane = ahead_lane_, ticket, generate = e.def.generate] {
-            {
-                std::unique_lock<std::mutex> lock(lane->m);
-                lane->turn.wait(lock, [&] { return lane->serving == ticket; });
-            }
-            // The next in line goes on however this one ends, a throwing generator included.
-            struct Done {
-                AheadLane& lane;
-                ~Done() {
-                    {
-                        std::lock_guard<std::mutex> lock(lane.m);
-                        ++lane.serving;
-                    }
-                    lane.turn.notify_all();
-                }
-            } done{*lane};
-            Pcm made = generate();
-            release_free_memory();
+        std::async(std::launch::async, [lane = ahead_lane_, ticket = take_ticket(), generate = e.def.generate] {
+            Pcm made;
+            in_turn(*lane, ticket, [&] {
+                made = generate();
+                release_free_memory();
+            });
             return made;
         }));
+}
+
+uint64_t Sounds::take_ticket() {
+    std::lock_guard<std::mutex> lock(ahead_lane_->m);
+    return ahead_lane_->next_ticket++;
+}
+
+void Sounds::in_turn(AheadLane& lane, uint64_t ticket, const std::function<void()>& work) {
+    {
+        std::unique_lock<std::mutex> lock(lane.m);
+        lane.turn.wait(lock, [&] { return lane.serving == ticket; });
+    }
+    struct Done {
+        AheadLane& lane;
+        ~Done() {
+            {
+                std::lock_guard<std::mutex> lock(lane.m);
+                ++lane.serving;
+            }
+            lane.turn.notify_all();
+        }
+    } done{lane};
+    work();
 }
 
 void Sounds::prepare_ahead(const std::vector<SoundAsset>& assets) {
@@ -188,39 +193,22 @@ void Sounds::prepare_ahead(const std::vector<SoundAsset>& assets) {
         preparing_.push_back(a);
     }
     if (jobs->empty()) return;
-    AheadLane& lane = *ahead_lane_;
-    uint64_t ticket = 0;
-    {
-        std::lock_guard<std::mutex> lock(lane.m);
-        ticket = lane.next_ticket++;
-    }
-    preparers_.push_back(std::async(std::launch::async, [lane = ahead_lane_, ticket, jobs, stop = stop_preparing_] {
-        {
-            std::unique_lock<std::mutex> lock(lane->m);
-            lane->turn.wait(lock, [&] { return lane->serving == ticket; });
-        }
-        struct Done {
-            AheadLane& lane;
-            ~Done() {
-                {
-                    std::lock_guard<std::mutex> lock(lane.m);
-                    ++lane.serving;
+    preparers_.push_back(
+        std::async(std::launch::async, [lane = ahead_lane_, ticket = take_ticket(), jobs, stop = stop_preparing_] {
+            in_turn(*lane, ticket, [&] {
+                for (Job& j : *jobs) {
+                    // A job left unmade (the game ending) leaves its future broken, which nobody reads.
+                    if (*stop) return;
+                    if (*j.passed_by) continue;
+                    try {
+                        j.made.set_value(j.generate());
+                    } catch (...) {
+                        j.made.set_exception(std::current_exception());
+                    }
+                    release_free_memory();
                 }
-                lane.turn.notify_all();
-            }
-        } done{*lane};
-        for (Job& j : *jobs) {
-            // A job left unmade (the game ending) leaves its future broken, which nobody reads.
-            if (*stop) return;
-            if (*j.passed_by) continue;
-            try {
-                j.made.set_value(j.generate());
-            } catch (...) {
-                j.made.set_exception(std::current_exception());
-            }
-            release_free_memory();
-        }
-    }));
+            });
+        }));
 }
 
 bool Sounds::loaded(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].sound >= 0; }

@@ -109,7 +109,6 @@ private:
         // Set by prepare_ahead: made at once if played before its turn, when the worker passes it by.
         std::shared_ptr<std::atomic<bool>> passed_by;
     };
-    bool take_made_ahead(Entry& e);
     void fail(Entry& e, const std::string& why);
 
     Game& game_;
@@ -121,6 +120,10 @@ private:
         uint64_t next_ticket = 0, serving = 0;
     };
     std::shared_ptr<AheadLane> ahead_lane_ = std::make_shared<AheadLane>();
+    uint64_t take_ticket();
+    // Runs work on the calling worker once the ticket's turn has come; the next in line goes on
+    // however the work ends, a throwing generator included.
+    static void in_turn(AheadLane& lane, uint64_t ticket, const std::function<void()>& work);
     std::vector<Entry> entries_;
     // Assets of prepare_ahead still to be handed to the device, in the order they are made.
     std::deque<SoundAsset> preparing_;

@@ -21,6 +21,11 @@ struct SaveWorld : ProgressWorld {
     SaveWorld() { start("T_02_first_jumpies"); }
     LevelTable& table() { return level_table(g); }
     std::string file(const std::string& name) { return g.files().read(name).value_or("<missing>"); }
+    bool said(const std::string& part) {
+        for (const std::string& l : g.log_lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
     int64_t file_id(const std::string& name) {
         auto v = parse_leading_number(file(name));
         return v ? static_cast<int64_t>(*v) : -1;
@@ -244,9 +249,7 @@ TEST(SaveGame, AnInterruptedSaveKeepsTheLastGoodState) {
     w.g.files().fail_writes_after(-1);
     EXPECT_EQ(w.file(save_file_name), primary_before);
     EXPECT_EQ(save_file_state(w.g).failed_writes, 1);
-    bool said = false;
-    for (const std::string& l : w.g.log_lines()) said = said || l.find("could not write the save file") != std::string::npos;
-    EXPECT_TRUE(said);
+    EXPECT_TRUE(w.said("could not write the save file"));
     w.load();
     EXPECT_EQ(gl.save_deaths, 6);
     // The next save still goes on and outranks everything before it.
@@ -277,9 +280,7 @@ TEST(SaveGame, SavesWrittenBehindReadBackAndReportAFailureByTheNextFrame) {
     EXPECT_EQ(save_file_state(w.g).failed_writes, 0);  // not said yet: the next frame says it
     w.g.frame(false);
     EXPECT_EQ(save_file_state(w.g).failed_writes, 1);
-    bool said = false;
-    for (const std::string& l : w.g.log_lines()) said = said || l.find("could not write the save file") != std::string::npos;
-    EXPECT_TRUE(said);
+    EXPECT_TRUE(w.said("could not write the save file"));
     w.load();
     EXPECT_EQ(gl.save_deaths, 6);
 }
