@@ -195,10 +195,9 @@ void death_feedback::step() {
     if (image_alpha <= 0.01) instance_destroy();
 }
 
-void death_feedback::draw() {
-    if (sprite_index < 0) return;
-    Draw& d = game().draw();
-    // A flat silhouette in the blend colour: the sprite's alpha with the blend's colour.
+// A flat silhouette in the blend colour: the sprite's alpha with the blend's colour. Compiled the
+// first time it is asked for.
+static ShaderId alpha_only_shader(Draw& d) {
     ShaderId s = d.shader_find("sh_alpha_only");
     if (s == 0)
         s = d.shader_compile("sh_alpha_only", "",
@@ -206,6 +205,13 @@ void death_feedback::draw() {
                              "out vec4 frag_colour;\nvoid main() {\n"
                              "    float a = texture(u_texture, v_texcoord).a * v_colour.a;\n"
                              "    if (a <= 0.0) discard;\n    frag_colour = vec4(v_colour.rgb, a);\n}\n");
+    return s;
+}
+
+void death_feedback::draw() {
+    if (sprite_index < 0) return;
+    Draw& d = game().draw();
+    const ShaderId s = alpha_only_shader(d);
     if (s != 0) d.shader_set(s);
     d.sprite_ext(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, image_blend,
                  std::min(1.0, image_alpha));
@@ -268,6 +274,8 @@ void spot::create() {
 
 void register_death_kinds(Game& g) {
     g.kinds.add<death_feedback>("death_feedback");
+    // Ready before the first death, whose frame would otherwise have the driver build it.
+    g.draw().warm_after_first_frame({"sh_alpha_only", [&g] { return alpha_only_shader(g.draw()); }});
     g.kinds.field("color", &death_feedback::color);
     g.kinds.field("time", &death_feedback::time);
     g.kinds.add<flickering_death_count>("flickering_death_count");

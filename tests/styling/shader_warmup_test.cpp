@@ -1,5 +1,5 @@
-// The game's own setup has the styling programs warmed: once the first frame is shown they are
-// compiled and drawn once each, though the room in hand draws none of them.
+// The game's own setup has the styling programs and the death flash's warmed: once the first frame
+// is shown they are compiled and drawn once each, though the room in hand draws none of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,9 +26,10 @@ public:
     }
 };
 
-TEST(ShaderWarmup, TheSetupWarmsEveryStylingProgramOnceAfterTheFirstFrame) {
-    const std::vector<std::string> programs = {"two_gradients", "backdraw_layers", "parallax", "tiled_from_center",
-                                               "blur_s", "pp_curve", "pp_curve_glitchy", "pp_curve_underwater"};
+TEST(ShaderWarmup, TheSetupWarmsEveryProgramOnceAfterTheFirstFrame) {
+    const std::vector<std::string> programs = {"two_gradients", "backdraw_layers",     "parallax",
+                                               "tiled_from_center", "blur_s",        "pp_curve",
+                                               "pp_curve_glitchy",  "pp_curve_underwater", "sh_alpha_only"};
     auto renderer = std::make_shared<ShaderCountingRenderer>();
     Backends b = make_headless_backends();
     b.renderer = renderer;
