@@ -2,8 +2,11 @@
 // sprite pixel, so that they stay smooth at the face's ten-fold scale.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ai/squid_face.hpp"
+#include "runtime/draw.hpp"
+#include "runtime/game.hpp"
 #include "runtime/sprites.hpp"
 
 namespace vk {
@@ -116,6 +119,12 @@ void register_squid_face_sprites(Game& g) {
         curve(c, 64, 136, 7, [&](float x) { return 118 - 0.006f * (x - 100) * (x - 100); });
     };
     g.sprites.add(flash);
+    // Squid's face shows in most rooms of play, and its mouth changes sprite when it talks: painted
+    // on a worker while the first screen shows rather than in the frame that first draws them.
+    std::vector<SpriteId> ahead;
+    for (const char* name : {"spr_ai_brow", "spr_ai_pupil", "spr_ai_mouth_talk", "spr_ai_mouth_smile", "spr_sq_face_flash"})
+        ahead.push_back(g.sprites.find(name));
+    g.draw().paint_after_first_frame(ahead);
 }
 
 }  // namespace vk

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "../player/snail_support.hpp"
 #include "ai/squid_face.hpp"
+#include "game_setup.hpp"
+#include "harness.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/by_name.hpp"
 #include "player/camera.hpp"
 
@@ -35,6 +40,29 @@ struct FaceRoom : SnailRoom {
     }
     double dist_to_snail() { return std::hypot(face().x - p()->x, face().y - p()->y); }
 };
+
+// The game's setup has the face's strokes painted ahead, the talking mouths among them: once the
+// first screen is shown they are in the atlas, though the start room has no Squid.
+TEST(SquidFace, TheSetupHasItsStrokesPaintedAheadOnceTheFirstFrameIsShown) {
+    test::Harness h(true);
+    Game& g = h.g();
+    std::vector<SpriteId> ids;
+    for (const char* n : {"spr_ai_brow", "spr_ai_pupil", "spr_ai_mouth_talk", "spr_ai_mouth_smile", "spr_sq_face_flash"})
+        ids.push_back(g.sprites.find(n));
+    const std::vector<SpriteId>& asked = g.draw().sprites_to_paint_ahead();
+    for (SpriteId s : ids) EXPECT_NE(std::find(asked.begin(), asked.end(), s), asked.end()) << g.sprites.get(s).name;
+    g.start(g.room_id(start_room_name()));
+    auto all_painted = [&] {
+        for (SpriteId s : ids)
+            if (g.sprites.get(s).regions.empty()) return false;
+        return true;
+    };
+    for (int k = 0; k < 2000 && !all_painted(); ++k) {
+        g.frame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(all_painted());
+}
 
 TEST(SquidFace, ThePlayerCreatesItWithTwoEyesAndAMouthUnlessTheRoomHasNoSquid) {
     FaceRoom r;

@@ -1,6 +1,8 @@
 // The on-screen buttons and the virtual joystick, driven by scripted touches in a room with the snail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -224,7 +226,8 @@ TEST(TouchSprites, TheSetupHasTheKeysPaintedAheadOnceTheFirstFrameIsShown) {
                            touch_sprite::left_key, touch_sprite::right_key};
     std::vector<SpriteId> ids;
     for (const char* n : names) ids.push_back(g.sprites.find(n));
-    EXPECT_EQ(g.draw().sprites_to_paint_ahead(), ids);
+    const std::vector<SpriteId>& asked = g.draw().sprites_to_paint_ahead();
+    for (SpriteId s : ids) EXPECT_NE(std::find(asked.begin(), asked.end(), s), asked.end()) << g.sprites.get(s).name;
     g.start(g.room_id(start_room_name()));
     g.draw().record(true);
     auto all_painted = [&] {
