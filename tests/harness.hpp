@@ -1,8 +1,11 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "game_setup.hpp"
 #include "platform/headless.hpp"
@@ -41,6 +44,21 @@ struct Harness {
     }
     int next_frame() const { return static_cast<int>(game->frame_number()) + 1; }
 };
+
+// Runs drawn frames until every one of the sprites has its frames in the atlas (painting ahead runs
+// on a worker), for up to about two seconds; true when they all have.
+inline bool frames_until_painted(Game& g, const std::vector<SpriteId>& ids) {
+    auto all_painted = [&] {
+        for (SpriteId s : ids)
+            if (g.sprites.get(s).regions.empty()) return false;
+        return true;
+    };
+    for (int k = 0; k < 2000 && !all_painted(); ++k) {
+        g.frame(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return all_painted();
+}
 
 // Where render tests write their pictures: render/ beside the test binary (made when missing).
 inline std::string render_output_dir() {

@@ -365,23 +365,21 @@ void Draw::drawing_area(double& x0, double& y0, double& x1, double& y1) const {
 
 void Draw::build_atlas() { atlas_->build(game_.sprites); }
 
-void Draw::prepare_room_sprites() {
-    std::vector<SpriteDef*> todo;
-    for (const Instance* i : game_.instances()) {
-        const SpriteId s = i->sprite_index;
-        if (!i->removed() && game_.sprites.valid(s) && game_.sprites.get(s).regions.empty())
-            todo.push_back(&game_.sprites.get_mut(s));
-    }
-    atlas_->build(todo);
-}
-
-void Draw::start_room_sprites() {
+std::vector<SpriteId> Draw::unpainted_instance_sprites() const {
     std::vector<SpriteId> ids;
     for (const Instance* i : game_.instances())
         if (!i->removed() && game_.sprites.valid(i->sprite_index) && game_.sprites.get(i->sprite_index).regions.empty())
             ids.push_back(i->sprite_index);
-    atlas_->start_building(game_.sprites, ids);
+    return ids;
 }
+
+void Draw::prepare_room_sprites() {
+    std::vector<SpriteDef*> todo;
+    for (SpriteId s : unpainted_instance_sprites()) todo.push_back(&game_.sprites.get_mut(s));
+    atlas_->build(todo);
+}
+
+void Draw::start_room_sprites() { atlas_->start_building(game_.sprites, unpainted_instance_sprites()); }
 
 void Draw::paint_after_first_frame(const std::vector<SpriteId>& sprites) {
     for (SpriteId s : sprites)

@@ -371,6 +371,7 @@ private:
     Renderer* r_;
     std::unique_ptr<Renderer> discard_;  // used when the game has no renderer
     std::unique_ptr<SpriteAtlas> atlas_;
+    std::vector<SpriteId> unpainted_instance_sprites() const;  // the instances' sprites with no frames yet
     RoomId prepared_room_ = no_room;  // the room whose sprites prepare_room_sprites() painted
     std::vector<SpriteId> paint_ahead_;  // waiting for the second drawn frame
     std::deque<ShaderWarmup> to_warm_;   // waiting for the third drawn frame, in order

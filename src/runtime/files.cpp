@@ -354,6 +354,16 @@ void FileSystem::wait_for_writes(const std::string* path) const {
     writer_->written.wait(lock, [&] { return !writer_->pending(path); });
 }
 
+void FileSystem::wait_for_writes_of(const std::string& name) const {
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        if (writer_->queue.empty()) return;
+    }
+    // The path as user_path() gives it for a name it accepts, without its checks on the disk.
+    const std::string mine = (fs::path(user_dir_) / with_slashes(name)).string();
+    wait_for_writes(&mine);
+}
+
 void FileSystem::poll() {
     if (!writer_) return;
     std::vector<Writer::Job> finished;
@@ -382,10 +392,7 @@ std::string FileSystem::data_path(const std::string& name) const { return inside
 
 std::string FileSystem::resolve_read(const std::string& name) const {
     if (!safe_relative(name)) return {};
-    if (writer_) {
-        const std::string mine = user_path(name);
-        wait_for_writes(&mine);
-    }
+    if (writer_) wait_for_writes_of(name);
     std::error_code ec;
     for (const std::string* root : {&user_dir_, &data_dir_}) {
         if (root->empty()) continue;

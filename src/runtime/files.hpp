@@ -118,6 +118,8 @@ private:
 
     // Waits for the queued writes, or only those of one full path.
     void wait_for_writes(const std::string* path = nullptr) const;
+    // The same for the writes of one name, when any are queued (a read's cheap check).
+    void wait_for_writes_of(const std::string& name) const;
 
     std::string data_dir_, user_dir_;
     int64_t fail_after_ = -1;

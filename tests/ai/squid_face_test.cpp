@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,16 +50,7 @@ TEST(SquidFace, TheSetupHasItsStrokesPaintedAheadOnceTheFirstFrameIsShown) {
     const std::vector<SpriteId>& asked = g.draw().sprites_to_paint_ahead();
     for (SpriteId s : ids) EXPECT_NE(std::find(asked.begin(), asked.end(), s), asked.end()) << g.sprites.get(s).name;
     g.start(g.room_id(start_room_name()));
-    auto all_painted = [&] {
-        for (SpriteId s : ids)
-            if (g.sprites.get(s).regions.empty()) return false;
-        return true;
-    };
-    for (int k = 0; k < 2000 && !all_painted(); ++k) {
-        g.frame(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(all_painted());
+    EXPECT_TRUE(test::frames_until_painted(g, ids));
 }
 
 TEST(SquidFace, ThePlayerCreatesItWithTwoEyesAndAMouthUnlessTheRoomHasNoSquid) {

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "runtime/by_name.hpp"
 #include "core/seams.hpp"
@@ -230,16 +228,7 @@ TEST(TouchSprites, TheSetupHasTheKeysPaintedAheadOnceTheFirstFrameIsShown) {
     for (SpriteId s : ids) EXPECT_NE(std::find(asked.begin(), asked.end(), s), asked.end()) << g.sprites.get(s).name;
     g.start(g.room_id(start_room_name()));
     g.draw().record(true);
-    auto all_painted = [&] {
-        for (SpriteId s : ids)
-            if (g.sprites.get(s).regions.empty()) return false;
-        return true;
-    };
-    for (int k = 0; k < 2000 && !all_painted(); ++k) {
-        g.frame(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(all_painted());
+    EXPECT_TRUE(test::frames_until_painted(g, ids));
     for (const DrawRecord& r : g.draw().records()) {
         EXPECT_EQ(r.name.rfind("spr_mobile_", 0), std::string::npos) << r.name << " was drawn";
         EXPECT_EQ(r.name.rfind("spr_joystick_", 0), std::string::npos) << r.name << " was drawn";
