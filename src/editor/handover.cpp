@@ -182,7 +182,10 @@ void register_handovers(Game& g) {
         handover_set(o, "corrupted_at_start", handover_value(v, "coru"));
     };
     s["prepforplay_playertrigger"] = [](Game&, Instance& o, const HandoverValues& v, leveleditor_database_element&) {
-        const auto bits = static_cast<long long>(handover_value(v, "collideflags"));
+        // Four flags in the low bits; a value no integer holds (the level's reader marks it as out
+        // of its property's range) sets none.
+        const double flags = handover_value(v, "collideflags");
+        const auto bits = std::isfinite(flags) && flags >= 0 && flags < 0x1p53 ? static_cast<long long>(flags) : 0LL;
         const char* names[4] = {"doPlayerCollisions", "doPathCollisions", "doBallCollisions", "doPredictCollisions"};
         for (int i = 0; i < 4; ++i) handover_set(o, names[i], (bits >> i) & 1);
         handover_set(o, "stopwhenexit", handover_value(v, "stopwhenexit") != 0);

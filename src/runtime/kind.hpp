@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +23,17 @@ struct FieldDesc {
     std::string name;
     FieldType type;
     std::function<Value(const Instance&)> get;
+    // An integer field is left as it was when given a number that is not finite or lies outside
+    // its type (after dropping any fraction): `takes` says which.
     std::function<void(Instance&, const Value&)> set;
+    // An integer field's numbers: above `above` and below `below` (the type's range widened by
+    // less than one, since a fraction is dropped).
+    double above = -std::numeric_limits<double>::infinity(), below = std::numeric_limits<double>::infinity();
+    bool takes(const Value& v) const {
+        if (type != FieldType::integer) return true;
+        const double d = v.real();
+        return std::isfinite(d) && d > above && d < below;
+    }
 };
 
 struct KindInfo {
@@ -72,19 +84,31 @@ public:
         FieldDesc d;
         d.name = std::move(name);
         if constexpr (std::is_same_v<T, bool>) d.type = FieldType::boolean;
-        else if constexpr (std::is_integral_v<T>) d.type = FieldType::integer;
-        else if constexpr (std::is_same_v<T, std::string>) d.type = FieldType::text;
+        else if constexpr (std::is_integral_v<T>) {
+            d.type = FieldType::integer;
+            // Both powers of two, exact in a double.
+            d.below = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            d.above = std::is_signed_v<T> ? -d.below - 1 : -1;
+        } else if constexpr (std::is_same_v<T, std::string>) d.type = FieldType::text;
         else d.type = FieldType::real;
         d.get = [member](const Instance& i) -> Value {
             const K& k = static_cast<const K&>(i);
             if constexpr (std::is_same_v<T, std::string>) return Value(k.*member);
             else return Value(static_cast<double>(k.*member));
         };
-        d.set = [member](Instance& i, const Value& v) {
+        d.set = [member, above = d.above, below = d.below](Instance& i, const Value& v) {
             K& k = static_cast<K&>(i);
             if constexpr (std::is_same_v<T, std::string>) k.*member = v.text();
             else if constexpr (std::is_same_v<T, bool>) k.*member = v.truthy();
-            else k.*member = static_cast<T>(v.real());
+            else if constexpr (std::is_integral_v<T>) {
+                const double x = v.real();
+                if (std::isfinite(x) && x > above && x < below) k.*member = static_cast<T>(x);
+            } else {
+                // A double too large for a narrower type would be undefined: it is left as well.
+                const double x = v.real();
+                if (!(std::fabs(x) > static_cast<double>(std::numeric_limits<T>::max()))) k.*member = static_cast<T>(x);
+                else if (std::isinf(x)) k.*member = static_cast<T>(x);
+            }
         };
         info_mut(id_of<K>()).fields.push_back(std::move(d));
     }

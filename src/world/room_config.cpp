@@ -1,6 +1,8 @@
 #include "world/room_config.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -25,9 +27,13 @@ bool to_number(const std::string& s, double& out) {
     return ec == std::errc() && p == e;
 }
 
+// A whole number within int: checked before it is converted, as a double out of range converts
+// to nothing defined.
 bool to_int(const std::string& s, int& out) {
     double d = 0;
-    if (!to_number(s, d) || d != static_cast<int>(d)) return false;
+    if (!to_number(s, d) || !std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return false;
     out = static_cast<int>(d);
     return true;
 }
@@ -140,6 +146,11 @@ void set_field(Game& g, Instance& i, const std::string& name, const Value& v) {
     }
     const FieldDesc* f = g.kinds.find_field(i.kind(), name);
     if (!f) return;
+    if (!v.is_string() && !f->takes(v)) {
+        g.log("room configuration: " + name + " takes a whole number that fits its field, not " + format_real(v.real()) +
+              "; left as it was");
+        return;
+    }
     // A room field takes a room's name. A name the order does not know leaves the field as it
     // was: read as a number it would be room 0, the start-up room, and an exit there would
     // start the game over (varnok-roomcheck reports the name).
@@ -155,10 +166,18 @@ void set_field(Game& g, Instance& i, const std::string& name, const Value& v) {
     f->set(i, v);
 }
 
+// What a global takes: the word "chapter" (the room's chapter) or a whole number within int.
+bool global_value_ok(const Value& v) {
+    if (v.is_string()) return v.text() == "chapter";
+    const double d = v.real();
+    return std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() &&
+           d <= std::numeric_limits<int>::max();
+}
+
 void set_global(Game& g, const std::string& name, const Value& v) {
     Globals& gl = progress_globals(g);
-    int n = static_cast<int>(v.real());
-    if (v.is_string() && v.text() == "chapter") n = level_dat_get_chapter(g, g.room());
+    if (!global_value_ok(v)) return;  // refused as the file was read
+    int n = v.is_string() ? level_dat_get_chapter(g, g.room()) : static_cast<int>(v.real());
     if (name == "save_speedrun_current_chapter") gl.save_speedrun_current_chapter = n;
     else if (name == "repeated_history_laps") g.log("room configuration: global " + name + " is not kept yet");
     else g.log("room configuration: unknown global " + name);
@@ -260,6 +279,10 @@ RoomConfig parse_room_config(const std::string& text, const std::string& file, s
             s.op = RoomSetting::global;
             s.name = a[0];
             s.value = value_of(a[1]);
+            if (!global_value_ok(s.value)) {
+                error("global takes a whole number or chapter, not '" + a[1] + "'");
+                continue;
+            }
         } else if (op == "create") {
             if (!need(1, 3) || a.size() == 2) {
                 if (a.size() == 2) error("create takes KIND [DX DY]");
@@ -279,7 +302,8 @@ RoomConfig parse_room_config(const std::string& text, const std::string& file, s
             s.op = RoomSetting::achievement;
             s.name = a[0];
         }
-        for (int e = first; e <= last; ++e) cfg.entries[e].push_back(s);
+        // Counted wider than int: a range ending at the largest int would never end.
+        for (int64_t e = first; e <= last; ++e) cfg.entries[static_cast<int>(e)].push_back(s);
     }
     return cfg;
 }
@@ -410,6 +434,11 @@ std::vector<std::string> check_room_configs(Game& g) {
                     if (!is_builtin(f) && !kinds.find_field(k, f))
                         out.push_back(room_config_file_name(name) + ":" + std::to_string(s.line) + ": entry " +
                                       std::to_string(entry) + " (" + it->second->kind + ") has no field " + f);
+                const FieldDesc* fd = s.op == RoomSetting::set ? kinds.find_field(k, s.name) : nullptr;
+                if (fd && !s.value.is_string() && !fd->takes(s.value))
+                    out.push_back(room_config_file_name(name) + ":" + std::to_string(s.line) + ": entry " +
+                                  std::to_string(entry) + " (" + it->second->kind + "): " + s.name +
+                                  " takes a whole number that fits its field, not " + format_real(s.value.real()));
             }
         }
         for (const auto& p : def->instances) {

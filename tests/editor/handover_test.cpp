@@ -42,6 +42,11 @@ TEST_F(Handover, ScriptsConvertWhatTheyHandOver) {
         {"trigg_player", {{"collideflags", 5}, {"stopwhenexit", 2}}, "doPathCollisions", 0},
         {"trigg_player", {{"collideflags", 5}, {"stopwhenexit", 2}}, "doBallCollisions", 1},
         {"trigg_player", {{"collideflags", 5}, {"stopwhenexit", 2}}, "stopwhenexit", 1},
+        // Flags no integer holds (a hacked level) set none, with nothing undefined on the way.
+        {"trigg_player", {{"collideflags", 1e300}}, "doPlayerCollisions", 0},
+        {"trigg_player", {{"collideflags", -1e300}}, "doBallCollisions", 0},
+        {"trigg_player", {{"collideflags", NAN}}, "doPathCollisions", 0},
+        {"trigg_player", {{"collideflags", -1}}, "doPlayerCollisions", 0},
         {"antenna", {{"coru", 1}}, "corrupted_at_start", 1},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // creation at every room start and restart, never on the in-place reset after a death.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ai/ai_general.hpp"
 #include "core/globals.hpp"
 #include "core/progress_globals.hpp"
@@ -138,6 +140,69 @@ TEST(RoomConfig, BadLinesAreReportedAndSkipped) {
     RoomConfig cfg = parse_room_config("11-26 diff<=0 remove\n", "r.cfg", errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(cfg.entries.size(), 16u);
+}
+
+// Numbers from the file are checked finite and within their range before any conversion: an
+// entry number, a facing, a hat or difficulty gate and a global outside int are bad lines, and a
+// range ending at the largest int ends.
+TEST(RoomConfig, NumbersOutsideTheirRangeAreBadLines) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (Case c : {Case{"1e300 remove", "bad entry number"}, Case{"-1e300 remove", "bad entry number"},
+                   Case{"2147483648 remove", "bad entry number"}, Case{"0-1e300 remove", "bad entry range"},
+                   Case{"nan remove", "bad entry number"}, Case{"inf remove", "bad entry number"},
+                   Case{"1 facing 1e300", "facing is 1 or -1"}, Case{"1 facing nan", "facing is 1 or -1"},
+                   Case{"1 place 5 5 1e300", "place takes X Y"}, Case{"1 hat=1e300 remove", "unknown condition"},
+                   Case{"1 diff=1e300 remove", "unknown condition"}, Case{"1 diff<=-1e300 remove", "unknown condition"},
+                   Case{"1 global save_speedrun_current_chapter 1e300", "global takes a whole number"},
+                   Case{"1 global save_speedrun_current_chapter 2.5", "global takes a whole number"},
+                   Case{"1 global save_speedrun_current_chapter nan", "global takes a whole number"}}) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> errors;
+        RoomConfig cfg = parse_room_config(std::string("0 facing 1\n") + c.line + "\n", "r.cfg", errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("r.cfg:2: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_EQ(cfg.entries.size(), 1u);
+    }
+    std::vector<std::string> errors;
+    RoomConfig cfg = parse_room_config("2147483647 remove\n2147483640-2147483647 hide\n", "r.cfg", errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(cfg.entries.size(), 8u);
+    EXPECT_EQ(cfg.entries[2147483647].size(), 2u);
+}
+
+// An integer field given a number it cannot hold keeps its value, is logged as it runs and is
+// reported by the room check.
+TEST(RoomConfig, AnIntegerFieldOutOfItsRangeIsLeftAndReported) {
+    ConfiguredRoom r("1 set setting_calculate_frames_ahead 1e300\n1 mul setting_calculate_frames_ahead 1e300\n");
+    ASSERT_TRUE(r.errors.empty());
+    r.start();
+    ASSERT_NE(r.ai(), nullptr);
+    EXPECT_EQ(r.ai()->setting_calculate_frames_ahead, 90);
+    bool logged = false;
+    for (const std::string& l : r.g.log_lines())
+        logged = logged || l.find("setting_calculate_frames_ahead takes a whole number that fits its field") != std::string::npos;
+    EXPECT_TRUE(logged);
+    bool reported = false;
+    for (const std::string& p : check_room_configs(r.g))
+        reported = reported || p.find("cfg_test_room.cfg:1: entry 1 (ai_general): setting_calculate_frames_ahead takes a "
+                                      "whole number") != std::string::npos;
+    EXPECT_TRUE(reported);
+    // Within the field's range the value is taken, a fraction dropped as before.
+    const FieldDesc* f = r.g.kinds.find_field(r.ai()->kind(), "setting_calculate_frames_ahead");
+    ASSERT_NE(f, nullptr);
+    for (double v : {2147483647.0, -2147483648.0, 12.7}) {
+        f->set(*r.ai(), Value(v));
+        EXPECT_EQ(r.ai()->setting_calculate_frames_ahead, static_cast<int>(v));
+    }
+    for (double v : {2147483648.0, -2147483649.0, 1e300, std::nan(""), HUGE_VAL}) {
+        EXPECT_FALSE(f->takes(Value(v))) << v;
+        f->set(*r.ai(), Value(v));
+        EXPECT_EQ(r.ai()->setting_calculate_frames_ahead, 12) << v;
+    }
 }
 
 TEST(RoomConfig, TheRoomCheckFindsWhatAConfigurationNeeds) {
