@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
 #include <filesystem>
 #include <sstream>
 
@@ -10,59 +14,132 @@ namespace vk {
 
 namespace fs = std::filesystem;
 
-bool ScriptedInput::load_script(const std::string& text, std::string& error) {
-    std::istringstream in(text);
-    std::string line;
+namespace {
+
+template <class T>
+bool whole_number(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool finite_number(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
+}
+
+}  // namespace
+
+bool read_input_script(const std::string& text, std::vector<InputScriptLine>& out, std::string& error) {
+    out.clear();
     int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream ls(line);
-        if (line.rfind("room ", 0) == 0) {
-            std::string word, name, rest;
-            if (!(ls >> word >> name) || ls >> rest) {
-                error = "line " + std::to_string(n) + ": expected room NAME";
-                return false;
-            }
-            sections_.push_back({name});
-            continue;
-        }
-        const int section = static_cast<int>(sections_.size()) - 1;
-        long frame = -1, code = -1;
-        std::string what;
-        if (line.find(" focus ") != std::string::npos) {
-            std::string word, state;
-            if (!(ls >> frame >> word >> state) || frame < 0 || word != "focus" || state != "lost") {
-                error = "line " + std::to_string(n) + ": expected FRAME focus lost";
-                return false;
-            }
-            add({static_cast<int>(frame), Event::focus_lost});
-            events_.back().section = section;
-            continue;
-        }
-        if (line.find(" touch ") != std::string::npos) {
-            // "FRAME touch N down X Y" (a held point moves) or "FRAME touch N up", GUI units.
-            std::string word;
-            double x = 0, y = 0;
-            bool ok = static_cast<bool>(ls >> frame >> word >> code >> what) && frame >= 0 && (code == 0 || code == 1) &&
-                      (what == "up" || (what == "down" && ls >> x >> y));
-            if (!ok) {
-                error = "line " + std::to_string(n) + ": expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up";
-                return false;
-            }
-            add({static_cast<int>(frame), what == "down" ? Event::touch_down : Event::touch_up, static_cast<int>(code), x, y});
-            events_.back().section = section;
-            continue;
-        }
-        if (!(ls >> frame >> code >> what) || frame < 0 || code < 0 || (what != "down" && what != "up")) {
-            error = "line " + std::to_string(n) + ": expected FRAME KEYCODE down|up";
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        const std::string_view line(text.data() + start, nl - start);
+        start = nl + 1;
+        if (n == std::numeric_limits<int>::max()) {
+            error = "more lines than a script may have";
             return false;
         }
-        Event e{static_cast<int>(frame), what == "down" ? Event::key_down : Event::key_up, static_cast<int>(code)};
-        if (code >= gamepad_code_base) e.type = what == "down" ? Event::pad_down : Event::pad_up;
+        ++n;
+        std::vector<std::string> w;
+        for (size_t i = 0; i < line.size();) {
+            auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+            while (i < line.size() && blank(line[i])) ++i;
+            size_t j = i;
+            while (j < line.size() && !blank(line[j])) ++j;
+            if (j > i) w.emplace_back(line.substr(i, j - i));
+            i = j;
+        }
+        if (w.empty() || w[0][0] == '#') continue;
+        const std::string where = "line " + std::to_string(n) + ": ";
+        InputScriptLine l;
+        l.line = n;
+        if (w[0] == "room") {
+            if (w.size() != 2) {
+                error = where + "expected room NAME and nothing more";
+                return false;
+            }
+            l.kind = InputScriptLine::room;
+            l.name = w[1];
+            out.push_back(std::move(l));
+            continue;
+        }
+        const bool touch = w.size() >= 2 && w[1] == "touch";
+        const bool focus = w.size() >= 2 && w[1] == "focus";
+        if (touch) {
+            const bool shape = (w.size() == 4 && w[3] == "up") || (w.size() == 6 && w[3] == "down");
+            if (!shape || (w[2] != "0" && w[2] != "1") ||
+                (w.size() == 6 && (!finite_number(w[4], l.x) || !finite_number(w[5], l.y)))) {
+                error = where + "expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up and nothing more";
+                return false;
+            }
+            l.kind = InputScriptLine::touch;
+            l.code = w[2] == "1" ? 1 : 0;
+            l.down = w[3] == "down";
+        } else if (focus) {
+            if (w.size() != 3 || w[2] != "lost") {
+                error = where + "expected FRAME focus lost and nothing more";
+                return false;
+            }
+            l.kind = InputScriptLine::focus_lost;
+        } else if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
+            error = where + "expected FRAME KEYCODE down|up and nothing more";
+            return false;
+        }
+        int64_t frame = 0;
+        if (!whole_number(w[0], frame) || frame < 1 || frame > std::numeric_limits<int>::max()) {
+            error = where + "the frame '" + w[0] + "' is not one of 1 to " + std::to_string(std::numeric_limits<int>::max());
+            return false;
+        }
+        l.frame = static_cast<int>(frame);
+        if (!touch && !focus) {
+            int64_t code = 0;
+            const bool number = whole_number(w[1], code);
+            const bool key = number && code >= 1 && code < key_count;
+            const bool pad = number && code >= gamepad_code_base && code < gamepad_code_base + gamepad_button_count;
+            if (!key && !pad) {
+                error = where + "'" + w[1] + "' is not a key code (1 to " + std::to_string(key_count - 1) +
+                        ") or a gamepad button's (" + std::to_string(gamepad_code_base) + " to " +
+                        std::to_string(gamepad_code_base + gamepad_button_count - 1) + ")";
+                return false;
+            }
+            l.kind = InputScriptLine::key;
+            l.code = static_cast<int>(code);
+            l.down = w[2] == "down";
+        }
+        out.push_back(std::move(l));
+    }
+    return true;
+}
+
+bool ScriptedInput::load_script(const std::string& text, std::string& error) {
+    std::vector<InputScriptLine> lines;
+    if (!read_input_script(text, lines, error)) return false;
+    int section = static_cast<int>(sections_.size()) - 1;
+    for (const InputScriptLine& l : lines) {
+        Event e{l.frame, Event::key_down};
+        switch (l.kind) {
+        case InputScriptLine::room:
+            sections_.push_back({l.name});
+            ++section;
+            continue;
+        case InputScriptLine::focus_lost: e.type = Event::focus_lost; break;
+        case InputScriptLine::touch:
+            e.type = l.down ? Event::touch_down : Event::touch_up;
+            e.code = l.code;
+            e.a = l.x;
+            e.b = l.y;
+            break;
+        case InputScriptLine::key:
+            e.code = l.code;
+            if (l.code >= gamepad_code_base) e.type = l.down ? Event::pad_down : Event::pad_up;
+            else e.type = l.down ? Event::key_down : Event::key_up;
+            break;
+        }
         e.section = section;
-        add(e);
+        add(std::move(e));
     }
     return true;
 }

@@ -37,6 +37,25 @@ private:
     std::string caption_;
 };
 
+// One line of an input script that does something.
+struct InputScriptLine {
+    enum Kind { room, key, touch, focus_lost } kind = key;
+    int line = 0;        // counted from 1
+    int frame = 0;       // 1 and up
+    int code = 0;        // key: a key code or gamepad button code; touch: the point, 0 or 1
+    bool down = false;
+    double x = 0, y = 0; // a touch's GUI position
+    std::string name;    // room: the room's name
+};
+
+// The one reader of the input script format, for the check of varnok-headless and the parser of
+// scripted input alike. Words are parted by spaces, tabs and carriage returns; a line of no words,
+// or whose first word begins with '#', is skipped. Lines are "FRAME KEYCODE down|up" (FRAME 1 and
+// up, a key code 1 to 255 or a gamepad button's), "FRAME touch 0|1 down X Y" and "FRAME touch 0|1
+// up" (X and Y finite), "FRAME focus lost" and "room NAME", each with nothing more. False, with the
+// line and what was wrong, on the first bad line.
+bool read_input_script(const std::string& text, std::vector<InputScriptLine>& out, std::string& error);
+
 // Replays keyboard, mouse and gamepad events at given frames. Keys stay held until released.
 //
 // A script may be cut into sections by lines "room NAME": the frames of a section count from the
@@ -62,9 +81,9 @@ public:
     void add(Event e) { events_.push_back(std::move(e)); }
     void key_down(int frame, int code) { add({frame, Event::key_down, code}); }
     void key_up(int frame, int code) { add({frame, Event::key_up, code}); }
-    // Parses lines "FRAME KEYCODE down" / "FRAME KEYCODE up", and touches "FRAME touch N down X Y"
-    // (again on a held point: it moves) / "FRAME touch N up" in GUI units, "FRAME focus lost" (the
-    // window loses the keyboard focus) and "room NAME" (a new section); false on a bad line.
+    // Reads a script (read_input_script): key lines, touches in GUI units (a down again on a held
+    // point moves it), the window losing the keyboard focus and "room NAME" (a new section); false
+    // on a bad line, with nothing taken.
     bool load_script(const std::string& text, std::string& error);
     // The room the game is in now; sections wait for theirs.
     void set_room_source(std::function<std::string()> room) { room_ = std::move(room); }

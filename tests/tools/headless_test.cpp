@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include "harness.hpp"
 #include "headless/headless_run.hpp"
+#include "platform/headless.hpp"
 
 namespace vk {
 namespace {
@@ -240,6 +242,46 @@ TEST(HeadlessTool, TheInputIsReadStrictly) {
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("late.txt: line 1: the frame '9' is not one of 1 to 5"), std::string::npos) << r.err;
+}
+
+// The check and the parser read with one reader: what the one takes the other takes, and plays.
+TEST(HeadlessTool, TheCheckAndTheParserAgreeOnEveryForm) {
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"   # an indented comment\n1 39 down\n", true},
+        {" \t \n1 39 down\n", true},
+        {"room\tdemo_room\n1 39 down\n", true},
+        {"1 39\rdown\n", true},
+        {"1 39 down\r\r\n", true},
+        {"\t1\t39\tdown\n", true},
+        {"5 focus lost\n", true},
+        {"5 focus lost now\n", false},
+        {"1 39 down # a note\n", false},
+        {"2147483647 39 down\n", true},
+        {"2147483648 39 down\n", false},
+        {"room demo_room\n0 39 down\n", false},
+        {"roomdemo_room\n", false},
+        {"1 39 down\x0b\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string check_error, load_error;
+        EXPECT_EQ(check_input_script(c.text, std::numeric_limits<int>::max(), check_error), c.ok) << check_error;
+        ScriptedInput in;
+        EXPECT_EQ(in.load_script(c.text, load_error), c.ok) << load_error;
+        EXPECT_EQ(check_error, load_error);
+    }
+    // The forms once refused by the parser play as written.
+    ScriptedInput in;
+    std::string error;
+    ASSERT_TRUE(in.load_script("  # note\n \t \n1 39\rdown\n3 39 up\n", error)) << error;
+    InputState st;
+    in.poll(st, 1);
+    EXPECT_TRUE(st.keys[39].pressed);
+    in.poll(st, 3);
+    EXPECT_TRUE(st.keys[39].released);
 }
 
 TEST(HeadlessTool, ListsEveryKindWithItsParent) {

@@ -35,13 +35,6 @@ bool parse_number(const std::string& s, T lo, T& out) {
     return true;
 }
 
-// A whole word that is a finite number (a touch point's GUI position).
-bool finite_number(const std::string& s) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(v);
-}
-
 std::string hex64(uint64_t v) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -71,51 +64,18 @@ const char* headless_usage() {
 }
 
 bool check_input_script(const std::string& text, int64_t frames, std::string& error) {
-    std::istringstream in(text);
-    std::string line;
-    int64_t n = 0;
+    std::vector<InputScriptLine> lines;
+    if (!read_input_script(text, lines, error)) return false;
     bool in_section = false;
-    while (std::getline(in, line)) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty() || w[0][0] == '#') continue;
-        const std::string where = "line " + std::to_string(n) + ": ";
-        if (w[0] == "room") {
-            if (w.size() != 2) {
-                error = where + "expected room NAME and nothing more";
-                return false;
-            }
+    for (const InputScriptLine& l : lines) {
+        if (l.kind == InputScriptLine::room) {
             in_section = true;
             continue;
         }
-        const bool touch = w.size() >= 2 && w[1] == "touch";
-        if (touch) {
-            const bool shape = (w.size() == 4 && w[3] == "up") || (w.size() == 6 && w[3] == "down");
-            if (!shape || (w[2] != "0" && w[2] != "1") ||
-                (w.size() == 6 && (!finite_number(w[4]) || !finite_number(w[5])))) {
-                error = where + "expected FRAME touch 0|1 down X Y | FRAME touch 0|1 up and nothing more";
-                return false;
-            }
-        } else if (w.size() != 3 || (w[2] != "down" && w[2] != "up")) {
-            error = where + "expected FRAME KEYCODE down|up and nothing more";
-            return false;
-        }
-        int64_t frame = 0, code = 0;
         // A room's frames count from its arrival, which the run may reach late or never.
-        if (!parse_number<int64_t>(w[0], 1, frame) || (frame > frames && !in_section)) {
-            error = where + "the frame '" + w[0] + "' is not one of 1 to " + std::to_string(frames);
-            return false;
-        }
-        if (touch) continue;
-        const bool key = parse_number<int64_t>(w[1], 1, code) && code < key_count;
-        const bool pad = code >= gamepad_code_base && code < gamepad_code_base + gamepad_button_count;
-        if (!key && !pad) {
-            error = where + "'" + w[1] + "' is not a key code (1 to " + std::to_string(key_count - 1) +
-                    ") or a gamepad button's (" + std::to_string(gamepad_code_base) + " to " +
-                    std::to_string(gamepad_code_base + gamepad_button_count - 1) + ")";
+        if (l.frame > frames && !in_section) {
+            error = "line " + std::to_string(l.line) + ": the frame '" + std::to_string(l.frame) + "' is not one of 1 to " +
+                    std::to_string(frames);
             return false;
         }
     }
