@@ -49,11 +49,11 @@ struct Options {
     std::string record, room, input;
 };
 
-int run(const Options& opt) {
+int run(const Options& opt, std::shared_ptr<vk::ReplayInput> replay) {
+    std::string error;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
     vk::WindowSize size = vk::initial_window_size(usable.w, usable.h);
-    std::string error;
     std::shared_ptr<vk::SdlWindow> window = vk::SdlWindow::open(size.w, size.h, "Varnok", error);
     if (!window) {
         std::fprintf(stderr, "varnok: %s\n", error.c_str());
@@ -68,13 +68,8 @@ int run(const Options& opt) {
     auto input = std::make_shared<vk::SdlInput>(b.data_dir + "/gamecontrollerdb.txt");
     input->set_window_size(window->width(), window->height());
     b.input = input;
-    std::shared_ptr<vk::ReplayInput> replay;
-    if (!opt.input.empty()) {
-        replay = std::make_shared<vk::ReplayInput>(input);
-        if (!replay->open(opt.input, error)) {
-            std::fprintf(stderr, "varnok: %s\n", error.c_str());
-            return 1;
-        }
+    if (replay) {
+        replay->set_inner(input);
         b.input = replay;
     }
     if (!opt.record.empty()) {
@@ -177,11 +172,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The input file is read before anything starts: one that cannot be played ends the run at once.
+    std::shared_ptr<vk::ReplayInput> replay;
+    if (!opt.input.empty()) {
+        std::string error;
+        replay = std::make_shared<vk::ReplayInput>(nullptr);
+        if (!replay->open(opt.input, error)) {
+            std::fprintf(stderr, "varnok: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "varnok: SDL did not start: %s\n", SDL_GetError());
         return 1;
     }
-    int code = run(opt);
+    int code = run(opt, std::move(replay));
     SDL_Quit();
     return code;
 }

@@ -114,6 +114,17 @@ bool read_input_script(const std::string& text, std::vector<InputScriptLine>& ou
     return true;
 }
 
+bool read_input_file(const std::string& path, std::string& text, std::string& error, const PipeWaits& waits) {
+    ReadResult r = read_capped(path, max_input_script_bytes, waits);
+    if (r.ok()) {
+        text = std::move(r.bytes);
+        return true;
+    }
+    if (r.status == ReadStatus::too_large) error = "the input file is over 16 MB: " + path;
+    else error = "cannot read the input file " + path + (r.reason.empty() ? "" : ": " + r.reason);
+    return false;
+}
+
 bool ScriptedInput::load_script(const std::string& text, std::string& error) {
     std::vector<InputScriptLine> lines;
     if (!read_input_script(text, lines, error)) return false;

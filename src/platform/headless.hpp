@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/backend.hpp"
+#include "runtime/files.hpp"
 #include "runtime/null_renderer.hpp"
 
 namespace vk {
@@ -55,6 +56,13 @@ struct InputScriptLine {
 // up" (X and Y finite), "FRAME focus lost" and "room NAME", each with nothing more. False, with the
 // line and what was wrong, on the first bad line.
 bool read_input_script(const std::string& text, std::vector<InputScriptLine>& out, std::string& error);
+
+// An input script of a whole day at 60 frames a second with a key change every frame is about 8 MB.
+inline constexpr size_t max_input_script_bytes = 16u << 20;
+// The one read of an `--input` file, for the game and varnok-headless alike: a regular file or a
+// pipe read to its end, at most max_input_script_bytes. False, with a line saying why ("the input
+// file F is over 16 MB", "cannot read the input file F: it is a folder"), for anything else.
+bool read_input_file(const std::string& path, std::string& text, std::string& error, const PipeWaits& waits = {});
 
 // Replays keyboard, mouse and gamepad events at given frames. Keys stay held until released.
 //

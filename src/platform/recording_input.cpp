@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace vk {
 
@@ -37,14 +35,9 @@ void RecordingInput::poll(InputState& state, int frame) {
 }
 
 bool ReplayInput::open(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!script_.load_script(text.str(), error)) {
+    std::string text;
+    if (!read_input_file(path, text, error)) return false;
+    if (!script_.load_script(text, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -35,7 +35,9 @@ private:
 class ReplayInput : public InputSource {
 public:
     explicit ReplayInput(std::shared_ptr<InputSource> inner) : inner_(std::move(inner)) {}
-    // False, with a message, when the file cannot be read or has a bad line.
+    // The source played over, when it exists only after the file was read.
+    void set_inner(std::shared_ptr<InputSource> inner) { inner_ = std::move(inner); }
+    // False, with a message, when the file cannot be read (read_input_file) or has a bad line.
     bool open(const std::string& path, std::string& error);
     ScriptedInput& script() { return script_; }
     void poll(InputState& state, int frame) override;

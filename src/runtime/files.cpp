@@ -1,6 +1,7 @@
 #include "runtime/files.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -51,48 +53,113 @@ bool resolves_inside(const fs::path& root, const fs::path& p) {
 
 }  // namespace
 
-// Reads at most max_bytes + 1 bytes, so "over the limit" is known without holding more.
-ReadResult read_capped(const std::string& path, size_t max_bytes) {
+namespace {
+
+ReadResult read_refused(ReadStatus status, std::string reason) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        r.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
-        return r;
-    }
+    r.status = status;
+    r.reason = std::move(reason);
+    return r;
+}
+
+// The events of fd within ms milliseconds (0 when none came).
+short wait_for(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    int k = 0;
+    do {
+        k = ::poll(&p, 1, ms);
+    } while (k < 0 && errno == EINTR);
+    return k > 0 ? p.revents : 0;
+}
+
+}  // namespace
+
+// Reads at most max_bytes + 1 bytes, so "over the limit" is known without holding more. Only a
+// regular file or a pipe is read: a folder or a device (a link to /dev/zero would never end) is
+// refused before it is opened, and a pipe is read to its end, within the limit and as long as its
+// writer keeps sending.
+ReadResult read_capped(const std::string& path, size_t max_bytes, const PipeWaits& waits) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0)
+        return read_refused(errno == ENOENT ? ReadStatus::missing : ReadStatus::failed, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return read_refused(ReadStatus::failed, "it is a folder");
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+        return read_refused(ReadStatus::failed, "it is neither a file nor a pipe");
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes)
+        return read_refused(ReadStatus::too_large, "it is larger than " + std::to_string(max_bytes) + " bytes");
+    // Without blocking: a FIFO that nothing writes to would hold the open for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return read_refused(errno == ENOENT ? ReadStatus::missing : ReadStatus::failed, std::strerror(errno));
+    // What was opened is checked again: the name may have been swapped since.
+    if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) ||
+        (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes)) {
         ::close(fd);
-        r.status = ReadStatus::failed;
-        return r;
+        return read_refused(S_ISREG(st.st_mode) ? ReadStatus::too_large : ReadStatus::failed,
+                            S_ISREG(st.st_mode) ? "it is larger than " + std::to_string(max_bytes) + " bytes"
+                                                : std::string("it is neither a file nor a pipe"));
     }
-    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
-        ::close(fd);
-        r.status = ReadStatus::too_large;
-        return r;
-    }
+    const bool pipe = S_ISFIFO(st.st_mode);
+    ReadResult r;
     // Only a regular file's size is worth reserving for; it was just checked against the limit.
-    if (S_ISREG(st.st_mode)) r.bytes.reserve(static_cast<size_t>(st.st_size));
+    if (!pipe) r.bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     r.status = ReadStatus::ok;
+    bool writer_seen = false;
     for (;;) {
         // One byte past the limit is enough to know the file is over it.
         size_t left = max_bytes - std::min(max_bytes, r.bytes.size());
         ssize_t n = ::read(fd, buf, left >= sizeof buf ? sizeof buf : left + 1);
+        if (n > 0) {
+            writer_seen = true;
+            r.bytes.append(buf, static_cast<size_t>(n));
+            if (r.bytes.size() > max_bytes) {
+                r.status = ReadStatus::too_large;
+                r.reason = "it holds more than " + std::to_string(max_bytes) + " bytes";
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && pipe && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A writer holds the pipe open and has sent nothing yet.
+            writer_seen = true;
+            if (!wait_for(fd, waits.idle_ms)) {
+                r.status = ReadStatus::failed;
+                r.reason = "its writer sent nothing for " + std::to_string(waits.idle_ms) + " ms";
+                break;
+            }
+            continue;
+        }
         if (n < 0) {
-            if (errno == EINTR) continue;
             r.status = ReadStatus::failed;
+            r.reason = std::strerror(errno);
             break;
         }
-        if (n == 0) break;
-        r.bytes.append(buf, static_cast<size_t>(n));
-        if (r.bytes.size() > max_bytes) {
-            r.status = ReadStatus::too_large;
+        // The end, unless this is a FIFO no writer has opened yet: one that opened and closed
+        // hangs the pipe up, one that is opening sends soon; one that never comes is refused.
+        if (!pipe || writer_seen || (wait_for(fd, 0) & POLLHUP)) break;
+        const short ev = wait_for(fd, waits.writer_ms);
+        if (!ev) {
+            r.status = ReadStatus::failed;
+            r.reason = "it is a pipe that nothing writes to";
             break;
         }
+        if (!(ev & POLLIN)) break;  // a writer came and went without sending: empty
+        writer_seen = true;
     }
     ::close(fd);
     if (!r.ok()) r.bytes.clear();
     return r;
+}
+
+std::string describe_read_failure(const std::string& path, const ReadResult& r) {
+    switch (r.status) {
+    case ReadStatus::ok: return {};
+    case ReadStatus::missing: return path + " does not exist";
+    case ReadStatus::too_large: return path + " is too large (" + r.reason + ")";
+    case ReadStatus::failed: break;
+    }
+    return "cannot read " + path + (r.reason.empty() ? std::string() : ": " + r.reason);
 }
 
 namespace {

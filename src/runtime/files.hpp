@@ -17,12 +17,25 @@ enum class ReadStatus { ok, missing, too_large, failed };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::missing;
-    std::string bytes;  // the whole file when status is ok, else empty
+    std::string bytes;   // the whole file when status is ok, else empty
+    std::string reason;  // what was wrong, when status is not ok ("it is a folder")
     bool ok() const { return status == ReadStatus::ok; }
 };
 
-// A file by its full path (not through the game's folders), read as FileSystem::read_bounded reads.
-ReadResult read_capped(const std::string& path, size_t max_bytes);
+// How long a read of a pipe waits: for a FIFO's writer to open it, and for the next bytes of a
+// writer that holds it open.
+struct PipeWaits {
+    int writer_ms = 1000;
+    int idle_ms = 10000;
+};
+
+// A file by its full path (not through the game's folders), read as FileSystem::read_bounded reads:
+// a regular file or a pipe (read to its end), at most max_bytes. A folder, a device, a link that
+// goes nowhere or loops, a FIFO nothing writes to and a pipe that stalls are refused (failed, with
+// the reason); a file over the limit is too_large, unread.
+ReadResult read_capped(const std::string& path, size_t max_bytes, const PipeWaits& waits = {});
+// One line for a read that failed: "cannot read PATH: it is a folder".
+std::string describe_read_failure(const std::string& path, const ReadResult& r);
 
 // The most any plain read takes in; every reader of a particular file passes its own, smaller limit.
 inline constexpr size_t default_read_limit = 64u << 20;

@@ -23,9 +23,6 @@ namespace vk {
 
 namespace {
 
-// An input script of a whole day at 60 frames a second with a key change every frame is about 8 MB.
-constexpr size_t max_input_script_bytes = 16u << 20;
-
 template <class T>
 bool parse_number(const std::string& s, T lo, T& out) {
     T v{};
@@ -212,14 +209,10 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
 
     std::string script;
     if (!run.input_file.empty()) {
-        ReadResult r = read_capped(run.input_file, max_input_script_bytes);
-        if (!r.ok()) {
-            err << "varnok-headless: " << (r.status == ReadStatus::too_large ? "the input file is over 16 MB: "
-                                                                             : "cannot read the input file ")
-                << run.input_file << "\n";
+        if (!read_input_file(run.input_file, script, error)) {
+            err << "varnok-headless: " << error << "\n";
             return 2;
         }
-        script = std::move(r.bytes);
         if (!check_input_script(script, run.frames, error)) {
             err << "varnok-headless: " << run.input_file << ": " << error << "\n";
             return 2;
