@@ -1,6 +1,7 @@
 #pragma once
 // What the editor level holds beside its placeholders: the wires between wireable placeholders
 // and the editor paths (points of the path tool, by path id).
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct lvlpath {
 struct EditorWorld {
     std::vector<lvlwire> lvl_wires;
     std::map<int, std::vector<lvlpath>> lvl_paths;
+    // The frame a placement past the level's limits was last refused on (its message shows once).
+    int64_t placement_refused_frame = -1;
 };
 
 inline EditorWorld& editor_world(Game& g) { return g.state<EditorWorld>(); }

@@ -187,6 +187,43 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
             }
         }
 
+    // Nothing is written that the reader would refuse: a refused file loads as an empty level,
+    // which the next save would store over the real one.
+    auto refuse = [error](std::string why) -> std::optional<std::string> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    size_t total = 0;
+    for (size_t k = 0; k < db.size(); ++k) {
+        const std::string& id = db[k]->custom_tool_or_object_id;
+        if (placed[k].size() > level_max_objects_per_record)
+            return refuse("the level has " + std::to_string(placed[k].size()) + " objects \"" + id + "\"; a level holds at most " +
+                          std::to_string(level_max_objects_per_record) + " of one kind");
+        total += placed[k].size();
+        if (db[k]->tool_properties.size() > level_max_properties)
+            return refuse("the tool \"" + id + "\" has more than " + std::to_string(level_max_properties) + " properties");
+        for (lvlobj_parent* p : placed[k]) {
+            if (p->map_properties && p->map_properties->size() > level_max_properties)
+                return refuse("an object \"" + id + "\" has more than " + std::to_string(level_max_properties) + " properties");
+            const double values[] = {p->x - ed.level_bound_x1, p->y - ed.level_bound_y1, p->image_angle};
+            for (double v : values)
+                if (std::fabs(v) > level_max_coordinate)
+                    return refuse("an object \"" + id + "\" lies or turns beyond what a level file holds");
+            if (std::fabs(p->image_xscale) > level_max_scale || std::fabs(p->image_yscale) > level_max_scale)
+                return refuse("an object \"" + id + "\" is scaled beyond what a level file holds");
+        }
+        if (std::fabs(db[k]->image_angle) > level_max_coordinate || std::fabs(db[k]->image_xscale) > level_max_scale ||
+            std::fabs(db[k]->image_yscale) > level_max_scale)
+            return refuse("the tool \"" + id + "\" is turned or scaled beyond what a level file holds");
+    }
+    if (total > level_max_objects)
+        return refuse("the level has " + std::to_string(total) + " objects; a level holds at most " +
+                      std::to_string(level_max_objects));
+    if (db.size() > level_max_records) return refuse("more object records than a level file holds");
+    const double width = ed.level_bound_x2 - ed.level_bound_x1, height = ed.level_bound_y2 - ed.level_bound_y1;
+    if (!(width >= 0 && height >= 0 && width <= level_max_size && height <= level_max_size))
+        return refuse("the level is larger than " + format_number(level_max_size) + " pixels across");
+
     bool modded = false;
     for (auto& r : db) modded = modded || r->modded;
     std::vector<std::string> out;
@@ -251,6 +288,8 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
         wires.push_back(format_number(static_cast<double>(b->second.second)));
         ++n;
     }
+    if (n > level_max_wires)
+        return refuse("the level has " + std::to_string(n) + " wires; a level holds at most " + std::to_string(level_max_wires));
     num(static_cast<double>(n));
     out.insert(out.end(), wires.begin(), wires.end());
     std::string text;
@@ -258,6 +297,8 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
         text += l;
         text += '\n';
     }
+    if (text.size() > level_max_file_bytes)
+        return refuse("the level's file would be larger than " + std::to_string(level_max_file_bytes >> 20) + " MB");
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include "core/draw_helpers.hpp"
 #include "core/services.hpp"
 #include "editor/editor_world.hpp"
+#include "editor/level_file.hpp"
 #include "editor_catalogue/catalogue_sprites.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
@@ -529,6 +530,20 @@ lvlobj_parent* create_placeholder(Game& g, leveleditor_database_element& r, doub
     const KindId k = g.kinds.find(r.object_index_in_editor);
     const KindId base = g.kinds.find("lvlobj_parent");
     if (k == no_kind || base == no_kind || !g.kinds.is_a(k, base)) return nullptr;
+    // A level holds no more than its file can carry: a placement past that is refused, with one
+    // message a frame however many cells a drag covers.
+    size_t total = 0;
+    for (const auto& rec : editor_catalogue(g).li_level_editor_database) total += rec->li_placed_instances.size();
+    if (r.li_placed_instances.size() >= level_max_objects_per_record || total >= level_max_objects) {
+        EditorWorld& w = editor_world(g);
+        if (w.placement_refused_frame != g.frame_number()) {
+            w.placement_refused_frame = g.frame_number();
+            g.message(r.li_placed_instances.size() >= level_max_objects_per_record
+                          ? "A level holds at most " + std::to_string(level_max_objects_per_record) + " objects of one kind; nothing more was placed."
+                          : "A level holds at most " + std::to_string(level_max_objects) + " objects; nothing more was placed.");
+        }
+        return nullptr;
+    }
     LayerId layer = r.preview_layer_id >= 0 ? r.preview_layer_id : g.find_layer(r.preview_layer);
     if (layer < 0) layer = g.find_layer("Instances");
     Instance* i = g.create_kind(k, x, y, layer, 0, layer >= 0);

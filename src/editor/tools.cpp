@@ -9,6 +9,7 @@
 #include "core/globals.hpp"
 #include "editor/editor_world.hpp"
 #include "editor/level_editor.hpp"
+#include "editor/level_file.hpp"
 #include "editor/placeholders.hpp"
 #include "editor/tools.hpp"
 #include "player/player_fx.hpp"
@@ -111,6 +112,8 @@ bool lvlwire_create(Game& g, Handle a, Handle b) {
     if (!ia || !ib || w == no_kind || !ia->is(w) || !ib->is(w)) return false;
     for (const lvlwire& x : editor_world(g).lvl_wires)
         if ((x.from_obj == a && x.to_obj == b) || (x.from_obj == b && x.to_obj == a)) return false;
+    // No more wires than a level file carries.
+    if (editor_world(g).lvl_wires.size() >= level_max_wires) return false;
     editor_world(g).lvl_wires.push_back({a, b});
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -208,6 +209,49 @@ TEST_F(LevelFile, MalformedFilesAreRefusedWholeAndKeptBesideTheLevel) {
         EXPECT_EQ(ed->level_bound_x2, 1920);
         EXPECT_EQ(*g().files().read(level_path() + ".damaged"), c.text);
     }
+}
+
+// The writer keeps to the reader's limits: a level at them is written and read back whole, a
+// placement past them is refused with one message, and a level pushed past them some other way
+// is not saved, so the stored file stays loadable.
+TEST_F(LevelFile, ALevelAtTheLimitsIsWrittenAndReadBackAndNothingPastThemIsSaved) {
+    // Spikes at the per-kind limit and walls filling the level's total.
+    const size_t walls = level_max_objects - level_max_objects_per_record;
+    for (size_t k = 0; k < level_max_objects_per_record; ++k)
+        ASSERT_NE(place("spike", static_cast<double>(k % 1000) * 60, static_cast<double>(k / 1000) * 60), nullptr) << k;
+    for (size_t k = 0; k < walls; ++k)
+        ASSERT_NE(place("wall", static_cast<double>(k % 1000) * 60, 6000 + static_cast<double>(k / 1000) * 60), nullptr) << k;
+    ed->level_bound_x2 = 60000;
+    ed->level_bound_y2 = 12000;
+    g().commit();
+    // One more of either kind, or of a third, is refused, with one message for the frame.
+    const size_t said = g().messages().size();
+    EXPECT_EQ(place("spike", 0, 0), nullptr);
+    EXPECT_EQ(place("wall", 0, 0), nullptr);
+    EXPECT_EQ(place("antenna", 0, 0), nullptr);
+    ASSERT_EQ(g().messages().size(), said + 1);
+    EXPECT_NE(g().messages().back().find("at most"), std::string::npos) << g().messages().back();
+    EXPECT_EQ(live("spike"), static_cast<int>(level_max_objects_per_record));
+
+    std::string error;
+    ASSERT_TRUE(leveleditor_save_level_now(g(), camp, 0, &error)) << error;
+    const std::string stored = *g().files().read(level_path(), level_max_file_bytes);
+    LevelParseResult pr = parse_level_text(stored);
+    ASSERT_TRUE(pr.ok) << pr.error;
+    LevelLoadOutcome o = leveleditor_load_level_now(g(), camp, 0);
+    g().commit();
+    ASSERT_TRUE(o.parsed) << o.error;
+    EXPECT_EQ(live("spike"), static_cast<int>(level_max_objects_per_record));
+    EXPECT_EQ(live("wall"), static_cast<int>(walls));
+
+    // A spike more, made past the placement check: the save is refused and the file kept.
+    leveleditor_database_element& r = rec("spike");
+    Instance* extra = g().create_kind(g().kinds.find(r.object_index_in_editor), 0, 0, -1, 0, false, false);
+    static_cast<lvlobj_parent*>(extra)->tool_id = "spike";
+    r.li_placed_instances.push_back(extra->handle());
+    EXPECT_FALSE(leveleditor_save_level_now(g(), camp, 0, &error));
+    EXPECT_NE(error.find("at most 100000 of one kind"), std::string::npos) << error;
+    EXPECT_EQ(*g().files().read(level_path(), level_max_file_bytes), stored);
 }
 
 TEST_F(LevelFile, ATextValueRefusesTheSaveBeforeAnythingIsWritten) {
