@@ -467,14 +467,25 @@ LevelLoadOutcome leveleditor_load_level_now(Game& g, const std::string& id, int 
     }
     const LevelRecord& L = c->levels[static_cast<size_t>(index)];
     const std::string path = leveleditor_get_filepath(id, L.fileName);
-    ReadResult rr = path.empty() ? ReadResult{} : g.files().read_bounded(path, level_max_file_bytes);
+    std::string passed_over;
+    ReadResult rr = path.empty() ? ReadResult{} : g.files().read_bounded_or_shipped(path, level_max_file_bytes, &passed_over);
     if (!rr.ok()) {
         clear_existing_level(g);
-        out.error = "Level file does not exist, stopping loading and showing empty level.";
+        out.file_found = rr.status != ReadStatus::missing || !passed_over.empty();
+        if (!passed_over.empty())
+            out.error = "the level file is " + passed_over + " and was not read; showing an empty level";
+        else if (rr.status == ReadStatus::too_large)
+            out.error = "the level file is larger than " + std::to_string(level_max_file_bytes >> 20) +
+                        " MB and was not read; showing an empty level";
+        else if (rr.status == ReadStatus::failed)
+            out.error = "the level file cannot be read; showing an empty level";
+        else
+            out.error = "Level file does not exist, stopping loading and showing empty level.";
         g.log(out.error);
         return out;
     }
     out.file_found = true;
+    if (!passed_over.empty()) g.log("the level file in the user folder is " + passed_over + "; the shipped level serves");
     if (L.isModded && !editor_catalogue(g).isEditorModded) {
         clear_existing_level(g);
         ed->level_bound_x1 = ed->level_bound_y1 = ed->level_bound_x2 = ed->level_bound_y2 = 0;

@@ -228,7 +228,12 @@ std::string main_table_missing(Game& g, bool with_file) {
 
 // Reads a table, refusing one beyond the size limit.
 std::optional<std::string> read_table(Game& g, const std::string& file) {
-    ReadResult r = g.files().read_bounded(folder_file(file), loca(g).max_table_bytes);
+    // A user's table that cannot be used gives way to the shipped one, with one message.
+    std::string passed_over;
+    ReadResult r = g.files().read_bounded_or_shipped(folder_file(file), loca(g).max_table_bytes, &passed_over);
+    if (!passed_over.empty())
+        g.message("Error! The user folder's '" + file + "' is " + passed_over + " and was not read" +
+                  (r.ok() ? "; the shipped table serves." : "."));
     if (r.status == ReadStatus::too_large) {
         g.message("Error! '" + file + "' is larger than " + std::to_string(loca(g).max_table_bytes) + " bytes and was not read.");
         return std::nullopt;

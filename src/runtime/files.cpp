@@ -489,6 +489,39 @@ ReadResult FileSystem::read_bounded(const std::string& name, size_t max_bytes) c
     return read_capped(p, max_bytes);
 }
 
+ReadResult FileSystem::read_bounded_or_shipped(const std::string& name, size_t max_bytes, std::string* passed_over) const {
+    if (passed_over) passed_over->clear();
+    std::string p = resolve_read(name);
+    const bool from_user = !p.empty() && p == user_path(name);
+    std::string why;
+    if (from_user) {
+        ReadResult r = read_capped(p, max_bytes);
+        if (r.ok()) return r;
+        why = r.status == ReadStatus::too_large ? "larger than " + std::to_string(max_bytes) + " bytes"
+                                                : "not readable" + (r.reason.empty() ? "" : " (" + r.reason + ")");
+    } else if (safe_relative(name) && !user_dir_.empty()) {
+        // Something the user folder holds under the name that is no file (a folder, a FIFO, a
+        // device, a link that loops or goes nowhere) is passed over too, and said.
+        std::error_code ec;
+        const fs::path u = fs::path(user_dir_) / with_slashes(name);
+        const fs::file_status link = fs::symlink_status(u, ec);
+        if (fs::exists(link)) {
+            const fs::file_status st = fs::status(u, ec);
+            why = fs::is_directory(st)                 ? "a folder"
+                  : st.type() == fs::file_type::fifo   ? "a FIFO"
+                  : fs::is_character_file(st) || fs::is_block_file(st) ? "a device"
+                  : !fs::exists(st)                    ? "a link that leads to no file"
+                                                       : "not a file";
+        }
+    }
+    if (why.empty()) return p.empty() ? ReadResult{} : read_capped(p, max_bytes);
+    if (passed_over) *passed_over = why;
+    std::string shipped = data_path(name);
+    std::error_code ec;
+    if (shipped.empty() || !fs::is_regular_file(shipped, ec) || !resolves_inside(data_dir_, shipped)) return {};
+    return read_capped(shipped, max_bytes);
+}
+
 std::optional<std::string> FileSystem::read(const std::string& name, size_t max_bytes) const {
     ReadResult r = read_bounded(name, max_bytes);
     if (!r.ok()) return std::nullopt;

@@ -75,6 +75,10 @@ public:
     // grows meanwhile, or one whose size says nothing (a device, a pipe behind a name), is never
     // taken into memory beyond the limit either.
     ReadResult read_bounded(const std::string& name, size_t max_bytes) const;
+    // As read_bounded, but a user file that is there and cannot be used (over the limit, not
+    // readable) does not hide the shipped file of the name: that is read instead, and *passed_over
+    // says what was wrong with the user's ("larger than N bytes"; empty when it was not passed over).
+    ReadResult read_bounded_or_shipped(const std::string& name, size_t max_bytes, std::string* passed_over) const;
     // Bytes, or nothing when missing, unreadable or over the limit.
     std::optional<std::string> read(const std::string& name, size_t max_bytes = default_read_limit) const;
     // Lines split at LF, a CR before it dropped, a UTF-8 byte order mark at the start dropped.

@@ -10,6 +10,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "runtime/files.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
 #include "voice/voice_player.hpp"
@@ -367,9 +368,16 @@ void load_room_configs(Game& g) {
     all.errors.clear();
     for (const RoomDef& r : g.rooms()) {
         std::string file = room_config_file_name(r.name);
-        auto text = g.files().read(file);
-        if (!text) continue;
-        install_room_config(g, r.name, parse_room_config(*text, file, all.errors));
+        // A user's configuration that cannot be used is said, and the shipped one serves.
+        std::string passed_over;
+        ReadResult text = g.files().read_bounded_or_shipped(file, room_config_max_bytes, &passed_over);
+        if (!passed_over.empty())
+            all.errors.push_back(file + ": the user folder's copy is " + passed_over +
+                                 (text.ok() ? "; the shipped configuration serves" : "; the room has no configuration"));
+        else if (text.status == ReadStatus::too_large)
+            all.errors.push_back(file + ": larger than " + std::to_string(room_config_max_bytes) + " bytes; not read");
+        if (!text.ok()) continue;
+        install_room_config(g, r.name, parse_room_config(text.bytes, file, all.errors));
     }
     for (const auto& e : all.errors) g.log(e);
 }

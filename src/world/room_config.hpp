@@ -72,8 +72,11 @@ void install_room_config(Game& g, const std::string& room, RoomConfig cfg);
 // The path of a room's configuration under the data folder: "rooms/NAME.cfg".
 std::string room_config_file_name(const std::string& room);
 
+// The most a room's configuration file may hold; the shipped ones are a few hundred bytes.
+inline constexpr size_t room_config_max_bytes = 1u << 20;
 // Reads the configuration of every room of the order that has one and installs each entry with
-// Game::set_room_config. Runs in setup after load_rooms.
+// Game::set_room_config. Runs in setup after load_rooms. A user's file that cannot be used is
+// reported and the shipped one serves.
 void load_room_configs(Game& g);
 
 // What is wrong with the configured rooms: every room with a player, an exit marker with a target,

@@ -254,6 +254,18 @@ TEST_F(LevelFile, ALevelAtTheLimitsIsWrittenAndReadBackAndNothingPastThemIsSaved
     EXPECT_EQ(*g().files().read(level_path(), level_max_file_bytes), stored);
 }
 
+TEST_F(LevelFile, ALevelTooLargeToReadIsReportedAsSuch) {
+    const std::string path = g().files().user_dir() + "/" + level_path();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).flush();
+    std::filesystem::resize_file(path, 3ull << 30);
+    LevelLoadOutcome o = leveleditor_load_level_now(g(), camp, 0);
+    EXPECT_TRUE(o.file_found);
+    EXPECT_FALSE(o.parsed);
+    EXPECT_NE(o.error.find("the level file is larger than"), std::string::npos) << o.error;
+    std::filesystem::remove(path);
+}
+
 TEST_F(LevelFile, ATextValueRefusesTheSaveBeforeAnythingIsWritten) {
     place("spike", 330, 930);
     ASSERT_TRUE(leveleditor_save_level_now(g(), camp, 0));

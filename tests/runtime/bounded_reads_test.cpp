@@ -130,9 +130,10 @@ TEST(BoundedRead, EveryReaderTakesAnOversizedUserFileAsDamaged) {
          "the settings file SettoIngs23-2.set is too large"},
         {"text table", std::string(loca_folder) + "/" + loca_main_table, {},
          [](test::Harness& h) {
+             // The user's table is passed over and the shipped one serves.
              loca_text_load(h.g());
-             EXPECT_TRUE(loca(h.g()).loca_map_text_translations.empty());
-             EXPECT_TRUE(said(h.g().messages(), "bytes and was not read"));
+             EXPECT_FALSE(loca(h.g()).loca_map_text_translations.empty());
+             EXPECT_TRUE(said(h.g().messages(), "bytes and was not read; the shipped table serves"));
          },
          ""},
         {"text cache", std::string(loca_folder) + "/Cache/English-Cache.txt",

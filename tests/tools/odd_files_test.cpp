@@ -1,6 +1,7 @@
 // Odd files where a reader of outside input expects a file: a sparse 3 GB file, a FIFO with and
 // without a writer, a pipe, a folder, a link loop and a link to /dev/zero. Every reader ends with
-// a clear message, none hangs, and the odd entry is left where it was.
+// a clear message (or, for a user file, the shipped file serves), none hangs, and the odd entry is
+// left where it was.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +15,16 @@
 #include <sstream>
 #include <thread>
 
+#include "core/globals.hpp"
+#include "core/save_game.hpp"
+#include "core/settings_file.hpp"
+#include "editor/editor_fixture.hpp"
+#include "harness.hpp"
 #include "headless/headless_run.hpp"
+#include "loca/loca.hpp"
 #include "platform/recording_input.hpp"
 #include "runtime/files.hpp"
+#include "world/room_config.hpp"
 
 namespace vk {
 namespace {
@@ -197,6 +205,76 @@ TEST(OddFiles, APipeIsReadWhole_WithinTheCapAndWhileItsWriterSends) {
     flood.join();
     ::close(fds[1]);
     std::signal(SIGPIPE, before);
+}
+
+// The readers of user files: an odd entry where a user file belongs is said and the shipped file
+// serves; where nothing is shipped (a level of the user's) the reader says what is wrong.
+TEST(OddFiles, AnOddUserFileIsSaidAndTheShippedOneServes) {
+    const Odd odds[] = {Odd::sparse, Odd::fifo, Odd::folder, Odd::link_loop, Odd::dev_zero};
+    for (Odd o : odds) {
+        SCOPED_TRACE(odd_name(o));
+        {
+            // A room's configuration, read at setup.
+            Folder user;
+            const std::string name = room_config_file_name("A_06_conveyor_tower");
+            make_odd(o, fs::path(user.path) / name);
+            HeadlessOptions opt;
+            opt.user_dir = user.path;
+            test::Harness h(true, opt);
+            const RoomConfigs& cfg = h.g().state<RoomConfigs>();
+            EXPECT_TRUE(cfg.rooms.count("A_06_conveyor_tower")) << "the shipped configuration serves";
+            bool said = false;
+            for (const std::string& e : cfg.errors)
+                said = said || (e.find(name + ": the user folder's copy is") != std::string::npos &&
+                                e.find("the shipped configuration serves") != std::string::npos);
+            EXPECT_TRUE(said);
+            EXPECT_TRUE(still_there(fs::path(user.path) / name));
+        }
+        {
+            // The main text table.
+            test::Harness h(true);
+            const fs::path p = fs::path(h.g().files().user_dir()) / loca_folder / loca_main_table;
+            make_odd(o, p);
+            loca_text_load(h.g());
+            EXPECT_FALSE(loca(h.g()).loca_map_text_translations.empty());
+            bool said = false;
+            for (const std::string& m : h.g().messages())
+                said = said || m.find("the shipped table serves") != std::string::npos;
+            EXPECT_TRUE(said);
+            EXPECT_TRUE(still_there(p));
+        }
+        {
+            // The settings and the save: their defaults, nothing hanging.
+            test::Harness h(true);
+            const fs::path dir = h.g().files().user_dir();
+            make_odd(o, dir / settings_file_name);
+            make_odd(o, dir / save_file_name);
+            Globals& gl = h.g().state<Globals>();
+            gl.save_deaths = 9;
+            load_settings(h.g());
+            load_game(h.g());
+            EXPECT_EQ(gl.save_deaths, 0);
+            EXPECT_TRUE(still_there(dir / settings_file_name));
+            EXPECT_TRUE(still_there(dir / save_file_name));
+        }
+        {
+            // A level of the user's own campaign: said as what it is, an empty level shown.
+            test::EditorRoom room;
+            leveleditor_new_campaign(room.g(), false, false);
+            const std::string camp = room.gl().currentCampaign;
+            const std::string path =
+                leveleditor_get_filepath(camp, campaign_record(room.g(), camp)->levels[0].fileName);
+            const fs::path full = fs::path(room.g().files().user_dir()) / path;
+            fs::remove_all(full);
+            make_odd(o, full);
+            LevelLoadOutcome out = leveleditor_load_level_now(room.g(), camp, 0);
+            EXPECT_FALSE(out.parsed);
+            EXPECT_TRUE(out.file_found);
+            EXPECT_NE(out.error.find("the level file is "), std::string::npos) << out.error;
+            EXPECT_EQ(out.error.find("does not exist"), std::string::npos) << out.error;
+            EXPECT_TRUE(still_there(full));
+        }
+    }
 }
 
 }  // namespace
