@@ -24,6 +24,9 @@ Game::Game(Backends b) : backend(std::move(b)) {
 }
 
 Game::~Game() {
+    // The writes still queued behind (the save made as the game quits) finish first, and their
+    // outcomes are told while the game is whole: a failed last save is logged, not lost unsaid.
+    if (files_) files_->settle();
     // Every instance leaves memory through its clean-up operation.
     ++iterating_;
     for (size_t k = 0; k < active_.size(); ++k) {

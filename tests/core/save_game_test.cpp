@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -283,6 +285,25 @@ TEST(SaveGame, SavesWrittenBehindReadBackAndReportAFailureByTheNextFrame) {
     EXPECT_TRUE(w.said("could not write the save file"));
     w.load();
     EXPECT_EQ(gl.save_deaths, 6);
+}
+
+// The save made as the game quits is still written behind; a failure of it is told (to the log,
+// which the game sends to standard error) as the game ends, not dropped with the game.
+TEST(SaveGame, AFailedLastSaveAtQuitIsReportedAsTheGameEnds) {
+    auto h = std::make_unique<test::Harness>(true);
+    Game& g = h->g();
+    g.start(g.room_id("T_02_first_jumpies"));
+    g.files().set_writes_behind(true);
+    std::vector<std::string> told;
+    g.set_log_sink([&told](const std::string& line) { told.push_back(line); });
+    ASSERT_TRUE(save_game(g));
+    g.files().fail_writes_after(10);
+    ASSERT_TRUE(save_game(g));  // handed over, as the quit does; nothing is said yet
+    for (const std::string& l : told) EXPECT_EQ(l.find("could not write the save file"), std::string::npos) << l;
+    h.reset();
+    size_t said = 0;
+    for (const std::string& l : told) said += l.find("could not write the save file") != std::string::npos;
+    EXPECT_EQ(said, 1u);
 }
 
 struct BadFile {
