@@ -77,6 +77,17 @@ std::string libzip_error(int code) {
     return s;
 }
 
+// The first entry name that comes twice in the archive, or empty.
+std::string duplicate_name(zip_t* za) {
+    std::set<std::string> seen;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* raw = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (raw && !seen.insert(raw).second) return raw;
+    }
+    return {};
+}
+
 // Checks every entry of the archive against the name rules and the limits; fills entries.
 bool check_entries(zip_t* za, const ExtractLimits& limits, std::vector<Entry>& entries, std::string& error) {
     zip_int64_t n = zip_get_num_entries(za, 0);
@@ -101,7 +112,7 @@ bool check_entries(zip_t* za, const ExtractLimits& limits, std::vector<Entry>& e
             return false;
         }
         if (!seen.insert(name).second) {
-            error = "entry name \"" + name + "\" comes twice";
+            error = "the archive holds two entries named \"" + printable(name) + "\"";
             return false;
         }
         zip_uint8_t opsys = 0;
@@ -272,7 +283,12 @@ bool ZipArchiver::zip_folder(const std::string& folder, const std::string& zip_p
         error = "cannot create " + zip_path + ": " + libzip_error(zerr);
         return false;
     }
+    std::set<std::string> added;
     for (const auto& [name, path] : files) {
+        if (!added.insert(name).second) {
+            error = "cannot write " + zip_path + ": the archive would hold two entries named \"" + printable(name) + "\"";
+            return false;
+        }
         zip_source_t* src = zip_source_file(za.get(), path.c_str(), 0, -1);
         zip_int64_t idx = src ? zip_file_add(za.get(), name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
         if (idx < 0) {
@@ -297,6 +313,16 @@ bool ZipArchiver::unzip(const std::string& zip_path, const std::string& folder, 
                         const ExtractLimits& limits) {
     int zerr = 0;
     ZipPtr za(zip_open(zip_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
+    if (!za && zerr == ZIP_ER_EXISTS) {
+        // The consistency check stops at a name that comes twice, and says only "File already
+        // exists": the archive is opened again, unchecked, to name it.
+        int again = 0;
+        ZipPtr loose(zip_open(zip_path.c_str(), ZIP_RDONLY, &again));
+        if (std::string twice = loose ? duplicate_name(loose.get()) : std::string(); !twice.empty()) {
+            error = "cannot open " + zip_path + ": the archive holds two entries named \"" + printable(twice) + "\"";
+            return false;
+        }
+    }
     if (!za) {
         error = "cannot open " + zip_path + ": " + libzip_error(zerr);
         return false;

@@ -182,6 +182,19 @@ TEST_F(ZipTest, HostileArchivesAreRefusedWithNothingLeftBehind) {
     }
 }
 
+// Two entries of one name (made by renaming one in the archive's bytes, as no writer makes them)
+// are refused by name, not with the library's "File already exists".
+TEST_F(ZipTest, TwoEntriesOfOneNameAreRefusedByName) {
+    make_zip(root + "/twice.zip", {{"a.txt", "first"}, {"b.txt", "second"}});
+    std::string bytes = slurp(root + "/twice.zip");
+    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt", at)) bytes[at] = 'a';
+    put(root + "/twice.zip", bytes);
+    std::string error;
+    EXPECT_FALSE(zip.unzip(root + "/twice.zip", root + "/out", error));
+    EXPECT_NE(error.find("the archive holds two entries named \"a.txt\""), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(root + "/out"));
+}
+
 // An archive whose headers claim a small size for a large entry is caught while extracting.
 TEST_F(ZipTest, EntryLongerThanDeclaredIsRefused) {
     std::string path = root + "/lie.zip";
