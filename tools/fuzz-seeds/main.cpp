@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "core/globals.hpp"
@@ -135,6 +136,33 @@ int main(int argc, char** argv) {
     // Walking right, a jump, letting go; and a pad's button.
     out.put("input_script", "walk_and_jump", "# frame key down|up\n1 39 down\n30 32 down\n34 32 up\n90 39 up\n");
     out.put("input_script", "pad", "1 32769 down\r\n20 32769 up\r\n\r\n5 37 down\n");
+
+    // The input check: the run's length in two bytes, then a script; the shipped recordings and
+    // the forms the check and the parser once disagreed on.
+    const std::string frames_300("\x2c\x01", 2);
+    for (const auto& e : fs::directory_iterator(fs::path(data) / "inputs" / "rooms"))
+        if (e.path().extension() == ".txt" && e.path().filename().string().rfind("A_0", 0) == 0)
+            out.put("input_check", e.path().filename().string(), std::string("\xff\xff", 2) + slurp(e.path()));
+    out.put("input_check", "blanks_and_comments", frames_300 + "  # indented\n \t \nroom\tdemo_room\n1 39\rdown\n5 focus lost\n");
+    out.put("input_check", "touch", frames_300 + "1 touch 0 down 960 540.5\n9 touch 0 up\n2147483647 39 down\n");
+
+    // The rooms' configurations: a kind-choosing byte, then the file.
+    for (const auto& e : fs::directory_iterator(rooms))
+        if (e.path().extension() == ".cfg") out.put("room_config", e.path().filename().string(), std::string(1, '\0') + slurp(e.path()));
+    out.put("room_config", "limits", std::string(1, '\1') +
+                                         "2147483646-2147483647 set lookdir 1\n0 set setting_calculate_frames_ahead 1e300\n"
+                                         "1 diff=1e300 facing -1\n2 hat=3 global save_speedrun_current_chapter 1e300\n");
+
+    // The hand-over: a record's index, then values as key bytes and raw doubles (1e300, NaN, -0.5, 3).
+    {
+        std::string values;
+        const double vs[] = {1e300, std::numeric_limits<double>::quiet_NaN(), -0.5, 3, -1e18, std::numeric_limits<double>::infinity()};
+        for (size_t k = 0; k < 6; ++k) {
+            values += static_cast<char>(k);
+            values.append(reinterpret_cast<const char*>(&vs[k]), sizeof(double));
+        }
+        for (int r = 0; r < 96; r += 3) out.put("level_handover", "record_" + std::to_string(r), std::string(1, static_cast<char>(r)) + values);
+    }
 
     // The editor's files: the shipped campaign's record and levels, a list the game writes, and
     // records of the format's own forms.
