@@ -83,6 +83,8 @@ ReadResult read_capped(const std::string& path, size_t max_bytes, const PipeWait
     if (::stat(path.c_str(), &st) != 0)
         return read_refused(errno == ENOENT ? ReadStatus::missing : ReadStatus::failed, std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return read_refused(ReadStatus::failed, "it is a folder");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return read_refused(ReadStatus::failed, "it is a device, neither a file nor a pipe");
     if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
         return read_refused(ReadStatus::failed, "it is neither a file nor a pipe");
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes)

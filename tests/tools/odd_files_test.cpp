@@ -129,7 +129,7 @@ TEST(OddFiles, EveryReaderOfAnInputFileRefusesEachOddFileWithItsReason) {
         {Odd::fifo, "it is a pipe that nothing writes to"},
         {Odd::folder, "it is a folder"},
         {Odd::link_loop, "symbolic links"},
-        {Odd::dev_zero, "it is neither a file nor a pipe"},
+        {Odd::dev_zero, "it is a device, neither a file nor a pipe"},
     };
     for (const Reader& r : readers) {
         for (const auto& c : cases) {
