@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "core/globals.hpp"
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game_setup.hpp"
 #include "harness.hpp"
+#include "platform/headless.hpp"
+#include "runtime/state_hash.hpp"
 #include "loca/loca.hpp"
 #include "runtime/by_name.hpp"
 #include "voice/dialog_files.hpp"
@@ -86,6 +93,42 @@ TEST(StoryLibrary, TheShippedTablesNumberTheirDialogsDenselyWithCollisionLast) {
     ASSERT_FALSE(all.empty());
     for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].first, static_cast<int>(i) + 1);
     EXPECT_EQ(all.back().second, "collision") << "the library's row omits the file that stands beside it";
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+// The library's way to the last story file, from a save with every file read: the door stands open
+// three frames in and the recorded input leaves through the ledge at the left. With one file
+// unread the door keeps the same input in the room.
+std::string play_library(bool every_file_read, std::string& hash) {
+    test::Harness h(true);
+    Game& g = h.g();
+    std::ifstream in(find_data_dir() + "/inputs/rooms/story_library_all_read.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    EXPECT_TRUE(h.input->load_script(text.str(), error)) << error;
+    g.rng.set_seed(1);
+    start_run(g, g.room_id("story_library"));
+    auto& unlocked = g.state<Globals>().save_unlocked_dialogs;
+    for (const auto& [number, key] : dialogs_by_number(g))
+        if (every_file_read || number != 1) unlocked.push_back(key);
+    for (int f = 0; f < 260 && g.room_name() == "story_library"; ++f) g.frame(false);
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(state_hash(g)));
+    hash = buf;
+    return g.room_name();
+}
+
+TEST(StoryLibrary, TheRecordedWayToTheLastFileOpensOnlyWithEveryFileRead) {
+    std::string hash;
+    EXPECT_EQ(play_library(true, hash), "end_of_game_story_file");
+    EXPECT_EQ(hash, "5165f21ce862153c");
+    EXPECT_EQ(play_library(false, hash), "story_library") << "the closed door holds the snail back";
 }
 
 }  // namespace
