@@ -6,8 +6,12 @@
 #include "styling/levelstyler.hpp"
 #include "voice/aivl_parent.hpp"
 #include "voice/death_comments.hpp"
+#include "voice/dialog_files.hpp"
+#include "voice/difficulty_comments.hpp"
+#include "voice/notes.hpp"
 #include "voice/voice_keys.hpp"
 #include "voice/voice_player.hpp"
+#include "voice/voice_sounds.hpp"
 #include "voice/voice_triggers.hpp"
 #include "voice/win_start_comments.hpp"
 
@@ -19,8 +23,7 @@ namespace {
 // introduction.
 constexpr int intro_config = 0;
 
-// The voice lines as the rest of the game reaches them. The difficulty-change comments are not
-// built: they stay with the null implementation, which logs them.
+// The voice lines as the rest of the game reaches them.
 class SquidVoice : public VoiceLines {
 public:
     bool built() const override { return true; }
@@ -38,6 +41,12 @@ public:
     void aivl_event_death(Game& g) override { vk::aivl_event_death(g); }
     void aivl_event_win(Game& g) override { vk::aivl_event_win(g); }
     void aivl_event_level_start(Game& g) override { vk::aivl_event_level_start(g); }
+    void aivl_event_auto_difficulty_change(Game& g, int direction) override {
+        vk::aivl_event_auto_difficulty_change(g, direction);
+    }
+    void aivl_event_manual_difficulty_change(Game& g, int change) override {
+        vk::aivl_event_manual_difficulty_change(g, change);
+    }
 };
 
 }  // namespace
@@ -54,6 +63,9 @@ void register_voice(Game& g) {
     k.field("mood", &aivl_parent::mood);
     k.field("enddelay", &aivl_parent::enddelay);
     register_voice_triggers(g);
+    register_dialog_files(g);
+    register_notes(g);
+    register_voice_sounds(g);
     seams(g).voice = std::make_unique<SquidVoice>();
 
     g.set_room_config("demo_room", intro_config, [](Instance& i) {

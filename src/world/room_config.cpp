@@ -62,6 +62,10 @@ bool parse_condition(const std::string& w, RoomCondition& c) {
         c.type = RoomCondition::heart;
         return true;
     }
+    if (t == "final_credits") {
+        c.type = RoomCondition::final_credits;
+        return true;
+    }
     auto prefixed = [&](const char* p, std::string& rest) {
         std::string ps = p;
         if (t.compare(0, ps.size(), ps) != 0) return false;
@@ -102,6 +106,7 @@ bool holds(Game& g, const RoomCondition& c) {
     switch (c.type) {
     case RoomCondition::water: r = gl.save_pump_is_inverted; break;
     case RoomCondition::heart: r = gl.save_heart_fixed; break;
+    case RoomCondition::final_credits: r = gl.save_final_final_credits_reached; break;
     case RoomCondition::hat: r = gl.save_equipped_hat == c.number; break;
     case RoomCondition::difficulty:
         r = c.op == '<' ? gl.save_difficulty <= c.number

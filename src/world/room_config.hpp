@@ -17,6 +17,7 @@ namespace vk {
 //   water / !water              the water run (`save_pump_is_inverted`)
 //   diff<=N diff>=N diff=N      `save_difficulty` against N
 //   heart / !heart              Squid's heart fixed
+//   final_credits               the second ending's credits were reached
 //   hat=N                       `save_equipped_hat` is N
 //   unlocked:ROOM / !unlocked:ROOM   the room unlocked in the level table
 //   from:ROOM                   `coming_from_room` is ROOM
@@ -33,7 +34,7 @@ namespace vk {
 //   hide                        the instance stays but is not drawn
 //   achievement KEY             the achievement hook
 struct RoomCondition {
-    enum Type { water, difficulty, heart, hat, unlocked, from, played } type = water;
+    enum Type { water, difficulty, heart, hat, unlocked, from, played, final_credits } type = water;
     bool negate = false;
     char op = '=';  // '<' for <=, '>' for >=, '=' for equal (difficulty)
     int number = 0;

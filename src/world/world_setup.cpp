@@ -4,6 +4,7 @@
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
 #include "world/room_config.hpp"
+#include "world/story_library.hpp"
 #include "world/twopaths.hpp"
 
 namespace vk {
@@ -23,6 +24,7 @@ public:
 void register_world(Game& g) {
     g.kinds.add<room_placeholder>(placeholder_kind_name);
     register_twopaths(g);
+    register_story_library(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
         c.errors.insert(c.errors.end(), problems.begin(), problems.end());

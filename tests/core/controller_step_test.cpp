@@ -172,7 +172,8 @@ using performance_optimizer = stand_in<2>;
 struct idle_level_job : lvledit_save_loader {
     void step() override {}
 };
-using dialog_drawer = stand_in<4>;
+// The game's own reader when the setup registered it, else a stand-in of the same name.
+using dialog_drawer_stand_in = stand_in<4>;
 using fix_heart_decision = stand_in<5>;
 
 struct PauseWorld : ControllerWorld {
@@ -184,7 +185,7 @@ struct PauseWorld : ControllerWorld {
         // The game's own optimiser when the setup registered it (it leaves rooms off the route a frame later).
         if (g.kinds.find("performance_optimizer") == no_kind) g.kinds.add<performance_optimizer>("performance_optimizer");
         g.kinds.add<idle_level_job, lvledit_save_loader>("idle_level_job");
-        g.kinds.add<dialog_drawer>("dialog_drawer");
+        if (g.kinds.find("dialog_drawer") == no_kind) g.kinds.add<dialog_drawer_stand_in>("dialog_drawer");
         g.kinds.add<fix_heart_decision>("fix_heart_decision");
         CoreServices& s = services();
         test::FakeMenus& menus = test::install_fake<test::FakeMenus>(g);
@@ -237,8 +238,8 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
          [](PauseWorld& w) { w.gl().editor_input_disabled = true; }, {}},
         {"a dialog reader is closed instead", "T_01_first_contact",
          [](PauseWorld& w) {
-             w.g.create<dialog_drawer>(0, 0, "Instances");
-             w.g.create<dialog_drawer>(0, 0, "Instances");
+             w.g.create_by_name("dialog_drawer", 0, 0, "Instances");
+             w.g.create_by_name("dialog_drawer", 0, 0, "Instances");
          },
          {}},
         {"the heart decision is closed instead", "T_01_first_contact",
@@ -252,7 +253,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
         if (c.setup) c.setup(w);
         w.press_pause();
         EXPECT_EQ(w.calls, c.calls);
-        EXPECT_EQ(w.g.count<dialog_drawer>(), 0);
+        EXPECT_EQ(w.g.count(w.g.kinds.find("dialog_drawer")), 0);
         EXPECT_EQ(w.g.count<fix_heart_decision>(), 0);
     }
 }
@@ -260,7 +261,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
 TEST(PauseKey, ADialogReaderTakesThePressAndTheNextPressOpensTheMenu) {
     PauseWorld w;
     w.start("T_01_first_contact");
-    w.g.create<dialog_drawer>(0, 0, "Instances");
+    w.g.create_by_name("dialog_drawer", 0, 0, "Instances");
     w.press_pause();
     EXPECT_TRUE(w.calls.empty());
     w.press_pause();

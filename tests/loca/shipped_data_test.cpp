@@ -82,7 +82,7 @@ TEST_F(LocaShipped, EveryLanguageHasEveryKeyFontAndIcon) {
             }
         }
         EXPECT_TRUE(loca_language_icon(g(), lang).found) << lang;
-        ASSERT_EQ(s.loca_map_dialog_translations.size(), 3u) << lang;
+        ASSERT_EQ(s.loca_map_dialog_translations.size(), 56u) << lang;
         for (const auto& [key, list] : s.loca_map_dialog_translations) {
             EXPECT_GE(list.size(), 4u) << key;
             EXPECT_EQ(list.size() % 2, 0u) << key;
