@@ -1,4 +1,8 @@
 #include "elements/enemy_common.hpp"
+#include "minigames/dance_boss.hpp"
+#include "minigames/dance_prompts.hpp"
+#include "minigames/mr_dance.hpp"
+#include "minigames/water_boss.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
@@ -117,6 +121,10 @@ void register_minigames(Game& g) {
     register_final_boss_p2(g);
     register_final_boss_p2_old(g);
     register_boss_rooms(g);
+    register_dance_boss(g);
+    register_water_boss(g);
+    register_dance_prompts(g);
+    register_mr_dance(g);
     add_reset_steps(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);

@@ -47,8 +47,9 @@ struct EnemyRoom {
 
     // A 1920 x 1080 room: a floor with its surface at y = 1020 unless `floor` is false, the given
     // instances, and the difficulty set before the room starts.
-    explicit EnemyRoom(std::vector<PlacedInstance> extra, int difficulty = 3, bool floor = true) {
+    explicit EnemyRoom(std::vector<PlacedInstance> extra, int difficulty = 3, bool floor = true, bool water_run = false) {
         g.state<Globals>().save_difficulty = difficulty;
+        g.state<Globals>().save_pump_is_inverted = water_run;
         RoomDef r = shell_room("enemy_test_room", game_room_conventions());
         if (floor) r.instances.push_back(wall_at(0, 1020, 32, 1));
         for (auto& e : extra) r.instances.push_back(e);

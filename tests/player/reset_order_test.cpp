@@ -45,6 +45,7 @@ const Row expected_order[] = {
         {18, "pads in community levels"},
         {19, "danceboss_head"},
         {19, "enable_danceboss"},
+        {19, "danceboss_laser"},
         {20, "remove glitchy_thing badball_boss_p2 boss_missle enemy_snail"},
         {20, "remove glitchy_projectile"},
         {21, "enemy"},

@@ -1,0 +1,221 @@
+// Plays a boss room with a simple rule per room and writes the keys it pressed in the input format
+// of varnok-headless, so that the recording replays the same fight there. The game is set up as
+// varnok-headless sets it up (play generator seeded, the room started, the difficulty applied
+// after frame 1), so the recording meets the same frames.
+//
+//   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]
+//
+// Prints the frame of the win (or -1) and the deaths on stdout.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/globals.hpp"
+#include "core/progress_globals.hpp"
+#include "game_setup.hpp"
+#include "minigames/dance_boss.hpp"
+#include "minigames/water_boss.hpp"
+#include "platform/headless.hpp"
+#include "player/player.hpp"
+#include "runtime/by_name.hpp"
+#include "runtime/game.hpp"
+
+namespace vk {
+namespace {
+
+constexpr int key_left = 37, key_right = 39, key_jump = 32;
+
+struct Keys {
+    bool left = false, right = false, jump = false;
+};
+
+struct Bot {
+    Game& g;
+    ScriptedInput& in;
+    std::ofstream& out;
+    Keys held;
+
+    void press(int frame, int code, bool down) {
+        if (down) in.key_down(frame, code);
+        else in.key_up(frame, code);
+        out << frame << " " << code << (down ? " down" : " up") << "\n";
+    }
+    void apply(const Keys& k) {
+        const int f = static_cast<int>(g.frame_number()) + 1;
+        if (k.left != held.left) press(f, key_left, k.left);
+        if (k.right != held.right) press(f, key_right, k.right);
+        if (k.jump != held.jump) press(f, key_jump, k.jump);
+        held = k;
+    }
+};
+
+// Toward x, with a dead zone.
+void steer(Keys& k, double from, double to, double dead = 8) {
+    k.left = to < from - dead;
+    k.right = to > from + dead;
+}
+
+// The disco boss: the trench under the glass with the upward gun, except in the hovering phase,
+// which is fought from the left ledge with the forward gun. The shafts' steps are climbed in a
+// zig-zag.
+struct DanceRule {
+    int jump_hold = 0;
+    Keys step(Game& g, player& p) {
+        Keys k;
+        danceboss_head* h = g.first<danceboss_head>();
+        const bool fight = h && h->enabled;
+        const int phase = h ? h->phase : 0;
+        const bool in_trench = p.y > 1330;
+        const bool want_ledge = fight && phase == 3;
+        if (p.y < 400) {
+            // Through the corridor, off its end and down to the stage.
+            k.right = true;
+            return k;
+        }
+        if (!want_ledge) {
+            // Down: off the ledge or the stage into the left shaft, to its floor.
+            if (!in_trench) {
+                if (p.y < 1070 && p.x >= 470 && p.x < 680) k.right = true;  // off the steps
+                else if (p.x > 130) k.left = true;
+                return k;
+            }
+            if (p.gun_equipped != 1) steer(k, p.x, 960);
+            else steer(k, p.x, std::clamp(h ? h->x : 960.0, 240.0, 1680.0), 6);
+            return k;
+        }
+        // Up to the left ledge and its forward gun: the pad at the shaft's foot throws the snail onto
+        // the stage, and the two steps beside the ledge lead up to it.
+        const bool standing = p.vspeed == 0;
+        // A jump is held for 16 frames, then released for 3 so that the next one is a fresh press.
+        if (jump_hold > 0) {
+            k.jump = --jump_hold > 0;
+            if (jump_hold == 0) jump_hold = -3;
+        } else if (jump_hold < 0) {
+            ++jump_hold;
+        }
+        auto hop = [&](bool right) {
+            k.right = right;
+            k.left = !right;
+            if (standing && jump_hold == 0) {
+                jump_hold = 16;
+                k.jump = true;
+            }
+            if (jump_hold > 0) k.jump = true;
+        };
+        if (p.y < 890 && p.x > 170 && p.x < 490) {  // on the ledge
+            steer(k, p.x, 300, 4);
+            if (std::fabs(p.x - 300) < 6) {
+                k.left = false;
+                k.right = p.lookdir < 0;
+            }
+            return k;
+        }
+        if (p.y < 950 && p.x >= 470) {  // on the upper step
+            hop(false);
+            return k;
+        }
+        if (p.y < 1070 && p.x >= 530) {  // on the lower step
+            if (p.x < 640 && standing) k.right = true;
+            else hop(false);
+            return k;
+        }
+        if (p.y < 1190 && p.y > 1100 && p.x >= 180) {  // on the stage
+            if (p.x < 440) k.right = true;
+            else hop(true);
+            return k;
+        }
+        if (in_trench && p.x > 126) {
+            steer(k, p.x, 120, 4);
+            return k;
+        }
+        // On the pad: hold jump; once thrown, over onto the stage.
+        k.jump = true;
+        if (p.y < 1190) k.right = true;
+        return k;
+    }
+};
+
+int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
+    HeadlessOptions o;
+    Backends b = make_headless_backends(o);
+    auto input = std::static_pointer_cast<ScriptedInput>(b.input);
+    Game g(std::move(b));
+    setup_game(g);
+    input->set_room_source([&g] { return g.room_name(); });
+    const RoomId id = g.room_id(room);
+    if (id == no_room) {
+        std::cerr << "unknown room " << room << "\n";
+        return 2;
+    }
+    std::ofstream out(out_path);
+    out << "# " << room << " at difficulty " << difficulty << ", played by varnok-solve-boss\n";
+    Bot bot{g, *input, out};
+    g.rng.set_seed(seed);
+    start_run(g, id);
+    progress_globals(g).save_difficulty = difficulty;
+    g.restart_room();
+    DanceRule dance;
+    int deaths = 0, won = -1;
+    bool was_dead = false;
+    for (int f = 0; f < frames && !g.ended(); ++f) {
+        if (g.room_name() != room) {
+            won = f;
+            break;
+        }
+        if (player* p = find_player(g)) {
+            Keys k;
+            if (p->dead == -1 && p->victory == -1) {
+                if (room == "B_11_level_disco_boss_battle") k = dance.step(g, *p);
+            }
+            if (p->victory >= 0) k = Keys{};
+            bot.apply(k);
+            const bool dead = p->dead != -1;
+            if (dead && !was_dead) {
+                ++deaths;
+                danceboss_head* h = g.first<danceboss_head>();
+                std::cout << "death at frame " << g.frame_number() << " phase " << (h ? h->phase : 0) << " hp "
+                          << (h ? h->hp : 0) << " at " << p->x << "," << p->y << "\n";
+            }
+            was_dead = dead;
+            if (verbose && g.frame_number() % 120 == 0) {
+                danceboss_head* h = g.first<danceboss_head>();
+                std::cout << "frame " << g.frame_number() << " snail " << p->x << "," << p->y << " gun " << p->gun_equipped;
+                if (h) std::cout << " head " << h->x << "," << h->y << " phase " << h->phase << " hp " << h->hp << "/" << h->hp_max;
+                std::cout << " difficulty " << g.state<Globals>().save_difficulty;
+                std::cout << "\n";
+            }
+        }
+        g.frame(true);
+    }
+    bot.apply(Keys{});
+    std::cout << "left the room at frame " << won << " after " << deaths << " deaths\n";
+    return won >= 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vk
+
+int main(int argc, char** argv) {
+    std::string room, out = "solution.txt";
+    int difficulty = 0, frames = 20000;
+    uint64_t seed = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i], v = argv[i + 1];
+        if (a == "--room") room = v;
+        else if (a == "--difficulty") difficulty = std::stoi(v);
+        else if (a == "--out") out = v;
+        else if (a == "--seed") seed = std::stoull(v);
+        else if (a == "--frames") frames = std::stoi(v);
+    }
+    if (room.empty()) {
+        std::cerr << "usage: varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]\n";
+        return 2;
+    }
+    return vk::run(room, difficulty, seed, frames, out, std::getenv("SOLVE_VERBOSE") != nullptr);
+}
