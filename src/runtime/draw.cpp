@@ -375,7 +375,7 @@ std::vector<SpriteId> Draw::unpainted_instance_sprites() const {
 
 void Draw::prepare_room_sprites() {
     std::vector<SpriteDef*> todo;
-    for (SpriteId s : unpainted_instance_sprites()) todo.push_back(&game_.sprites.get_mut(s));
+    for (SpriteId s : unpainted_instance_sprites()) todo.push_back(&game_.sprites.get_for_regions(s));
     atlas_->build(todo);
 }
 
@@ -440,7 +440,7 @@ void Draw::set_atlas_page_size(int px) { atlas_->set_page_size(std::clamp(px, 25
 
 const SpriteDef::Region* Draw::sprite_region(SpriteId s, double frame) {
     if (!game_.sprites.valid(s)) return nullptr;
-    SpriteDef& d = game_.sprites.get_mut(s);
+    SpriteDef& d = game_.sprites.get_for_regions(s);
     if (d.regions.empty() && !atlas_->ensure(d)) return nullptr;
     auto n = static_cast<int64_t>(d.regions.size());
     auto f = static_cast<int64_t>(std::floor(frame));

@@ -205,7 +205,11 @@ void Draw::text_general(double x, double y, const std::string& s, double sep, do
     auto alpha_bits = flat & 0xFF000000u;
     // Unscaled, unturned text sits on whole pixels, so glyphs stay crisp.
     bool plain = xs == 1 && ys == 1 && angle == 0;
-    double c = std::cos(angle * deg), sn = std::sin(angle * deg);
+    double c = 1, sn = 0;
+    if (angle != 0 || std::signbit(angle)) {
+        c = std::cos(angle * deg);
+        sn = std::sin(angle * deg);
+    }
     double ox = plain ? std::round(x) : x, oyw = plain ? std::round(y) : y;
     for (size_t i = 0; i < lines.size(); ++i) {
         const TextLine& line = lines[i];

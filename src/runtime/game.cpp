@@ -41,6 +41,8 @@ Game::~Game() {
     --iterating_;
     saved_rooms_.clear();
     active_.clear();
+    for (auto& l : phase_lists_) l.clear();
+    phase_lists_valid_ = false;
     by_kind_.clear();
     graveyard_.clear();
     slots_.clear();
@@ -139,6 +141,37 @@ void Game::run_create(Instance* i) {
 void Game::link(Instance* i) {
     active_.push_back(i);
     by_kind_[static_cast<size_t>(i->kind())].push_back(i);
+    // A newcomer has the highest creation number, so the lists stay in creation order.
+    if (phase_lists_valid_)
+        for (int w = 0; w < phase_list_count; ++w)
+            if (in_phase_list(*i, static_cast<PhaseList>(w))) phase_lists_[static_cast<size_t>(w)].push_back(i);
+}
+
+bool Game::in_phase_list(const Instance& i, PhaseList which) const {
+    const KindInfo& k = kinds.info(i.kind());
+    switch (which) {
+        case begin_steppers: return k.ops & kind_ops::begin_step;
+        case steppers: return k.ops & kind_ops::step;
+        case end_steppers: return k.ops & kind_ops::end_step;
+        case colliders: return !kinds.collisions_of(i.kind()).empty();
+        default: return true;
+    }
+}
+
+void Game::rebuild_phase_lists() {
+    for (int w = 0; w < phase_list_count; ++w) {
+        auto& l = phase_lists_[static_cast<size_t>(w)];
+        l.clear();
+        for (Instance* i : active_)
+            if (in_phase_list(*i, static_cast<PhaseList>(w))) l.push_back(i);
+    }
+    phase_lists_valid_ = true;
+}
+
+std::vector<Instance*>& Game::phase_list(PhaseList which) {
+    ensure_kinds();
+    if (!phase_lists_valid_) rebuild_phase_lists();
+    return phase_lists_[static_cast<size_t>(which)];
 }
 
 void Game::destroy(Instance* i, bool run_destroy) {
@@ -158,7 +191,11 @@ Instance* Game::get(Handle h) const {
 }
 
 void Game::refresh_kinds() {
-    if (!kinds.finalised()) kinds.finalise();
+    if (!kinds.finalised()) {
+        kinds.finalise();
+        // The collision tables may have changed.
+        phase_lists_valid_ = false;
+    }
     if (by_kind_.size() < kinds.size()) by_kind_.resize(kinds.size());
 }
 
@@ -221,6 +258,7 @@ void Game::commit() {
     sweep_needed_ = false;
     auto dead = [](Instance* i) { return i->removed(); };
     active_.erase(std::remove_if(active_.begin(), active_.end(), dead), active_.end());
+    for (auto& lst : phase_lists_) lst.erase(std::remove_if(lst.begin(), lst.end(), dead), lst.end());
     for (auto& lst : by_kind_) lst.erase(std::remove_if(lst.begin(), lst.end(), dead), lst.end());
     for (uint32_t s = 0; s < slots_.size(); ++s) {
         Slot& slot = slots_[s];
@@ -340,6 +378,7 @@ void Game::leave_room(bool restarting) {
         saved.view = view_;
         saved_rooms_[room_] = std::move(saved);
         active_ = std::move(stay);
+        phase_lists_valid_ = false;
         for (auto& lst : by_kind_)
             lst.erase(std::remove_if(lst.begin(), lst.end(), [](Instance* i) { return !i->persistent && !i->removed(); }),
                       lst.end());
@@ -378,6 +417,7 @@ void Game::enter_room(RoomId r, bool restart) {
         }
         auto by_id = [](Instance* a, Instance* b) { return a->id() < b->id(); };
         std::stable_sort(active_.begin(), active_.end(), by_id);
+        phase_lists_valid_ = false;
         for (auto& lst : by_kind_) std::stable_sort(lst.begin(), lst.end(), by_id);
         current_set_aside_ = true;
     } else {
@@ -523,7 +563,7 @@ static void each_active(std::vector<Instance*>& active, int& iterating, Fn&& fn)
 }
 
 void Game::run_begin_step() {
-    each_active(active_, iterating_, [](Instance& i) { i.begin_step(); });
+    each_active(phase_list(begin_steppers), iterating_, [](Instance& i) { i.begin_step(); });
 }
 
 void Game::run_alarms() {
@@ -540,7 +580,7 @@ void Game::run_alarms() {
 }
 
 void Game::run_step() {
-    each_active(active_, iterating_, [](Instance& i) { i.step(); });
+    each_active(phase_list(steppers), iterating_, [](Instance& i) { i.step(); });
 }
 
 void Game::run_motion_and_collisions() {
@@ -563,7 +603,7 @@ void Game::run_motion_and_collisions() {
         if (i.vspeed != 0) i.y += i.vspeed;
     });
     collision_->flush();
-    each_active(active_, iterating_, [this](Instance& i) {
+    each_active(phase_list(colliders), iterating_, [this](Instance& i) {
         const auto& ops = kinds.collisions_of(i.kind());
         for (const CollisionOp* op : ops) {
             if (i.removed()) return;
@@ -575,7 +615,7 @@ void Game::run_motion_and_collisions() {
 }
 
 void Game::run_end_step() {
-    each_active(active_, iterating_, [](Instance& i) { i.end_step(); });
+    each_active(phase_list(end_steppers), iterating_, [](Instance& i) { i.end_step(); });
 }
 
 void Game::run_outside_room() {
@@ -613,16 +653,34 @@ void Game::run_draw() {
     draw_->begin_world(view_);
     // Deeper first; at equal depth a layer's own drawing (background, sprite elements) comes
     // before its instances, and instances go in creation order.
-    struct Item { double depth; int order; int64_t id; Instance* inst; const Layer* layer; PartSystemId system = -1; };
-    std::vector<Item> items;
-    items.reserve(active_.size() + layers_.size());
+    //
+    // An instance that draws only its sprite is left out while that sprite's image lies wholly
+    // outside the view and a margin (for effects that sample around what they draw); one with a
+    // drawing of its own is always drawn, since it may draw anywhere. The GUI draws go to every
+    // visible instance of a kind that has them, in the same order.
+    constexpr double cull_margin = 256;
+    const bool cull = view_.enabled && view_.angle == 0 && view_.w > 0 && view_.h > 0;
+    const double cl = view_.x - cull_margin, ct = view_.y - cull_margin;
+    const double cr = view_.x + view_.w + cull_margin, cb = view_.y + view_.h + cull_margin;
+    std::vector<DrawItem>& items = draw_items_;
+    items.clear();
+    gui_drawers_.clear();
     for (const auto& l : layers_)
-        if (l.visible && (l.background || !l.elements.empty())) items.push_back({l.depth, 0, l.id, nullptr, &l});
+        if (l.visible && (l.background || !l.elements.empty())) items.push_back({l.depth, 0, l.id, nullptr, &l, -1});
     for (Instance* i : active_) {
         if (i->removed() || !i->visible) continue;
         if (i->layer >= 0 && static_cast<size_t>(i->layer) < layers_.size() && !layers_[static_cast<size_t>(i->layer)].visible)
             continue;
-        items.push_back({i->depth, 1, i->id(), i, nullptr});
+        const uint32_t ops = kinds.info(i->kind()).ops;
+        if (ops & kind_ops::gui) gui_drawers_.push_back(i);
+        if (!(ops & kind_ops::draw)) {
+            if (i->sprite_index < 0) continue;  // the default drawing draws nothing
+            if (cull) {
+                const Instance::Box b = i->draw_box();
+                if (b.right < cl || b.left > cr || b.bottom < ct || b.top > cb) continue;
+            }
+        }
+        items.push_back({i->depth, 1, i->id(), i, nullptr, -1});
     }
     // Particle systems drawn automatically stand at their layer's depth (after its instances) or
     // at their own depth.
@@ -636,13 +694,28 @@ void Game::run_draw() {
         }
         items.push_back({d, 2, sv.id, nullptr, nullptr, sv.id});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    auto before = [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;
+    };
+    // The list is built in the same order every frame, so a list equal to the last one sorts as
+    // it did: it is sorted again only when what is drawn or a depth changed.
+    auto same = [](const DrawItem& a, const DrawItem& b) {
+        return a.depth == b.depth && a.order == b.order && a.id == b.id && a.inst == b.inst && a.layer == b.layer &&
+               a.system == b.system;
+    };
+    if (!std::equal(items.begin(), items.end(), draw_last_items_.begin(), draw_last_items_.end(), same)) {
+        draw_last_items_ = items;
+        draw_sorted_ = items;
+        std::stable_sort(draw_sorted_.begin(), draw_sorted_.end(), before);
+    }
+    std::stable_sort(gui_drawers_.begin(), gui_drawers_.end(), [](const Instance* a, const Instance* b) {
+        if (a->depth != b->depth) return a->depth > b->depth;
+        return a->id() < b->id();
     });
     ++iterating_;
-    for (const Item& it : items) {
+    for (const DrawItem& it : draw_sorted_) {
         draw_->set_caller_depth(it.depth);
         if (it.layer) draw_->draw_layer(*it.layer);
         else if (it.system >= 0) particles_->draw_system(it.system);
@@ -651,13 +724,10 @@ void Game::run_draw() {
     --iterating_;
     draw_->end_world();
     draw_->begin_gui();
-    std::vector<Instance*> gui;
-    for (const Item& it : items)
-        if (it.inst) gui.push_back(it.inst);
     ++iterating_;
-    for (Instance* i : gui) if (!i->removed()) i->draw_gui_begin();
-    for (Instance* i : gui) if (!i->removed()) i->draw_gui();
-    for (Instance* i : gui) if (!i->removed()) i->draw_gui_end();
+    for (Instance* i : gui_drawers_) if (!i->removed()) i->draw_gui_begin();
+    for (Instance* i : gui_drawers_) if (!i->removed()) i->draw_gui();
+    for (Instance* i : gui_drawers_) if (!i->removed()) i->draw_gui_end();
     --iterating_;
     draw_->end_frame();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <any>
 #include <functional>
 #include <map>
@@ -313,6 +314,12 @@ private:
     void enter_room(RoomId r, bool restart);
     void link(Instance* i);
     void unlink_all_removed();
+    // The live instances whose kind overrides an operation, in creation order: the frame calls
+    // begin step, step and end step, and runs collision operations, for these alone.
+    enum PhaseList { begin_steppers, steppers, end_steppers, colliders, phase_list_count };
+    std::vector<Instance*>& phase_list(PhaseList which);
+    bool in_phase_list(const Instance& i, PhaseList which) const;
+    void rebuild_phase_lists();
     void run_room_start_all();
     void do_path(Instance& i);
 
@@ -322,6 +329,19 @@ private:
     std::vector<std::vector<Instance*>> by_kind_;
     std::vector<std::unique_ptr<std::vector<Instance*>>> scratch_lists_;
     std::vector<std::unique_ptr<Instance>> graveyard_;
+    std::array<std::vector<Instance*>, phase_list_count> phase_lists_;
+    bool phase_lists_valid_ = false;  // false: built again from active_ at the next phase
+    // What the draw list is built in, kept between frames.
+    struct DrawItem {
+        double depth;
+        int order;  // 0 a layer's own drawing, 1 an instance, 2 a particle system
+        int64_t id;
+        Instance* inst;
+        const Layer* layer;
+        int32_t system;
+    };
+    std::vector<DrawItem> draw_items_, draw_last_items_, draw_sorted_;
+    std::vector<Instance*> gui_drawers_;
     bool sweep_needed_ = false;
     int iterating_ = 0;
     int64_t next_id_ = 100000;

@@ -9,7 +9,13 @@
 namespace vk {
 
 void mark_transform_changed(Instance* owner) {
-    if (owner && owner->rt().game) owner->game().transform_changed(owner);
+    if (!owner) return;
+    owner->forget_boxes();
+    if (owner->rt().game) owner->game().transform_changed(owner);
+}
+
+void mark_boxes_changed(Instance* owner) {
+    if (owner) owner->forget_boxes();
 }
 
 Instance::Instance() = default;
@@ -52,20 +58,20 @@ int Instance::image_number() const {
     return rt_.game->sprites.get(sprite_index).frames;
 }
 
-Instance::Box Instance::bbox() const {
-    SpriteId m = mask_index >= 0 ? mask_index.get() : sprite_index.get();
-    if (!rt_.game || !rt_.game->sprites.valid(m)) return {x, y, x, y};
-    const SpriteDef& s = rt_.game->sprites.get(m);
-    double l = s.bbox_left - s.xorigin, t = s.bbox_top - s.yorigin;
-    double r = (s.bbox_right < 0 ? s.width - 1 : s.bbox_right) + 1 - s.xorigin;
-    double b = (s.bbox_bottom < 0 ? s.height - 1 : s.bbox_bottom) + 1 - s.yorigin;
+// The image's corners (x0, y0) to (x1, y1) relative to the origin, scaled and turned by angle
+// degrees counterclockwise on screen (y down), as a box around (x, y).
+static Instance::Box turned_box(double x, double y, double l, double t, double r, double b, double xs, double ys,
+                                double angle) {
     double cx[4] = {l, r, r, l}, cy[4] = {t, t, b, b};
-    const double angle = s.mask_turns ? static_cast<double>(image_angle) : 0.0;
-    double c = std::cos(angle * deg), sn = std::sin(angle * deg);
-    Box out{1e300, 1e300, -1e300, -1e300};
+    // cos 0 and sin 0 are exactly 1 and 0: the same arithmetic follows without calling them.
+    double c = 1, sn = 0;
+    if (angle != 0 || std::signbit(angle)) {
+        c = std::cos(angle * deg);
+        sn = std::sin(angle * deg);
+    }
+    Instance::Box out{1e300, 1e300, -1e300, -1e300};
     for (int k = 0; k < 4; ++k) {
-        double px = cx[k] * image_xscale, py = cy[k] * image_yscale;
-        // Counterclockwise on screen with y down.
+        double px = cx[k] * xs, py = cy[k] * ys;
         double rx = px * c + py * sn, ry = -px * sn + py * c;
         out.left = std::min(out.left, x + rx);
         out.right = std::max(out.right, x + rx);
@@ -73,6 +79,40 @@ Instance::Box Instance::bbox() const {
         out.bottom = std::max(out.bottom, y + ry);
     }
     return out;
+}
+
+void Instance::compute_boxes() const {
+    const Sprites* sprites = rt_.game ? &rt_.game->sprites : nullptr;
+    SpriteId m = mask_index >= 0 ? mask_index.get() : sprite_index.get();
+    if (!sprites || !sprites->valid(m)) {
+        bbox_ = {x, y, x, y};
+    } else {
+        const SpriteDef& s = sprites->get(m);
+        double l = s.bbox_left - s.xorigin, t = s.bbox_top - s.yorigin;
+        double r = (s.bbox_right < 0 ? s.width - 1 : s.bbox_right) + 1 - s.xorigin;
+        double b = (s.bbox_bottom < 0 ? s.height - 1 : s.bbox_bottom) + 1 - s.yorigin;
+        const double angle = s.mask_turns ? static_cast<double>(image_angle) : 0.0;
+        bbox_ = turned_box(x, y, l, t, r, b, image_xscale, image_yscale, angle);
+    }
+    if (!sprites || !sprites->valid(sprite_index)) {
+        draw_box_ = {x, y, x - 1, y - 1};
+    } else {
+        const SpriteDef& s = sprites->get(sprite_index);
+        draw_box_ = turned_box(x, y, -s.xorigin, -s.yorigin, s.width - s.xorigin, s.height - s.yorigin, image_xscale,
+                               image_yscale, image_angle);
+    }
+    // Without a game the boxes are computed at every call.
+    if (sprites) box_generation_ = sprites->generation();
+}
+
+Instance::Box Instance::bbox() const {
+    if (!rt_.game || box_generation_ != rt_.game->sprites.generation()) compute_boxes();
+    return bbox_;
+}
+
+Instance::Box Instance::draw_box() const {
+    if (!rt_.game || box_generation_ != rt_.game->sprites.generation()) compute_boxes();
+    return draw_box_;
 }
 
 void Instance::draw() { draw_self(); }

@@ -101,7 +101,12 @@ public:
     // the per-frame outside-room test can afford for every instance; it equals the collision
     // module's mask_box to rounding.
     struct Box { double left, top, right, bottom; };
+    // Kept until the instance moves, turns, scales or changes sprite or mask (or a sprite's shape
+    // changes), so the frame's outside-room test and the view's culling read it for free.
     Box bbox() const;
+    // The box the default drawing covers: the current sprite's whole image with the instance's
+    // transform (empty, left above right, without a sprite). Kept as bbox is.
+    Box draw_box() const;
 
     // ---- lifecycle operations ----
     virtual void create() {}
@@ -155,11 +160,16 @@ public:
     };
     RuntimeData& rt() { return rt_; }
     const RuntimeData& rt() const { return rt_; }
+    // The kept boxes are computed again at their next use.
+    void forget_boxes() { box_generation_ = 0; }
 
 private:
     friend class Game;
     RuntimeData rt_;
     double direction_ = 0;  // kept when speed is 0
+    void compute_boxes() const;
+    mutable Box bbox_{0, 0, 0, 0}, draw_box_{0, 0, 0, 0};
+    mutable uint32_t box_generation_ = 0;  // the sprites' generation the boxes were computed at; 0: none
 };
 
 }  // namespace vk

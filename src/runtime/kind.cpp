@@ -11,6 +11,7 @@ KindRegistry::KindRegistry() {
     root.name = "Instance";
     root.type = std::type_index(typeid(Instance));
     root.parent = no_kind;
+    root.ops = kind_ops_of<Instance>();
     root_ = add_info(std::move(root));
 }
 

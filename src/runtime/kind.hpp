@@ -36,6 +36,38 @@ struct FieldDesc {
     }
 };
 
+// Which of the per-frame operations a kind (or one of its ancestors) overrides: the frame runs an
+// operation only for instances whose kind has it, so walls and other inert kinds are never called
+// for operations that would do nothing.
+namespace kind_ops {
+inline constexpr uint32_t begin_step = 1, step = 2, end_step = 4, draw = 8, gui = 16, animation_end = 32,
+                          outside_room = 64, alarm = 128, all = 255;
+}
+
+template <class F>
+using instance_member = F Instance::*;
+
+// True while K's `NAME` is the one Instance declares (an overload set counts as overridden).
+#define VK_KIND_KEEPS(K, NAME, SIG) \
+    (requires { requires std::is_same_v<decltype(&K::NAME), instance_member<SIG>>; })
+
+template <class K>
+constexpr uint32_t kind_ops_of() {
+    uint32_t o = 0;
+    if (!VK_KIND_KEEPS(K, begin_step, void())) o |= kind_ops::begin_step;
+    if (!VK_KIND_KEEPS(K, step, void())) o |= kind_ops::step;
+    if (!VK_KIND_KEEPS(K, end_step, void())) o |= kind_ops::end_step;
+    if (!VK_KIND_KEEPS(K, draw, void())) o |= kind_ops::draw;
+    if (!VK_KIND_KEEPS(K, draw_gui_begin, void()) || !VK_KIND_KEEPS(K, draw_gui, void()) ||
+        !VK_KIND_KEEPS(K, draw_gui_end, void()))
+        o |= kind_ops::gui;
+    if (!VK_KIND_KEEPS(K, animation_end, void())) o |= kind_ops::animation_end;
+    if (!VK_KIND_KEEPS(K, outside_room, void())) o |= kind_ops::outside_room;
+    if (!VK_KIND_KEEPS(K, on_alarm, void(int))) o |= kind_ops::alarm;
+    return o;
+}
+#undef VK_KIND_KEEPS
+
 struct KindInfo {
     std::string name;
     KindId id = no_kind;
@@ -45,6 +77,7 @@ struct KindInfo {
     std::vector<FieldDesc> fields;                     // declared by this kind (parents hold theirs)
     std::vector<KindId> self_and_descendants;          // filled by finalise()
     std::vector<uint8_t> ancestor_flags;               // ancestor_flags[a] = 1 when a is self or an ancestor
+    uint32_t ops = kind_ops::all;                      // kind_ops: the operations the kind overrides
 };
 
 // A collision operation: runs for every overlapping instance of `other`, every frame.
@@ -68,6 +101,7 @@ public:
         KindInfo info;
         info.name = std::move(name);
         info.type = std::type_index(typeid(K));
+        info.ops = kind_ops_of<K>();
         info.parent = std::is_same_v<P, Instance> ? root_ : id_of<P>();
         if constexpr (std::is_default_constructible_v<K> && !std::is_abstract_v<K>)
             info.make = [] { return std::make_unique<K>(); };

@@ -196,7 +196,7 @@ bool SpriteAtlas::store_painted_ahead(Sprites& sprites) {
     ahead_.worker.join();
     for (AheadSprite& a : ahead_.sprites) {
         if (!sprites.valid(a.id)) continue;
-        SpriteDef& d = sprites.get_mut(a.id);
+        SpriteDef& d = sprites.get_for_regions(a.id);
         if (!still_as_painted(d, a) || static_cast<int>(a.frames.size()) != a.def.frames) continue;
         d.regions.resize(static_cast<size_t>(d.frames));
         for (int f = 0; f < d.frames; ++f) store(d, a.frames[static_cast<size_t>(f)], d.regions[static_cast<size_t>(f)]);
@@ -268,7 +268,7 @@ void SpriteAtlas::finish_building(Sprites& sprites) {
         const size_t first = k;
         k += static_cast<size_t>(a.def.frames);
         if (!sprites.valid(a.id)) continue;
-        SpriteDef& d = sprites.get_mut(a.id);
+        SpriteDef& d = sprites.get_for_regions(a.id);
         if (!still_as_painted(d, a)) continue;
         d.regions.resize(static_cast<size_t>(d.frames));
         for (int f = 0; f < d.frames; ++f)
@@ -335,7 +335,7 @@ bool SpriteAtlas::ensure(SpriteDef& s) {
 
 void SpriteAtlas::build(Sprites& sprites) {
     std::vector<SpriteDef*> all;
-    for (size_t i = 0; i < sprites.size(); ++i) all.push_back(&sprites.get_mut(static_cast<SpriteId>(i)));
+    for (size_t i = 0; i < sprites.size(); ++i) all.push_back(&sprites.get_for_regions(static_cast<SpriteId>(i)));
     build(all);
 }
 

@@ -11,12 +11,33 @@ SpriteId Sprites::add(SpriteDef def) {
     auto id = static_cast<SpriteId>(defs_.size());
     by_name_[def.name] = id;
     defs_.push_back(std::move(def));
+    bump_generation();
+    // A name may now lead to the new sprite.
+    for (size_t k = 0; k < name_cache_size; ++k) name_cache_[k].name.store(nullptr, std::memory_order_relaxed);
     return id;
 }
 
-SpriteId Sprites::find(const std::string& name) const {
+SpriteId Sprites::find(std::string_view name) const {
     auto it = by_name_.find(name);
     return it == by_name_.end() ? no_sprite : it->second;
+}
+
+SpriteId Sprites::find(const char* name) const {
+    if (!name) return no_sprite;
+    const auto addr = reinterpret_cast<uintptr_t>(name);
+    NameCacheEntry& e = name_cache_[((addr >> 3) ^ (addr >> 12)) % name_cache_size];
+    if (e.name.load(std::memory_order_relaxed) == name) {
+        const SpriteId id = e.id.load(std::memory_order_relaxed);
+        // The entry may have been written for another name meanwhile (or the address now holds
+        // another text): the sprite's own name decides. Adding a sprite empties the entries.
+        if (valid(id) && defs_[static_cast<size_t>(id)].name == name) return id;
+    }
+    const SpriteId id = find(std::string_view(name));
+    if (id != no_sprite) {
+        e.id.store(id, std::memory_order_relaxed);
+        e.name.store(name, std::memory_order_relaxed);
+    }
+    return id;
 }
 
 // ---------------------------------------------------------------- Canvas

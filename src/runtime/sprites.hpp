@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,15 +75,44 @@ struct SpriteDef {
 class Sprites {
 public:
     SpriteId add(SpriteDef def);
-    SpriteId find(const std::string& name) const;  // no_sprite when unknown
+    SpriteId find(std::string_view name) const;  // no_sprite when unknown
+    // The same for a name the caller keeps in place (a literal, most often, in a draw operation):
+    // a name asked before is found by its address and checked by comparing the text, with no hash
+    // of the text.
+    SpriteId find(const char* name) const;
     const SpriteDef& get(SpriteId id) const { return defs_[static_cast<size_t>(id)]; }
-    SpriteDef& get_mut(SpriteId id) { return defs_[static_cast<size_t>(id)]; }
+    // Anything that may change a sprite's size, origin or mask goes through here, so instances'
+    // kept boxes are computed again.
+    SpriteDef& get_mut(SpriteId id) {
+        bump_generation();
+        return defs_[static_cast<size_t>(id)];
+    }
+    // For the drawing side, which writes only a sprite's atlas regions: shapes stay as they are.
+    SpriteDef& get_for_regions(SpriteId id) { return defs_[static_cast<size_t>(id)]; }
+    // Changes whenever a sprite is added or may have changed; never 0.
+    uint32_t generation() const { return generation_; }
     bool valid(SpriteId id) const { return id >= 0 && static_cast<size_t>(id) < defs_.size(); }
     size_t size() const { return defs_.size(); }
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void bump_generation() {
+        if (++generation_ == 0) generation_ = 1;
+    }
     std::vector<SpriteDef> defs_;
-    std::unordered_map<std::string, SpriteId> by_name_;
+    std::unordered_map<std::string, SpriteId, NameHash, std::equal_to<>> by_name_;
+    // Names found before, by address; painters on workers may ask too, so each entry is checked
+    // against the sprite's own name after it is read.
+    struct NameCacheEntry {
+        std::atomic<const char*> name{nullptr};
+        std::atomic<SpriteId> id{no_sprite};
+    };
+    static constexpr size_t name_cache_size = 512;
+    mutable std::unique_ptr<NameCacheEntry[]> name_cache_ = std::make_unique<NameCacheEntry[]>(name_cache_size);
+    uint32_t generation_ = 1;
 };
 
 }  // namespace vk

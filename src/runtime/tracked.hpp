@@ -4,6 +4,7 @@ namespace vk {
 
 class Instance;
 void mark_transform_changed(Instance* owner);
+void mark_boxes_changed(Instance* owner);
 
 // A field that moves an instance's collision box when written: position, scales, angle, sprite and
 // mask. Writing it tells the collision index that the owner needs re-indexing before the next query,
@@ -34,7 +35,11 @@ public:
     T operator-() const { return -v_; }
 
     // Sets the value without telling the index, for the runtime's own bookkeeping only.
-    void set_quietly(T n) { v_ = n; }
+    // The owner's kept boxes are still refreshed.
+    void set_quietly(T n) {
+        v_ = n;
+        mark_boxes_changed(owner_);
+    }
 
 private:
     Instance* owner_;
