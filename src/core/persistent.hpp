@@ -29,6 +29,9 @@ public:
 
     bool inMainMenu = false;
     RoomId roomBeforeMenu = no_room;
+    // The room `menu` gets the list menu's root when it is entered next (the pause action came
+    // from a key or a gamepad button), else the touch root. Not a named field.
+    bool pause_menu_list_root = false;
     int64_t room_time = 0;  // frames since the room started
     int64_t time = 0;       // frames since the run started, not counting the pause-menu room
     std::vector<double> list_last_aivl_timings;

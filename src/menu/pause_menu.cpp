@@ -17,6 +17,7 @@
 #include "frontend/login_control.hpp"
 #include "input/touch_controls.hpp"
 #include "loca/loca.hpp"
+#include "menu/list_menu.hpp"
 #include "menu/settings_scripts.hpp"
 #include "player/player_fx.hpp"
 #include "runtime/draw.hpp"
@@ -120,6 +121,11 @@ void open_close_pause_menu(Game& g) {
             g.log("the pause menu found no room menu to open in");
             return;
         }
+        // The pause action from a key or a gamepad button opens the list menu; the on-screen menu
+        // key (touched, or clicked with the mouse) and every other way in open the touch menu.
+        const KeyMap* keys = g.first<KeyMap>();
+        const bool onscreen_key = keys && keys->isMenuPressed;
+        set_pause_menu_root(g, !onscreen_key && gl.inputaction_pause_menu.GetPressed() ? MenuRoot::list : MenuRoot::touch);
         c->inMainMenu = true;
         gl.inputaction_jump.MakeInvalidTillReleased();
         gl.inputaction_move_right.MakeInvalidTillReleased();
@@ -716,6 +722,7 @@ namespace {
 class PauseMenus : public FrontendMenus {
 public:
     void open_close_pause_menu(Game& g) override { vk::open_close_pause_menu(g); }
+    void list_menu_relayout(Game& g) override { vk::list_menu_relayout(g); }
 };
 
 }  // namespace
@@ -732,6 +739,7 @@ void register_pause_menu(Game& g) {
     k.field<newMenu_Main>("systemSettingTabIndex", &newMenu_Main::systemSettingTabIndex);
     k.field<newMenu_Main>("allow_level_select", &newMenu_Main::allow_level_select);
     register_settings_scripts(g);
+    register_list_menu(g);
 }
 
 }  // namespace vk

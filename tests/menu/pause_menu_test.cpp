@@ -58,8 +58,11 @@ struct Menu {
         h.input->add({f + 3, ScriptedInput::Event::touch_up, 0, x1, y1});
         h.frames(4);
     }
+    // Opened as the on-screen menu key and every way in but a key or a pad's button open it: on
+    // the touch root (keys and pads open the list menu).
     void open() {
-        press_key(key_escape);
+        menu_seam(g).open_close_pause_menu(g);
+        h.frames(1);
         ASSERT_TRUE(in_room(g, "menu"));
         ASSERT_NE(main(), nullptr);
     }
@@ -107,7 +110,7 @@ TEST(PauseMenu, EscapeOpensAndClosesAndThePausedRoomGoesOnExactlyWhereItStood) {
     }
 }
 
-TEST(PauseMenu, ThePauseKeyOpensTheMenuAndTheSameKeyClosesIt) {
+TEST(PauseMenu, TheMenuOpensOnTheTouchRootAndThePauseKeyClosesIt) {
     Menu m;
     m.open();
     EXPECT_TRUE(m.ctl().inMainMenu);
