@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "frame_times.hpp"
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -23,7 +25,8 @@ constexpr BossFight fights[] = {{"A_10_boss_fight", 1500}, {"X_11_boss_P1", 2200
                                 {"X_11_boss_P1", 3060}};
 
 // Whole frames (with drawing into the null renderer when the second argument is 1) of a boss room
-// played by its recorded input, timed from the stretch above for 500 frames.
+// played by its recorded input, timed from the stretch above for 500 frames: the mean, and the
+// median, 99th percentile and worst frame (a defeat's frame stands out of a mean over 500).
 void BM_BossFightFrame(benchmark::State& st) {
     const BossFight& f = fights[st.range(0)];
     Backends b = make_headless_backends();
@@ -42,7 +45,9 @@ void BM_BossFightFrame(benchmark::State& st) {
     g->start(g->room_id(f.room));
     while (g->frame_number() < f.from) g->frame(false);
     const bool draw = st.range(1) != 0;
-    for (auto _ : st) g->frame(draw);
+    FrameTimes times;
+    for (auto _ : st) times.time([&] { g->frame(draw); });
+    report_frames(st, std::move(times));
     st.counters["instances"] = static_cast<double>(g->instances().size());
 }
 BENCHMARK(BM_BossFightFrame)

@@ -1,18 +1,21 @@
-// Frames timed one by one, reported as the median, the 99th percentile and the worst frame rather
-// than a mean (a few long frames, a room's first or a boss's defeat, hide in a mean over hundreds):
+// Frames timed one by one (frame_times.hpp), reported as the median, the 99th percentile and the
+// worst frame rather than a mean (a few long frames, a room's first or a boss's defeat, hide in a
+// mean over hundreds):
 //
 // - BM_WallRoomFrame/N: a headless frame, drawn into the null renderer, of a room holding N walls
 //   of which one screen's worth is in view (the same screen in every room), the snail played by
 //   CyclingInput. What lies outside the view should cost next to nothing.
 // - BM_RoomReplay/ROOM: every campaign room's recorded solution (data/inputs/rooms/replays.txt)
-//   played as varnok-headless plays it, every frame drawn; the first frame and the worst are
-//   reported with the rest, in microseconds of real time.
+//   played as varnok-headless plays it, every frame drawn, the first frame reported beside the
+//   rest; BM_ChapterReplay the same for the first chapter's input file from a first start.
 #include <benchmark/benchmark.h>
 
 #include "bench_input.hpp"
+#include "frame_times.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,24 +34,6 @@
 
 namespace vk {
 namespace {
-
-using frame_clock = std::chrono::steady_clock;
-
-double micros(frame_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-// Median, 99th percentile (nearest rank) and worst of a set of frame times.
-void report_frames(benchmark::State& st, std::vector<double> us) {
-    if (us.empty()) return;
-    std::sort(us.begin(), us.end());
-    auto rank = [&](double q) {
-        size_t k = static_cast<size_t>(q * static_cast<double>(us.size()) + 0.999999);
-        return us[std::min(us.size() - 1, k == 0 ? 0 : k - 1)];
-    };
-    st.counters["median_us"] = rank(0.5);
-    st.counters["p99_us"] = rank(0.99);
-    st.counters["worst_us"] = us.back();
-    st.counters["frames"] = static_cast<double>(us.size());
-}
 
 // ---------------------------------------------------------------- rooms of many walls
 
@@ -108,14 +93,9 @@ void BM_WallRoomFrame(benchmark::State& st) {
     g->add_room(many_walls_room(*g, walls));
     g->start(g->room_id("bench_many_walls"));
     for (int k = 0; k < 30; ++k) g->frame(true);  // past the first frames and their painting
-    std::vector<double> us;
-    for (auto _ : st) {
-        const auto t0 = frame_clock::now();
-        g->frame(true);
-        const auto t1 = frame_clock::now();
-        us.push_back(micros(t1 - t0));
-    }
-    report_frames(st, std::move(us));
+    FrameTimes times;
+    for (auto _ : st) times.time([&] { g->frame(true); });
+    report_frames(st, std::move(times));
     st.counters["walls"] = g->count<wall>();
     const View& v = g->view();
     int seen = 0;
@@ -158,7 +138,8 @@ void replay_room(benchmark::State& st, const Replay& r) {
         text << f.rdbuf();
         script = text.str();
     }
-    std::vector<double> us, first;
+    FrameTimes times;
+    std::vector<double> first, first_cpu;
     for (auto _ : st) {
         st.PauseTiming();
         HeadlessOptions o;
@@ -180,11 +161,11 @@ void replay_room(benchmark::State& st, const Replay& r) {
         }
         st.ResumeTiming();
         for (int64_t f = 0; f < r.frames && !g->ended(); ++f) {
-            const auto t0 = frame_clock::now();
-            g->frame(true);
-            const auto t1 = frame_clock::now();
-            us.push_back(micros(t1 - t0));
-            if (f == 0) first.push_back(us.back());
+            times.time([&] { g->frame(true); });
+            if (f == 0) {
+                first.push_back(times.real.back());
+                first_cpu.push_back(times.cpu.back());
+            }
         }
         st.PauseTiming();
         g.reset();
@@ -192,8 +173,11 @@ void replay_room(benchmark::State& st, const Replay& r) {
         std::filesystem::remove_all(o.user_dir, ec);
         st.ResumeTiming();
     }
-    report_frames(st, std::move(us));
-    if (!first.empty()) st.counters["first_us"] = *std::max_element(first.begin(), first.end());
+    report_frames(st, std::move(times));
+    if (!first.empty()) {
+        st.counters["first_us"] = *std::max_element(first.begin(), first.end());
+        st.counters["cpu_first_us"] = *std::max_element(first_cpu.begin(), first_cpu.end());
+    }
 }
 
 // Registered from the list of recorded solutions, so each room that lands gets its figures, and

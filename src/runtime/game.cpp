@@ -112,6 +112,8 @@ Instance* Game::create_kind(KindId k, double x, double y, LayerId layer_id, doub
     rt.handle = Handle{slot, s.generation};
     rt.id = next_id_++;
     rt.room_id = room_;
+    rt.ops = info.ops;
+    rt.sprite_generation = sprites.generation_address();
     i->x.set_quietly(x);
     i->y.set_quietly(y);
     i->xstart = i->xprevious = x;
@@ -568,12 +570,22 @@ void Game::run_begin_step() {
 
 void Game::run_alarms() {
     each_active(active_, iterating_, [](Instance& i) {
+        int* a = i.alarm.data();
+        // Most frames no timer of an instance runs out: then every running one counts down at
+        // once, as the loop below would, with no handler in between.
+        bool fires = false;
+        for (int n = 0; n < alarm_count; ++n) fires |= a[n] == 1;
+        if (!fires) {
+            for (int n = 0; n < alarm_count; ++n) a[n] -= a[n] > 0;
+            return;
+        }
+        // Only a handler can remove the instance between its timers, so that is where it is asked.
         for (int n = 0; n < alarm_count; ++n) {
-            if (i.removed()) return;
             int& a = i.alarm[static_cast<size_t>(n)];
             if (a > 0 && --a == 0) {
                 a = -1;
                 i.on_alarm(n);
+                if (i.removed()) return;
             }
         }
     });
@@ -671,7 +683,7 @@ void Game::run_draw() {
         if (i->removed() || !i->visible) continue;
         if (i->layer >= 0 && static_cast<size_t>(i->layer) < layers_.size() && !layers_[static_cast<size_t>(i->layer)].visible)
             continue;
-        const uint32_t ops = kinds.info(i->kind()).ops;
+        const uint32_t ops = i->rt().ops;
         if (ops & kind_ops::gui) gui_drawers_.push_back(i);
         if (!(ops & kind_ops::draw)) {
             if (i->sprite_index < 0) continue;  // the default drawing draws nothing

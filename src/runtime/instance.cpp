@@ -105,16 +105,6 @@ void Instance::compute_boxes() const {
     if (sprites) box_generation_ = sprites->generation();
 }
 
-Instance::Box Instance::bbox() const {
-    if (!rt_.game || box_generation_ != rt_.game->sprites.generation()) compute_boxes();
-    return bbox_;
-}
-
-Instance::Box Instance::draw_box() const {
-    if (!rt_.game || box_generation_ != rt_.game->sprites.generation()) compute_boxes();
-    return draw_box_;
-}
-
 void Instance::draw() { draw_self(); }
 
 void Instance::draw_self() {

@@ -34,6 +34,29 @@ enum class PathEnd { stop = 0, restart = 1, continue_from_end = 2, reverse = 3 }
 // at once; its memory is reclaimed at the next commit point, so pointers stay valid until then.
 class Instance {
 public:
+    struct Box { double left, top, right, bottom; };
+    // ---- for the runtime ----
+    struct RuntimeData {
+        Game* game = nullptr;
+        KindId kind = no_kind;
+        Handle handle;
+        int64_t id = 0;
+        bool removed = false;
+        bool index_dirty = false;
+        bool was_outside = false;
+        bool in_index = false;
+        int32_t index_cells[4] = {0, 0, -1, -1};  // cell range last indexed: x0, y0, x1, y1
+        int32_t room_id = -1;                      // the room this instance belongs to
+        uint32_t ops = 0;                          // the kind's kind_ops, set at creation
+        const uint32_t* sprite_generation = nullptr;  // the game's Sprites::generation()
+    };
+
+private:
+    // First, with the fields below that every frame reads for every instance, so that the frame's
+    // passes over all instances touch few cache lines of each.
+    RuntimeData rt_;
+
+public:
     Instance();
     virtual ~Instance() = default;
     Instance(const Instance&) = delete;
@@ -55,32 +78,41 @@ public:
     K* as();  // nullptr unless this is a K
 
     // ---- built-in fields ----
+    // (In the order the frame's passes read them: position and motion, path, timers, sprite.)
     Tracked<double> x{this}, y{this};
-    double xprevious = 0, yprevious = 0, xstart = 0, ystart = 0;
+    double xprevious = 0, yprevious = 0;
     double hspeed = 0, vspeed = 0;
     double friction = 0;
     double gravity = 0, gravity_direction = 270;
-    Tracked<SpriteId> sprite_index{this, no_sprite};
-    Tracked<SpriteId> mask_index{this, no_sprite};  // no_sprite: the sprite's own mask
-    double image_index = 0, image_speed = 1;
-    Tracked<double> image_xscale{this, 1.0}, image_yscale{this, 1.0}, image_angle{this, 0.0};
-    uint32_t image_blend = 0xFFFFFF;  // red in the low byte
-    double image_alpha = 1;
-    double depth = 0;
-    LayerId layer = -1;
-    bool visible = true;
-    // Tracked too: the collision index keeps solid instances in a grid of their own.
-    Tracked<bool> solid{this, false};
-    bool persistent = false;
+    // Path following (see paths.hpp): position along the path as a fraction 0..1.
+    PathId path_index = -1;
+    double path_position = 0, path_positionprevious = 0;
     // Countdown timers in frames: a positive value counts down and fires on reaching 0; 0 and -1
     // are off. A handler may arm its own timer again.
     std::array<int, alarm_count> alarm{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+private:
+    mutable uint32_t box_generation_ = 0;  // the sprites' generation the boxes were computed at; 0: none
+    mutable Box bbox_{0, 0, 0, 0}, draw_box_{0, 0, 0, 0};
+
+public:
+    Tracked<SpriteId> sprite_index{this, no_sprite};
+    Tracked<SpriteId> mask_index{this, no_sprite};  // no_sprite: the sprite's own mask
+    double image_index = 0, image_speed = 1;
+    double depth = 0;
+    LayerId layer = -1;
+    bool visible = true;
+    bool persistent = false;
+    Tracked<double> image_xscale{this, 1.0}, image_yscale{this, 1.0}, image_angle{this, 0.0};
+    uint32_t image_blend = 0xFFFFFF;  // red in the low byte
+    double image_alpha = 1;
+    // Tracked too: the collision index keeps solid instances in a grid of their own.
+    Tracked<bool> solid{this, false};
+    double xstart = 0, ystart = 0;
     // Room configuration entry that placed this instance (-1 when none).
     int config = -1;
 
-    // Path following (see paths.hpp): position along the path as a fraction 0..1.
-    PathId path_index = -1;
-    double path_position = 0, path_positionprevious = 0, path_speed = 0, path_scale = 1;
+    double path_speed = 0, path_scale = 1;
     double path_orientation = 0;
     PathEnd path_endaction = PathEnd::stop;
     bool path_absolute = true;
@@ -100,13 +132,18 @@ public:
     // the right and bottom edges as real coordinates). Computed from the sprite's box alone, which
     // the per-frame outside-room test can afford for every instance; it equals the collision
     // module's mask_box to rounding.
-    struct Box { double left, top, right, bottom; };
     // Kept until the instance moves, turns, scales or changes sprite or mask (or a sprite's shape
     // changes), so the frame's outside-room test and the view's culling read it for free.
-    Box bbox() const;
+    Box bbox() const {
+        if (!boxes_current()) compute_boxes();
+        return bbox_;
+    }
     // The box the default drawing covers: the current sprite's whole image with the instance's
     // transform (empty, left above right, without a sprite). Kept as bbox is.
-    Box draw_box() const;
+    Box draw_box() const {
+        if (!boxes_current()) compute_boxes();
+        return draw_box_;
+    }
 
     // ---- lifecycle operations ----
     virtual void create() {}
@@ -145,19 +182,6 @@ public:
     // Removes this instance (runs destroy, then clean_up).
     void instance_destroy();
 
-    // ---- for the runtime ----
-    struct RuntimeData {
-        Game* game = nullptr;
-        KindId kind = no_kind;
-        Handle handle;
-        int64_t id = 0;
-        bool removed = false;
-        bool index_dirty = false;
-        bool was_outside = false;
-        bool in_index = false;
-        int32_t index_cells[4] = {0, 0, -1, -1};  // cell range last indexed: x0, y0, x1, y1
-        int32_t room_id = -1;                      // the room this instance belongs to
-    };
     RuntimeData& rt() { return rt_; }
     const RuntimeData& rt() const { return rt_; }
     // The kept boxes are computed again at their next use.
@@ -165,11 +189,9 @@ public:
 
 private:
     friend class Game;
-    RuntimeData rt_;
     double direction_ = 0;  // kept when speed is 0
     void compute_boxes() const;
-    mutable Box bbox_{0, 0, 0, 0}, draw_box_{0, 0, 0, 0};
-    mutable uint32_t box_generation_ = 0;  // the sprites' generation the boxes were computed at; 0: none
+    bool boxes_current() const { return rt_.sprite_generation && box_generation_ == *rt_.sprite_generation; }
 };
 
 }  // namespace vk

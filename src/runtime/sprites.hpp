@@ -91,6 +91,7 @@ public:
     SpriteDef& get_for_regions(SpriteId id) { return defs_[static_cast<size_t>(id)]; }
     // Changes whenever a sprite is added or may have changed; never 0.
     uint32_t generation() const { return generation_; }
+    const uint32_t* generation_address() const { return &generation_; }
     bool valid(SpriteId id) const { return id >= 0 && static_cast<size_t>(id) < defs_.size(); }
     size_t size() const { return defs_.size(); }
 
