@@ -101,6 +101,20 @@ TEST(DifficultyComments, WhichLinesAnswerWhichChange) {
     }
 }
 
+TEST(DifficultyComments, TheLevelStylerOfTheRealSetupReportsAManualChange) {
+    VoiceRoom r;
+    all_keys(r);
+    r.h.frames(2);
+    const bool up = r.gl().save_difficulty < 3;
+    r.gl().save_difficulty = up ? 3 : 2;
+    r.gl().difficulty_was_last_changed_before = 10000;
+    r.gl().difficulty_was_last_changed_by_ai = false;
+    r.gl().difficulty_was_last_changed_by_human = false;
+    r.h.frames(2);
+    EXPECT_TRUE(r.played(up ? "manualdiff_up_to_3" : "manualdiff_down_to_2")) << "the styler's change reaches the comments through the voice seam";
+    EXPECT_TRUE(r.gl().difficulty_was_last_changed_by_human) << "updated after the comment";
+}
+
 TEST(DifficultyComments, RunOutVariantsGiveWayToTheRepeatableDefaults) {
     VoiceRoom r;
     all_keys(r);
