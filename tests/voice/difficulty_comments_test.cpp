@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/auto_difficulty.hpp"
+#include "core/level_table.hpp"
 #include "core/seams.hpp"
 #include "voice/dialog_files.hpp"
 #include "voice/difficulty_comments.hpp"
@@ -101,6 +102,20 @@ TEST(DifficultyComments, WhichLinesAnswerWhichChange) {
     }
 }
 
+TEST(DifficultyComments, TheLevelStylerOfTheRealSetupReportsAManualChange) {
+    VoiceRoom r;
+    all_keys(r);
+    r.h.frames(2);
+    const bool up = r.gl().save_difficulty < 3;
+    r.gl().save_difficulty = up ? 3 : 2;
+    r.gl().difficulty_was_last_changed_before = 10000;
+    r.gl().difficulty_was_last_changed_by_ai = false;
+    r.gl().difficulty_was_last_changed_by_human = false;
+    r.h.frames(2);
+    EXPECT_TRUE(r.played(up ? "manualdiff_up_to_3" : "manualdiff_down_to_2")) << "the styler's change reaches the comments through the voice seam";
+    EXPECT_TRUE(r.gl().difficulty_was_last_changed_by_human) << "updated after the comment";
+}
+
 TEST(DifficultyComments, RunOutVariantsGiveWayToTheRepeatableDefaults) {
     VoiceRoom r;
     all_keys(r);
@@ -114,6 +129,18 @@ TEST(DifficultyComments, RunOutVariantsGiveWayToTheRepeatableDefaults) {
 }
 
 TEST(DifficultyComments, BossRoomsAndTheFinalBoss) {
+    // In a boss room of the table a rise is not commented, a fall is.
+    {
+        VoiceRoom r("A_10_boss_fight");
+        ASSERT_TRUE(level_dat_is_boss(r.g, r.g.room()));
+        all_keys(r);
+        r.gl().save_difficulty = 1;
+        aivl_event_auto_difficulty_change(r.g, 1);
+        EXPECT_TRUE(r.gl().save_played_locakeys.empty());
+        aivl_event_auto_difficulty_change(r.g, -1);
+        EXPECT_TRUE(r.played("autodiff_down_first"));
+        EXPECT_FALSE(r.g.exists<unicorn_decreased_diff_fx>()) << "the fly-by belongs to the final boss";
+    }
     // A rise in the final boss says nothing; a fall brings the Unicorn and the boss's line.
     for (const char* room : {"X_11_boss_P1", "X_12_boss_P2"}) {
         VoiceRoom r(room);

@@ -133,3 +133,39 @@ TEST(StoryLibrary, TheRecordedWayToTheLastFileOpensOnlyWithEveryFileRead) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(StoryLibrary, TheRoomsConfigurationPlacesTheReturningSnailAndOpensTheDoorAfterTheSecondEnding) {
+    struct Case {
+        const char* what;
+        bool from_story_file, final_credits;
+        double x, y;
+        bool open;
+    } cases[] = {
+            {"from the hub", false, false, 180, 1000, false},
+            {"back from the last story file", true, false, 64, 608, false},
+            {"after the second ending's credits", false, true, 180, 1000, true},
+    };
+    for (const Case& c : cases) {
+        test::Harness h(true);
+        Game& g = h.g();
+        start_run(g, g.room_id("story_library"));
+        Globals& gl = g.state<Globals>();
+        if (c.from_story_file) gl.coming_from_room = g.room_id("end_of_game_story_file");
+        gl.save_final_final_credits_reached = c.final_credits;
+        g.restart_room();
+        g.frame(false);
+        const Instance* p = g.first(g.kinds.find("player"));
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(p->xstart, c.x) << c.what;
+        EXPECT_EQ(p->ystart, c.y) << c.what;
+        bool open = false;
+        each_named(g, "manual_door", [&open](Instance& d) { open = field_bool(d, "open"); });
+        EXPECT_EQ(open, c.open) << c.what << ": no file read";
+    }
+}
+
+}  // namespace
+}  // namespace vk
