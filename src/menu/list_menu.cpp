@@ -591,7 +591,11 @@ void register_list_menu(Game& g) {
     // Exactly one root stands in the room `menu`: the one the way in asked for.
     g.set_room_code("menu", [](Game& game) {
         if (pause_menu_root(game) == MenuRoot::list) {
+            // The styler starts a room's play randomness afresh; the menu is no room of play, so the
+            // paused room's generator goes on as it stood.
+            const Rng play = game.rng;
             game.create_by_name("levelstyler", -10000, -10000, "Instances");
+            game.rng = play;
             game.create_depth<menu_manager>(0, 0, -90);
             game.create_by_name("menu_MAIN", 0, 0, "Instances");
         } else {
