@@ -645,3 +645,41 @@ TEST(ListMenuEndToEnd, ChineseTextChineseVoiceAndJumpReboundSurviveARestart) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// Every page of the tree, built in each of the eight languages: no label and no tooltip falls back
+// to the missing-key text.
+TEST(ListMenuTexts, EveryPageIsInEveryLanguage) {
+    ListMenu m;
+    m.gl.save_difficulty_selection_unlocked = true;
+    m.open();
+    const KindId base = m.g.kinds.find("menu_instance");
+    const std::vector<std::string> languages = loca(m.g).loca_list_available_text;
+    ASSERT_EQ(languages.size(), 8u);
+    for (const std::string& lang : languages) {
+        SCOPED_TRACE(lang);
+        EXPECT_EQ(loca(m.g).loca_list_available_text_states[&lang - &languages[0]], "OFFICIAL_TRANSLATION");
+        m.gl.setting_loca_text = lang;
+        loca_text_load(m.g);
+        for (KindId k : m.g.kinds.self_and_descendants(base)) {
+            if (k == base || m.g.kinds.info(k).name == "menu_ControlAddRemove") continue;
+            const std::string name = m.g.kinds.info(k).name;
+            auto* p = dynamic_cast<menu_instance*>(m.g.create_kind(k, 0, 0, -1, -100, false));
+            ASSERT_NE(p, nullptr) << name;
+            for (size_t i = 0; i < p->count(); ++i) {
+                const MenuLabel& l = p->liMenuItemNames[i];
+                if (l.is_text()) EXPECT_EQ(l.str.find("!!! "), std::string::npos) << name << ": " << l.str;
+                p->selectedItem = static_cast<int>(i);
+                const MenuLabel t = p->tooltip_now();
+                if (t.is_text()) EXPECT_EQ(t.str.find("!!! "), std::string::npos) << name << ": " << t.str;
+                if (t.is_text()) EXPECT_EQ(t.str.find("Icon Missing"), std::string::npos) << name << ": " << t.str;
+            }
+            m.g.destroy(p);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vk
