@@ -683,3 +683,22 @@ TEST(ListMenuTexts, EveryPageIsInEveryLanguage) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(ListMenuRoot, BeforeTheLastFightAnyOfTheFourAnswersLeadsToTheUnicornsPower) {
+    ListMenu m;
+    m.open();
+    m.ctl().roomBeforeMenu = m.g.room_id("S_BeforeFinalBoss");
+    m.gl.collected_light_with_unicorn_power = false;
+    m.root()->rebuild();
+    m.go({"menu_sqoption_03", "menu_sqsubmenu"});
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m.gl.collected_light_with_unicorn_power);
+    EXPECT_FALSE(m.ctl().inMainMenu);
+    EXPECT_FALSE(in_room(m.g, "menu"));
+}
+
+}  // namespace
+}  // namespace vk
