@@ -702,3 +702,37 @@ TEST(ListMenuRoot, BeforeTheLastFightAnyOfTheFourAnswersLeadsToTheUnicornsPower)
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(ListMenuRoot, TheExitsToTheStartScreenAndTheEditorGoBackThroughThePausedRoom) {
+    struct Case {
+        const char* paused;
+        std::vector<std::string> path;
+        const char* target;
+    };
+    const std::vector<Case> cases = {
+        {"demo_room", {"menu_exit", "menu_switch_account"}, "main_menu_dark"},
+        {"level_editor_play_mode", {"menu_editor"}, "level_editor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ListMenu m;
+        m.gl.inCustomCampaignPlayMode = true;
+        m.open();
+        m.ctl().roomBeforeMenu = m.g.room_id(c.paused);
+        m.root()->rebuild();
+        m.go(c.path);
+        if (HasFatalFailure()) return;
+        // The paused room's styler takes the target up on its next step and fades there.
+        EXPECT_TRUE(m.gl.go_to_room_after_menu == m.g.room_id(c.target) || in_room(m.g, c.target) ||
+                    exists_named(m.g, "level_transition"));
+        EXPECT_FALSE(m.ctl().inMainMenu);
+        EXPECT_EQ(m.ctl().roomBeforeMenu, no_room);
+        EXPECT_FALSE(in_room(m.g, "menu"));
+    }
+}
+
+}  // namespace
+}  // namespace vk
