@@ -33,15 +33,16 @@ ROUTE = [
     ("main_menu_dark", [(100, ENTER)]),
 ]
 
-# In the first room, before going: the pause menu, its settings, the automatic difficulty switched
-# off (touched, in GUI units), the menu closed. The rooms' recordings are made at difficulty 0, which
-# the automatic difficulty would raise after the first quick wins.
-ESCAPE = 27
+# In the first room, before going: the pause menu by its key, which opens the list menu; its
+# settings, gameplay, the automatic difficulty switched off, back out and the menu closed, all by
+# keys (frame, key), each held two frames. The rooms' recordings are made at difficulty 0, which the
+# automatic difficulty would raise after the first quick wins.
+ESCAPE, DOWN = 27, 40
+MENU_KEYS = [(60, ESCAPE), (66, DOWN), (70, DOWN), (74, ENTER), (78, DOWN), (82, DOWN), (86, ENTER), (90, DOWN),
+             (94, ENTER), (98, UP), (102, ENTER), (108, ESCAPE), (114, ESCAPE), (150, ESCAPE)]
 PRELUDE = {
-    "T_01_first_contact": (["60 %d down" % ESCAPE, "62 %d up" % ESCAPE,
-                            "90 touch 0 down 222 828", "93 touch 0 up",
-                            "120 touch 0 down 1350 344", "123 touch 0 up",
-                            "150 %d down" % ESCAPE, "152 %d up" % ESCAPE], 170),
+    "T_01_first_contact": ([line for f, k in MENU_KEYS for line in ("%d %d down" % (f, k), "%d %d up" % (f + 2, k))],
+                           170),
 }
 
 # The main road through the chapter, as the chapter test plays it.

@@ -179,8 +179,10 @@ double menu_instance::entry_x() const { return startx + game().state<ListMenuSta
 
 double menu_instance::entry_y(size_t i) const {
     const double n = static_cast<double>(count());
-    const double starty = (room_h - (n - 1) * 150) / 2;
-    return starty + 150 * static_cast<double>(i);
+    // A list too long for the screen at 150 units a row closes up to fit between the margins.
+    const double step = n > 1 ? std::min(yspacing, (room_h - 2 * 80) / (n - 1)) : yspacing;
+    const double starty = (room_h - (n - 1) * step) / 2;
+    return starty + step * static_cast<double>(i);
 }
 
 double menu_instance::label_scale(size_t i) {
@@ -337,7 +339,7 @@ void menu_instance::draw_gui() {
         d.set_alpha(1);
         if (l.is_text()) {
             const double sc = label_scale(i);
-            d.text_transformed(x, y, l.str, sc, sc, 0);
+            loca_draw_text_plain(g, x, y, l.str, sc, sc);
             drawn_w = text_width(g, l.str) * sc;
             if (selected) d.rectangle(x, y + 25, x + drawn_w, y + 30, false);
         } else if (is_link(g, l)) {
@@ -351,7 +353,7 @@ void menu_instance::draw_gui() {
             d.set_halign(HAlign::left);
             d.set_valign(VAlign::middle);
             d.set_colour(colour);
-            d.text_transformed(x, y, t, sc, sc, 0);
+            loca_draw_text_plain(g, x, y, t, sc, sc);
             drawn_w = text_width(g, t) * sc;
             if (selected) d.rectangle(x - sd.width / 2.0 - 15, y + 25, x + drawn_w + sd.width / 2.0, y + 30, false);
         } else if (l.is_picture()) {
@@ -373,9 +375,12 @@ void menu_instance::draw_gui() {
             d.set_halign(HAlign::left);
             d.set_valign(VAlign::middle);
             d.set_colour(0xFFFFFF);
-            const double mw = arab_string_width_ext(g, tip.str, -1, W);
-            const double sc = W / std::max(mw, W) * 1.5;
-            arab_draw_text_ext_transformed(g, tx, room_h / 2, tip.str, 55, W, sc, sc, 0);
+            // Lines are broken at the width that the scale of 1.5 brings to W, so the drawn
+            // tooltip keeps within the screen; a word longer than that shrinks it further.
+            const double wrap = W / 1.5;
+            const double mw = arab_string_width_ext(g, tip.str, -1, wrap);
+            const double sc = wrap / std::max(mw, wrap) * 1.5;
+            arab_draw_text_ext_transformed(g, tx, room_h / 2, tip.str, 55, wrap, sc, sc, 0);
         } else if (tip.is_picture()) {
             d.sprite_ext(tip.sprite, 0, tx, room_h / 2, 1, 1, 0, 0xFFFFFF, 1);
         }
@@ -591,7 +596,11 @@ void register_list_menu(Game& g) {
     // Exactly one root stands in the room `menu`: the one the way in asked for.
     g.set_room_code("menu", [](Game& game) {
         if (pause_menu_root(game) == MenuRoot::list) {
+            // The styler starts a room's play randomness afresh; the menu is no room of play, so the
+            // paused room's generator goes on as it stood.
+            const Rng play = game.rng;
             game.create_by_name("levelstyler", -10000, -10000, "Instances");
+            game.rng = play;
             game.create_depth<menu_manager>(0, 0, -90);
             game.create_by_name("menu_MAIN", 0, 0, "Instances");
         } else {

@@ -139,6 +139,7 @@ StepperSpec stepper(std::function<void(Game&, double)> change, double step, std:
 }  // namespace
 
 struct tDifficulty {
+    static constexpr bool difficulty_markers = true;
     static ChoiceSpec spec() {
         ChoiceSpec s;
         s.entries = {{"menu_difficulty-4", Value(3)},

@@ -31,6 +31,10 @@ template <class Tag>
 class choice_page : public menu_instance {
 public:
     void build() override;
+    // The difficulty page draws the difficulty markers under its entries.
+    void draw_before_entries() override {
+        if constexpr (requires { Tag::difficulty_markers; }) menu_show_difficulty_marker(game());
+    }
 };
 
 // A stepper page: "[+]" and "[-]" apply a step and its negation; the value is the tooltip.

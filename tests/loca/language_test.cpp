@@ -72,8 +72,8 @@ TEST(LocaIcons, ApplyingALanguageShowsItsIconAsAnImage) {
     EXPECT_EQ(d.yorigin, 29);
     EXPECT_EQ(d.frames, 1);
     EXPECT_GT(d.width, 1);
-    // The list menu is not built yet: its relayout is asked for and logged once.
-    EXPECT_EQ(std::count(g.log_lines().begin(), g.log_lines().end(), "not built: menus: list_menu_relayout"), 1);
+    // The list menu's relayout is provided by the pause menu, so nothing is logged as missing.
+    EXPECT_EQ(std::count(g.log_lines().begin(), g.log_lines().end(), "not built: menus: list_menu_relayout"), 0);
     // A language without an icon shows the missing-icon text and no image.
     page.pending = "Klingon";
     return_language_image(g, page);

@@ -645,3 +645,94 @@ TEST(ListMenuEndToEnd, ChineseTextChineseVoiceAndJumpReboundSurviveARestart) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// Every page of the tree, built in each of the eight languages: no label and no tooltip falls back
+// to the missing-key text.
+TEST(ListMenuTexts, EveryPageIsInEveryLanguage) {
+    ListMenu m;
+    m.gl.save_difficulty_selection_unlocked = true;
+    m.open();
+    const KindId base = m.g.kinds.find("menu_instance");
+    const std::vector<std::string> languages = loca(m.g).loca_list_available_text;
+    ASSERT_EQ(languages.size(), 8u);
+    for (const std::string& lang : languages) {
+        SCOPED_TRACE(lang);
+        EXPECT_EQ(loca(m.g).loca_list_available_text_states[&lang - &languages[0]], "OFFICIAL_TRANSLATION");
+        m.gl.setting_loca_text = lang;
+        loca_text_load(m.g);
+        for (KindId k : m.g.kinds.self_and_descendants(base)) {
+            if (k == base || m.g.kinds.info(k).name == "menu_ControlAddRemove") continue;
+            const std::string name = m.g.kinds.info(k).name;
+            auto* p = dynamic_cast<menu_instance*>(m.g.create_kind(k, 0, 0, -1, -100, false));
+            ASSERT_NE(p, nullptr) << name;
+            for (size_t i = 0; i < p->count(); ++i) {
+                const MenuLabel& l = p->liMenuItemNames[i];
+                if (l.is_text()) EXPECT_EQ(l.str.find("!!! "), std::string::npos) << name << ": " << l.str;
+                p->selectedItem = static_cast<int>(i);
+                const MenuLabel t = p->tooltip_now();
+                if (t.is_text()) EXPECT_EQ(t.str.find("!!! "), std::string::npos) << name << ": " << t.str;
+                if (t.is_text()) EXPECT_EQ(t.str.find("Icon Missing"), std::string::npos) << name << ": " << t.str;
+            }
+            m.g.destroy(p);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(ListMenuRoot, BeforeTheLastFightAnyOfTheFourAnswersLeadsToTheUnicornsPower) {
+    ListMenu m;
+    m.open();
+    m.ctl().roomBeforeMenu = m.g.room_id("S_BeforeFinalBoss");
+    m.gl.collected_light_with_unicorn_power = false;
+    m.root()->rebuild();
+    m.go({"menu_sqoption_03", "menu_sqsubmenu"});
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m.gl.collected_light_with_unicorn_power);
+    EXPECT_FALSE(m.ctl().inMainMenu);
+    EXPECT_FALSE(in_room(m.g, "menu"));
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(ListMenuRoot, TheExitsToTheStartScreenAndTheEditorGoBackThroughThePausedRoom) {
+    struct Case {
+        const char* paused;
+        std::vector<std::string> path;
+        const char* target;
+    };
+    const std::vector<Case> cases = {
+        {"demo_room", {"menu_exit", "menu_switch_account"}, "main_menu_dark"},
+        {"level_editor_play_mode", {"menu_editor"}, "level_editor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ListMenu m;
+        m.gl.inCustomCampaignPlayMode = true;
+        m.open();
+        m.ctl().roomBeforeMenu = m.g.room_id(c.paused);
+        m.root()->rebuild();
+        m.go(c.path);
+        if (HasFatalFailure()) return;
+        // The paused room's styler takes the target up on its next step and fades there.
+        EXPECT_TRUE(m.gl.go_to_room_after_menu == m.g.room_id(c.target) || in_room(m.g, c.target) ||
+                    exists_named(m.g, "level_transition"));
+        EXPECT_FALSE(m.ctl().inMainMenu);
+        EXPECT_EQ(m.ctl().roomBeforeMenu, no_room);
+        EXPECT_FALSE(in_room(m.g, "menu"));
+    }
+}
+
+}  // namespace
+}  // namespace vk

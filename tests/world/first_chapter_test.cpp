@@ -129,7 +129,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 // screens and a new game, then every room by its recording, from one input file whose sections count
 // from the arrival in each room (made by scripts/make-chapter-input.py), in varnok-headless as the
 // game plays it in its window with --input. The player switches the automatic difficulty off in the
-// first room's pause menu, as the recordings are made at difficulty 0.
+// first room's pause menu (the list menu, by keys), as the recordings are made at difficulty 0.
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";

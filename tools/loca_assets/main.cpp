@@ -3,13 +3,20 @@
 // file, and the same file serves as the placeholder sound of lines without a recording.
 //
 //   varnok-loca_assets [output.ogg]     (default: data/VARNOK LOCA/English/basic_placeholder.ogg)
+//   varnok-loca_assets --icons [DIR]    paints the language icons (default: data/VARNOK LOCA/ICONS)
 #include <sndfile.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+namespace vk {
+int paint_language_icons(const std::string& out_dir);
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--icons")
+        return vk::paint_language_icons(argc > 2 ? argv[2] : "data/VARNOK LOCA/ICONS");
     std::string out = argc > 1 ? argv[1] : "data/VARNOK LOCA/English/basic_placeholder.ogg";
     SF_INFO info{};
     info.samplerate = 22050;
