@@ -56,10 +56,10 @@ bool player_alive_not_winning(Game& g) {
 // The room's boss fight: the snail faces right and Squid opens with the chase's line.
 constexpr const char* boss_room = "C_14_underw_boss_fight";
 
-// The boss's path through the room, from its start at the left to the end of the level.
+// The boss's path along the tunnel's floor, from its start at the left to the end of the level.
 const std::vector<PathPoint> boss_room_path = {
-    {360, 780, 100},  {1500, 780, 100}, {2100, 660, 100}, {2900, 660, 100}, {3500, 840, 100},
-    {4300, 840, 100}, {4900, 660, 100}, {5700, 660, 100}, {6300, 780, 100}, {7300, 780, 100},
+    {360, 930, 100},  {1600, 930, 100}, {2300, 900, 100}, {3100, 900, 100}, {3800, 950, 100},
+    {4600, 950, 100}, {5300, 910, 100}, {6100, 910, 100}, {6700, 940, 100}, {7200, 930, 100},
 };
 
 }  // namespace

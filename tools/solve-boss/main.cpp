@@ -141,6 +141,38 @@ struct DanceRule {
     }
 };
 
+// The mother squid's chase: keep a set distance ahead of her at her height, swimming up with
+// taps of jump, and let the backward gun work.
+struct WaterRule {
+    double ahead = 650, margin = 110;
+    int hold = 0;
+    Keys step(Game& g, player& p) {
+        Keys k;
+        waterboss* b = g.first<waterboss>();
+        if (p.gun_equipped != 5 || !b) {
+            k.right = p.x < 1000;
+            return k;
+        }
+        // Just out of reach of the tentacles at the snail's height, as the shots cut them shorter.
+        double reach = 150;
+        g.each<tentacle>([&](tentacle& t) {
+            const double a = t.image_angle * 3.14159265358979 / 180;
+            for (double f : {0.0, 1.0}) {
+                const double ex = t.x + std::cos(a) * t.length * f, ey = t.y - std::sin(a) * t.length * f;
+                if (ey > p.y - 260 && ey < p.y + 60) reach = std::max(reach, ex - b->x);
+            }
+        });
+        ahead = std::min(650.0, reach + margin);
+        // Only ever forward, so that the backward gun keeps aiming at her.
+        k.right = p.x < b->x + ahead || !p.started_playing;
+        // Over the rocks on the floor.
+        if (hold > 0) --hold;
+        if (p.vspeed == 0 && !p.place_free(p.x + 40, p.y) && hold == 0) hold = 20;
+        k.jump = hold > 2;
+        return k;
+    }
+};
+
 int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
     HeadlessOptions o;
     Backends b = make_headless_backends(o);
@@ -161,6 +193,8 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     progress_globals(g).save_difficulty = difficulty;
     g.restart_room();
     DanceRule dance;
+    WaterRule water;
+    if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
     int deaths = 0, won = -1;
     bool was_dead = false;
     for (int f = 0; f < frames && !g.ended(); ++f) {
@@ -172,6 +206,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
             Keys k;
             if (p->dead == -1 && p->victory == -1) {
                 if (room == "B_11_level_disco_boss_battle") k = dance.step(g, *p);
+                if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
@@ -187,6 +222,9 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                 danceboss_head* h = g.first<danceboss_head>();
                 std::cout << "frame " << g.frame_number() << " snail " << p->x << "," << p->y << " gun " << p->gun_equipped;
                 if (h) std::cout << " head " << h->x << "," << h->y << " phase " << h->phase << " hp " << h->hp << "/" << h->hp_max;
+                if (waterboss* w = g.first<waterboss>())
+                    std::cout << " squid " << w->x << "," << w->y << " hp " << w->hp << " path " << w->path_position
+                              << " tentacles " << g.count<tentacle>() << " ink " << g.count<ink>();
                 std::cout << " difficulty " << g.state<Globals>().save_difficulty;
                 std::cout << "\n";
             }
