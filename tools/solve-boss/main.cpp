@@ -20,6 +20,7 @@
 #include "core/progress_globals.hpp"
 #include "game_setup.hpp"
 #include "minigames/dance_boss.hpp"
+#include "minigames/dance_prompts.hpp"
 #include "minigames/water_boss.hpp"
 #include "platform/headless.hpp"
 #include "player/player.hpp"
@@ -173,6 +174,35 @@ struct WaterRule {
     }
 };
 
+// The dance prompts: press each arrow's direction once it is well inside its window, as a fresh
+// press (released on the next frame).
+struct PromptRule {
+    bool pressed_last = false;
+    Keys step(Game& g, player& p) {
+        Keys k;
+        if (!p.started_playing) {
+            k.right = true;
+            return k;
+        }
+        d_main* d = g.first<d_main>();
+        if (!d || pressed_last) {
+            pressed_last = false;
+            return k;
+        }
+        g.each<d_button_prompt>([&](d_button_prompt& pr) {
+            const double E = pr.additional_reaction_space;
+            if (pr.y > d->y - 100 - E + 30 && pr.y <= d->y + E) {
+                if (std::lround(pr.image_angle) == 0) k.right = true;
+                else if (std::lround(pr.image_angle) == 180) k.left = true;
+                else k.jump = true;
+            }
+        });
+        if (k.left && k.right) k.left = false;
+        pressed_last = k.left || k.right || k.jump;
+        return k;
+    }
+};
+
 int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
     HeadlessOptions o;
     Backends b = make_headless_backends(o);
@@ -194,6 +224,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     g.restart_room();
     DanceRule dance;
     WaterRule water;
+    PromptRule prompts;
     if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
     int deaths = 0, won = -1;
     bool was_dead = false;
@@ -207,6 +238,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
             if (p->dead == -1 && p->victory == -1) {
                 if (room == "B_11_level_disco_boss_battle") k = dance.step(g, *p);
                 if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
+                if (room == "test_dance_prompts") k = prompts.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
