@@ -21,6 +21,7 @@
 #include "game_setup.hpp"
 #include "minigames/dance_boss.hpp"
 #include "minigames/dance_prompts.hpp"
+#include "minigames/mr_dance.hpp"
 #include "minigames/water_boss.hpp"
 #include "platform/headless.hpp"
 #include "player/player.hpp"
@@ -203,6 +204,36 @@ struct PromptRule {
     }
 };
 
+// Mr Dance: walk to the button that moves the puppet toward the switch; under a step, push it
+// against the step, jump it, and push it on while it is in the air.
+struct PuppetRule {
+    Keys step(Game& g, player& p) {
+        Keys k;
+        mr_dance* m = g.first<mr_dance>();
+        Instance* sw = first_named(g, "mr_boss_switch");
+        if (!m || !sw) return k;
+        std::vector<mr_dance_button*> buttons;
+        g.each<mr_dance_button>([&](mr_dance_button& b) { buttons.push_back(&b); });
+        auto button_for = [&](double xmove, double ymove) -> mr_dance_button* {
+            for (auto* b : buttons)
+                if (b->effect_xmove == xmove && b->effect_ymove == ymove) return b;
+            return nullptr;
+        };
+        const double dx = sw->x - m->x;
+        const bool below = m->y > sw->y + 40;
+        mr_dance_button* want = nullptr;
+        if (!m->enabled) return k;
+        if (below && m->grounded && std::fabs(m->hspeed) < 0.5 && !m->place_free(m->x + (dx > 0 ? 8 : -8), m->y))
+            want = button_for(0, -20);  // against the step: jump
+        else if (dx > 25) want = button_for(2, 0);
+        else if (dx < -25) want = button_for(-2, 0);
+        if (!want) return k;
+        const double target = want->x + 30;
+        steer(k, p.x, target, 6);
+        return k;
+    }
+};
+
 int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
     HeadlessOptions o;
     Backends b = make_headless_backends(o);
@@ -224,7 +255,9 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     g.restart_room();
     DanceRule dance;
     WaterRule water;
+    const int verbose_every = std::getenv("SOLVE_EVERY") ? std::atoi(std::getenv("SOLVE_EVERY")) : 120;
     PromptRule prompts;
+    PuppetRule puppets;
     if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
     int deaths = 0, won = -1;
     bool was_dead = false;
@@ -239,6 +272,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                 if (room == "B_11_level_disco_boss_battle") k = dance.step(g, *p);
                 if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
                 if (room == "test_dance_prompts") k = prompts.step(g, *p);
+                if (first_named(g, "mr_dance")) k = puppets.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
@@ -250,10 +284,13 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                           << (h ? h->hp : 0) << " at " << p->x << "," << p->y << "\n";
             }
             was_dead = dead;
-            if (verbose && g.frame_number() % 120 == 0) {
+            if (verbose && g.frame_number() % verbose_every == 0) {
                 danceboss_head* h = g.first<danceboss_head>();
                 std::cout << "frame " << g.frame_number() << " snail " << p->x << "," << p->y << " gun " << p->gun_equipped;
                 if (h) std::cout << " head " << h->x << "," << h->y << " phase " << h->phase << " hp " << h->hp << "/" << h->hp_max;
+                if (mr_dance* m = g.first<mr_dance>())
+                    std::cout << " puppet " << m->x << "," << m->y << " " << m->hspeed << " grounded " << m->grounded
+                              << " missiles " << g.count<missile>();
                 if (waterboss* w = g.first<waterboss>())
                     std::cout << " squid " << w->x << "," << w->y << " hp " << w->hp << " path " << w->path_position
                               << " tentacles " << g.count<tentacle>() << " ink " << g.count<ink>();
