@@ -5,6 +5,8 @@
 //
 //   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]
 //
+// SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_VERBOSE=1 prints the
+// fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance beyond the tentacles.
 // Prints the frame of the win (or -1) and the deaths on stdout.
 #include <algorithm>
 #include <cmath>
@@ -74,7 +76,8 @@ struct DanceRule {
         const bool fight = h && h->enabled;
         const int phase = h ? h->phase : 0;
         const bool in_trench = p.y > 1330;
-        const bool want_ledge = fight && phase == 3;
+        // In the water run the hovering phase cannot lift the head off the stage: the trench serves.
+        const bool want_ledge = fight && phase == 3 && !h->water_run;
         if (p.y < 400) {
             // Through the corridor, off its end and down to the stage.
             k.right = true;
@@ -252,6 +255,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     g.rng.set_seed(seed);
     start_run(g, id);
     progress_globals(g).save_difficulty = difficulty;
+    if (std::getenv("SOLVE_WATER")) progress_globals(g).save_pump_is_inverted = true;
     g.restart_room();
     DanceRule dance;
     WaterRule water;
