@@ -11,6 +11,7 @@
 #include "player/room_reset.hpp"
 #include "runtime/by_name.hpp"
 #include "runtime/paths.hpp"
+#include "styling/styling_globals.hpp"
 #include "voice/voice_player.hpp"
 
 namespace vk {
@@ -157,6 +158,23 @@ TEST(WaterBoss, EveryBuildWavesTheSameWay) {
     room_reset(r.g);
     EXPECT_EQ(rotations(), first) << "the build reseeds the play generator";
     EXPECT_EQ(r.count("tentacle"), 48);
+}
+
+TEST(WaterBoss, InkDimsTheLightAroundTheSnailAndItComesBackOutside) {
+    ChaseRoom r(0);
+    StylingGlobals& st = r.g.state<StylingGlobals>();
+    st.spotlight_alpha = 1;
+    auto* cloud = r.g.create<ink>(r.p()->x, r.p()->y, "Fx");
+    for (int i = 0; i < 200; ++i) {
+        cloud->x = r.p()->x;
+        cloud->y = r.p()->y;
+        cloud->image_alpha = 2;
+        r.frames(1);
+    }
+    EXPECT_NEAR(st.spotlight_alpha, 0.487, 0.01) << "settles near half the light inside ink";
+    cloud->instance_destroy();
+    r.frames(200);
+    EXPECT_GT(st.spotlight_alpha, 0.99);
 }
 
 TEST(WaterBoss, LeavingTheRoomGivesTheMusicItsPitchBack) {
