@@ -59,7 +59,8 @@ constexpr const char* boss_room = "C_14_underw_boss_fight";
 // The boss's path along the tunnel's floor, from its start at the left to the end of the level.
 const std::vector<PathPoint> boss_room_path = {
     {360, 930, 100},  {1600, 930, 100}, {2300, 900, 100}, {3100, 900, 100}, {3800, 950, 100},
-    {4600, 950, 100}, {5300, 910, 100}, {6100, 910, 100}, {6700, 940, 100}, {7200, 930, 100},
+    {4600, 950, 100}, {5300, 910, 100}, {6100, 910, 100}, {6700, 940, 100}, {7500, 940, 100},
+    {8200, 910, 100}, {9100, 930, 100},
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
         {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "B_12_after_boss",
          "9bd6dacf6863fa8e"},
         {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "C_15_after_boss",
-         "e11b9efd8370bdc9"},
+         "0f2dafeba689cba7"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(std::string(r.room) + " at difficulty " + r.difficulty);
