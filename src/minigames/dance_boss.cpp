@@ -44,6 +44,7 @@ bool player_alive_not_winning(Game& g) {
     return p && p->dead == -1 && p->victory == -1;
 }
 
+// The head's sounds come from where it is, heard with its distance model.
 void play_at_head(Game& g, const char* sound, double x, double y, double gain, double pitch) {
     play_fx_at(g, sound, x, y, 250, 2500, 1.1, gain, pitch);
 }
@@ -238,7 +239,6 @@ void danceboss_head::reset() {
 void danceboss_head::step() {
     Game& g = game();
     repulse_squid_visuals(g, x, y + 100, 600, 40);
-    emitter_.follow(g, x, y);
     killerkopter_.follow(g, x, y);
     vspeed += gravvity;
     hspeed *= 0.95;
@@ -377,10 +377,7 @@ void danceboss_head::draw() {
     draw_boss_hp_local(g, x, y - 105, flash, hp, hp_max);
 }
 
-void danceboss_head::clean_up() {
-    emitter_.stop(game());
-    killerkopter_.stop(game());
-}
+void danceboss_head::clean_up() { killerkopter_.stop(game()); }
 
 void danceboss_head::room_end() {
     if (!game().room_set_aside()) clean_up();
@@ -432,7 +429,6 @@ void danceboss_head_old::user(int n) {
 }
 
 void danceboss_head_old::step() {
-    Game& g = game();
     hspeed *= 0.97;
     if (mode != 1) vspeed += gravity_old;
     dont_move_through_walls(*this);
@@ -441,7 +437,6 @@ void danceboss_head_old::step() {
         hspeed *= 0.9;
     }
     autowhobble_update(*this, *this);
-    (void)g;
 }
 
 void danceboss_head_old::end_step() {

@@ -47,8 +47,7 @@ public:
     void build_parts();
 
 private:
-    LoopVoice emitter_;
-    LoopVoice killerkopter_;
+    LoopVoice killerkopter_;  // the helicopter phase's looping sound
     void beat();
     void reset();
     void defeat();

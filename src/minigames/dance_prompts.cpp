@@ -200,6 +200,9 @@ void register_dance_prompts(Game& g) {
     s.add_generated("snd_d_prompt_miss", [] { return synth_effect(core_sounds::beep, 4411); });
     s.add_generated("snd_d_prompt_hit", [] { return synth_effect(core_sounds::click, 4412); });
 
+    // The prompts' own room: a prompt slot every second beat.
+    g.set_room_code("test_dance_prompts", [](Game& game) { game.each<d_main>([](d_main& d) { d.interval = 2; }); });
+
     KindRegistry& k = g.kinds;
     k.add<d_main>("d_main");
     k.field("interval", &d_main::interval);

@@ -31,13 +31,13 @@ constexpr uint32_t grey_8421504 = 0x808080;
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 double dir_to(double x1, double y1, double x2, double y2) { return std::atan2(-(y2 - y1), x2 - x1) / deg; }
 
-struct RootSpec {
+struct RootLayout {
     double angle, bend, yoffset;  // yoffset: px above the boss (negative below)
     bool vertical;                // the two unbreakable ones
 };
 // tentacle_up, tentacle_down, pretect_tentacle_up, pretect_tentacle_down, attack_tentacle_up,
 // attack_tentacle_down, t_decoration_up, t_decoration_down
-constexpr RootSpec root_specs[8] = {{90, 10, 40, true},   {270, -10, -40, true}, {60, -30, -20, false},
+constexpr RootLayout root_layouts[8] = {{90, 10, 40, true},   {270, -10, -40, true}, {60, -30, -20, false},
                                     {-60, 30, 20, false}, {40, -15, -20, false}, {-40, 15, 20, false},
                                     {135, 10, -20, false}, {225, -10, 20, false}};
 // The four that spurt ink from their stumps: pretect up/down and attack up/down.
@@ -56,10 +56,11 @@ bool player_alive_not_winning(Game& g) {
 // The room's boss fight: the snail faces right and Squid opens with the chase's line.
 constexpr const char* boss_room = "C_14_underw_boss_fight";
 
-// The boss's path through the room, from its start at the left to the end of the level.
+// The boss's path along the tunnel's floor, from its start at the left to the end of the level.
 const std::vector<PathPoint> boss_room_path = {
-    {360, 780, 100},  {1500, 780, 100}, {2100, 660, 100}, {2900, 660, 100}, {3500, 840, 100},
-    {4300, 840, 100}, {4900, 660, 100}, {5700, 660, 100}, {6300, 780, 100}, {7300, 780, 100},
+    {360, 930, 100},  {1600, 930, 100}, {2300, 900, 100}, {3100, 900, 100}, {3800, 950, 100},
+    {4600, 950, 100}, {5300, 910, 100}, {6100, 910, 100}, {6700, 940, 100}, {7500, 940, 100},
+    {8200, 910, 100}, {9100, 930, 100},
 };
 
 }  // namespace
@@ -106,7 +107,7 @@ void waterboss::user(int n) {
     path_speed = 0;
     g.rng.set_seed(waterboss_tentacle_seed);
     for (size_t i = 0; i < 8; ++i) {
-        const RootSpec& s = root_specs[i];
+        const RootLayout& s = root_layouts[i];
         auto* t = g.create<tentacle>(x, y - s.yoffset, "Traps");
         t->image_angle = t->base_rotation = s.angle;
         t->cration_curvature = s.bend;
@@ -135,7 +136,7 @@ void waterboss::step() {
     for (size_t i = 0; i < 8; ++i)
         if (auto* root = g.get<tentacle>(roots[i]); root && !root->removed()) {
             root->x = x;
-            root->y = y - root_specs[i].yoffset;
+            root->y = y - root_layouts[i].yoffset;
             root->user(1);
         }
     ink_cooldown -= 1;

@@ -7,6 +7,7 @@
 #include "minigames/dance_prompts.hpp"
 #include "player/room_reset.hpp"
 #include "runtime/by_name.hpp"
+#include "styling/levelstyler.hpp"
 
 namespace vk {
 namespace {
@@ -175,6 +176,24 @@ TEST(DancePrompts, ADriverWithoutAnIntervalTakesTwo) {
     EXPECT_EQ(r.count("d_button_prompt"), 0);
     d->user(0);
     EXPECT_EQ(r.count("d_button_prompt"), 1);
+}
+
+TEST(DancePrompts, TheStylersBeatDrivesTheDriver) {
+    EnemyRoom r({placed("player", 300, 1000, 1, 1, 0, "Player"), placed("d_main", 0, 0),
+                 placed("levelstyler", 0, 0, 1, 1, 0, "Player")},
+                3);
+    double track = 0;
+    r.g.state<StylingHooks>().music_track_position = [&track](Game&) { return track; };
+    levelstyler* s = find_levelstyler(r.g);
+    ASSERT_NE(s, nullptr);
+    s->rythmic_changes_enabled = true;
+    auto* d = r.g.first<d_main>();
+    d->interval = 2;
+    for (int f = 1; f <= 120; ++f) {
+        track = f / 60.0;
+        r.frames(1);
+    }
+    EXPECT_EQ(d->currentint + 2 * d->dodouble, 5) << "a beat on the first frame and every half second";
 }
 
 }  // namespace

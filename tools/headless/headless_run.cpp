@@ -56,6 +56,7 @@ const char* headless_usage() {
            "  --state-hash     add \"state_hash\" (16 hex digits) to the last line\n"
            "  --record FILE    write the input played to FILE, in the --input format\n"
            "  --difficulty D   play at difficulty D (0 to 3): the room starts again after frame 1\n"
+           "  --water-run      play in the water run: the room starts again after frame 1\n"
            "  --list-kinds     print every kind a room may name, one a line with its parent ('-' for none)\n"
            "Prints one JSON line per report: {\"frame\":F,\"room\":\"NAME\",\"instances\":{\"KIND\":[...]}}\n";
 }
@@ -136,6 +137,8 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
                 error = "--difficulty takes 0, 1, 2 or 3, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--water-run") {
+            run.water_run = true;
         // Options of later additions go here, each with its field in HeadlessRun.
         } else {
             error = "unknown option '" + a + "'";
@@ -290,10 +293,11 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
             // Seeded before the run starts: creation operations may already draw from it.
             g.rng.set_seed(run.seed);
             start_run(g, room);
-            if (run.difficulty >= 0) {
+            if (run.water_run) progress_globals(g).save_pump_is_inverted = true;
+            if (run.difficulty >= 0 || run.water_run) {
                 // The start set up an empty game; the room starts again, at the end of frame 1, at
                 // the difficulty asked for, so that its gates follow it.
-                progress_globals(g).save_difficulty = run.difficulty;
+                if (run.difficulty >= 0) progress_globals(g).save_difficulty = run.difficulty;
                 g.restart_room();
             }
             for (int64_t f = 0; f < run.frames && !g.ended(); ++f) {

@@ -24,6 +24,7 @@ struct HeadlessRun {
     std::string screenshot;          // --screenshot FILE: renders offscreen and saves the last frame as PNG
     std::string record;              // --record FILE: writes the input played, in the --input format
     int difficulty = -1;             // --difficulty D: `save_difficulty` 0 to 3 before the room starts
+    bool water_run = false;          // --water-run: `save_pump_is_inverted` before the room starts
     bool help = false;               // --help
     bool list_kinds = false;         // --list-kinds: prints "KIND PARENT" lines ("-" for none) and ends
 };

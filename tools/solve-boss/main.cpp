@@ -5,6 +5,8 @@
 //
 //   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]
 //
+// SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_VERBOSE=1 prints the
+// fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance beyond the tentacles.
 // Prints the frame of the win (or -1) and the deaths on stdout.
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,8 @@
 #include "core/progress_globals.hpp"
 #include "game_setup.hpp"
 #include "minigames/dance_boss.hpp"
+#include "minigames/dance_prompts.hpp"
+#include "minigames/mr_dance.hpp"
 #include "minigames/water_boss.hpp"
 #include "platform/headless.hpp"
 #include "player/player.hpp"
@@ -72,7 +76,8 @@ struct DanceRule {
         const bool fight = h && h->enabled;
         const int phase = h ? h->phase : 0;
         const bool in_trench = p.y > 1330;
-        const bool want_ledge = fight && phase == 3;
+        // In the water run the hovering phase cannot lift the head off the stage: the trench serves.
+        const bool want_ledge = fight && phase == 3 && !h->water_run;
         if (p.y < 400) {
             // Through the corridor, off its end and down to the stage.
             k.right = true;
@@ -141,6 +146,97 @@ struct DanceRule {
     }
 };
 
+// The mother squid's chase: keep a set distance ahead of her at her height, swimming up with
+// taps of jump, and let the backward gun work.
+struct WaterRule {
+    double ahead = 650, margin = 110;
+    int hold = 0;
+    Keys step(Game& g, player& p) {
+        Keys k;
+        waterboss* b = g.first<waterboss>();
+        if (p.gun_equipped != 5 || !b) {
+            k.right = p.x < 1000;
+            return k;
+        }
+        // Just out of reach of the tentacles at the snail's height, as the shots cut them shorter.
+        double reach = 150;
+        g.each<tentacle>([&](tentacle& t) {
+            const double a = t.image_angle * 3.14159265358979 / 180;
+            for (double f : {0.0, 1.0}) {
+                const double ex = t.x + std::cos(a) * t.length * f, ey = t.y - std::sin(a) * t.length * f;
+                if (ey > p.y - 260 && ey < p.y + 60) reach = std::max(reach, ex - b->x);
+            }
+        });
+        ahead = std::min(650.0, reach + margin);
+        // Only ever forward, so that the backward gun keeps aiming at her.
+        k.right = p.x < b->x + ahead || !p.started_playing;
+        // Over the rocks on the floor.
+        if (hold > 0) --hold;
+        if (p.vspeed == 0 && !p.place_free(p.x + 40, p.y) && hold == 0) hold = 20;
+        k.jump = hold > 2;
+        return k;
+    }
+};
+
+// The dance prompts: press each arrow's direction once it is well inside its window, as a fresh
+// press (released on the next frame).
+struct PromptRule {
+    bool pressed_last = false;
+    Keys step(Game& g, player& p) {
+        Keys k;
+        if (!p.started_playing) {
+            k.right = true;
+            return k;
+        }
+        d_main* d = g.first<d_main>();
+        if (!d || pressed_last) {
+            pressed_last = false;
+            return k;
+        }
+        g.each<d_button_prompt>([&](d_button_prompt& pr) {
+            const double E = pr.additional_reaction_space;
+            if (pr.y > d->y - 100 - E + 30 && pr.y <= d->y + E) {
+                if (std::lround(pr.image_angle) == 0) k.right = true;
+                else if (std::lround(pr.image_angle) == 180) k.left = true;
+                else k.jump = true;
+            }
+        });
+        if (k.left && k.right) k.left = false;
+        pressed_last = k.left || k.right || k.jump;
+        return k;
+    }
+};
+
+// Mr Dance: walk to the button that moves the puppet toward the switch; under a step, push it
+// against the step, jump it, and push it on while it is in the air.
+struct PuppetRule {
+    Keys step(Game& g, player& p) {
+        Keys k;
+        mr_dance* m = g.first<mr_dance>();
+        Instance* sw = first_named(g, "mr_boss_switch");
+        if (!m || !sw) return k;
+        std::vector<mr_dance_button*> buttons;
+        g.each<mr_dance_button>([&](mr_dance_button& b) { buttons.push_back(&b); });
+        auto button_for = [&](double xmove, double ymove) -> mr_dance_button* {
+            for (auto* b : buttons)
+                if (b->effect_xmove == xmove && b->effect_ymove == ymove) return b;
+            return nullptr;
+        };
+        const double dx = sw->x - m->x;
+        const bool below = m->y > sw->y + 40;
+        mr_dance_button* want = nullptr;
+        if (!m->enabled) return k;
+        if (below && m->grounded && std::fabs(m->hspeed) < 0.5 && !m->place_free(m->x + (dx > 0 ? 8 : -8), m->y))
+            want = button_for(0, -20);  // against the step: jump
+        else if (dx > 25) want = button_for(2, 0);
+        else if (dx < -25) want = button_for(-2, 0);
+        if (!want) return k;
+        const double target = want->x + 30;
+        steer(k, p.x, target, 6);
+        return k;
+    }
+};
+
 int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
     HeadlessOptions o;
     Backends b = make_headless_backends(o);
@@ -159,8 +255,14 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     g.rng.set_seed(seed);
     start_run(g, id);
     progress_globals(g).save_difficulty = difficulty;
+    if (std::getenv("SOLVE_WATER")) progress_globals(g).save_pump_is_inverted = true;
     g.restart_room();
     DanceRule dance;
+    WaterRule water;
+    const int verbose_every = std::getenv("SOLVE_EVERY") ? std::atoi(std::getenv("SOLVE_EVERY")) : 120;
+    PromptRule prompts;
+    PuppetRule puppets;
+    if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
     int deaths = 0, won = -1;
     bool was_dead = false;
     for (int f = 0; f < frames && !g.ended(); ++f) {
@@ -172,6 +274,9 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
             Keys k;
             if (p->dead == -1 && p->victory == -1) {
                 if (room == "B_11_level_disco_boss_battle") k = dance.step(g, *p);
+                if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
+                if (room == "test_dance_prompts") k = prompts.step(g, *p);
+                if (first_named(g, "mr_dance")) k = puppets.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
@@ -183,10 +288,16 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                           << (h ? h->hp : 0) << " at " << p->x << "," << p->y << "\n";
             }
             was_dead = dead;
-            if (verbose && g.frame_number() % 120 == 0) {
+            if (verbose && g.frame_number() % verbose_every == 0) {
                 danceboss_head* h = g.first<danceboss_head>();
                 std::cout << "frame " << g.frame_number() << " snail " << p->x << "," << p->y << " gun " << p->gun_equipped;
                 if (h) std::cout << " head " << h->x << "," << h->y << " phase " << h->phase << " hp " << h->hp << "/" << h->hp_max;
+                if (mr_dance* m = g.first<mr_dance>())
+                    std::cout << " puppet " << m->x << "," << m->y << " " << m->hspeed << " grounded " << m->grounded
+                              << " missiles " << g.count<missile>();
+                if (waterboss* w = g.first<waterboss>())
+                    std::cout << " squid " << w->x << "," << w->y << " hp " << w->hp << " path " << w->path_position
+                              << " tentacles " << g.count<tentacle>() << " ink " << g.count<ink>();
                 std::cout << " difficulty " << g.state<Globals>().save_difficulty;
                 std::cout << "\n";
             }
