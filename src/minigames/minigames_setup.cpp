@@ -1,4 +1,6 @@
 #include "elements/enemy_common.hpp"
+#include "minigames/ball_game.hpp"
+#include "minigames/races.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
@@ -118,6 +120,8 @@ void register_minigames(Game& g) {
     register_final_boss_p2_old(g);
     register_boss_rooms(g);
     add_reset_steps(g);
+    register_ball_game(g);
+    register_races(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }
