@@ -55,7 +55,7 @@ std::vector<RacePath> race_path_table() {
         // The tutorial's course: long waves up and down over the snail's road, ending past the line
         // at x 3600.
         {16,
-         {{150, 760}, {630, 260}, {1110, 860}, {1590, 260}, {2070, 860}, {2550, 260}, {3030, 860}, {3450, 260},
+         {{150, 760}, {630, 370}, {1110, 750}, {1590, 370}, {2070, 750}, {2550, 370}, {3030, 750}, {3450, 370},
           {3750, 560}}},
     };
 }
