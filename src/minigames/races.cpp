@@ -57,6 +57,11 @@ std::vector<RacePath> race_path_table() {
         {16,
          {{150, 760}, {630, 370}, {1110, 750}, {1590, 370}, {2070, 750}, {2550, 370}, {3030, 750}, {3450, 370},
           {3750, 560}}},
+        // The danger race, from the right to the left: lower waves over the four spike beds, ending
+        // past the line at x 240.
+        {18,
+         {{3690, 760}, {3210, 390}, {2730, 735}, {2250, 390}, {1770, 735}, {1290, 390}, {810, 735}, {330, 390},
+          {90, 560}}},
     };
 }
 
