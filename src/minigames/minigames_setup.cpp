@@ -1,6 +1,7 @@
 #include "elements/enemy_common.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/races.hpp"
+#include "minigames/shark_chase.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
@@ -122,6 +123,7 @@ void register_minigames(Game& g) {
     add_reset_steps(g);
     register_ball_game(g);
     register_races(g);
+    register_shark_chase(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }
