@@ -57,6 +57,10 @@ std::vector<RacePath> race_path_table() {
         {16,
          {{150, 760}, {630, 370}, {1110, 750}, {1590, 370}, {2070, 750}, {2550, 370}, {3030, 750}, {3450, 370},
           {3750, 560}}},
+        // The long race: long, shallow waves over three screens, ending past the line at x 5280.
+        {17,
+         {{150, 700}, {750, 520}, {1350, 760}, {1950, 520}, {2550, 760}, {3150, 520}, {3750, 760}, {4350, 520},
+          {4950, 760}, {5450, 600}}},
         // The danger race, from the right to the left: lower waves over the four spike beds, ending
         // past the line at x 240.
         {18,

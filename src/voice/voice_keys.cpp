@@ -61,7 +61,7 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     out.push_back({"basketball_wrong_direction", 3, 3});
     // The races: the rooms' intros and the popped squid.
     for (const char* k : {"levelstart_C05_racetutorial", "levelstart_C06_longrace", "levelstart_C09_dangerrace",
-                          "levelstart_C12_shooterrace"})
+                          "levelstart_C12_shooterrace", "finding_the_pump"})
         out.push_back({k, 0, 3});
     out.push_back({"babysquid_dies", 2, 3});
     return out;
