@@ -3,6 +3,9 @@
 #include "minigames/dance_prompts.hpp"
 #include "minigames/mr_dance.hpp"
 #include "minigames/water_boss.hpp"
+#include "minigames/ball_game.hpp"
+#include "minigames/races.hpp"
+#include "minigames/shark_chase.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
@@ -126,6 +129,9 @@ void register_minigames(Game& g) {
     register_dance_prompts(g);
     register_mr_dance(g);
     add_reset_steps(g);
+    register_ball_game(g);
+    register_races(g);
+    register_shark_chase(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

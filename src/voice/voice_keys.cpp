@@ -51,6 +51,19 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     for (const char* k : {"levelstart_A10_boss", "levelstart_X11_bossP1intro", "levelstart_X12_bossP2intro",
                           "enter_final_boss_with_heart"})
         out.push_back({k, 0, 3});
+    // The ball game: the rooms' intros, the basket's comments and the unicorn hat's pop.
+    for (const char* k : {"basketball_intro", "basketball_tunnel", "basketball_tower", "hat_unicorn_ball_01",
+                          "hat_unicorn_ball_02"})
+        out.push_back({k, 0, 3});
+    out.push_back({"basketball_basket", 2, 3});
+    out.push_back({"basketball_basket_trickshot", 3, 3});
+    out.push_back({"basketball_basket_again", 5, 3});
+    out.push_back({"basketball_wrong_direction", 3, 3});
+    // The races: the rooms' intros and the popped squid.
+    for (const char* k : {"levelstart_C05_racetutorial", "levelstart_C06_longrace", "levelstart_C09_dangerrace",
+                          "levelstart_C12_shooterrace", "finding_the_pump"})
+        out.push_back({k, 0, 3});
+    out.push_back({"babysquid_dies", 2, 3});
     return out;
 }
 
