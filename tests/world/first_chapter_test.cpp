@@ -49,7 +49,9 @@ constexpr Step chapter[] = {
     {"A_10_boss_fight", "A_10_boss_fight.txt"},
     {"A_11_after_boss", "rooms/A_11_after_boss.txt"},
 };
-constexpr const char* chapter_end = "A_12_puzzle_tutorial";
+// The next chapter's rooms have no files yet: the chapter's last exit goes on to the next room of
+// play that has one.
+constexpr const char* chapter_end = "X_11_boss_P1";
 constexpr int frames_per_room = 3000;  // far more than any solution takes
 
 struct Key {
@@ -122,7 +124,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "e6173fc5351a8870") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "dc9c6272eb06d723") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -154,7 +156,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     expected.push_back(chapter_end);
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
-    EXPECT_EQ(hash, "6e0f2afe1814f654");
+    EXPECT_EQ(hash, "1dba8a9f2c9c3b2b");
 }
 
 }  // namespace
