@@ -231,16 +231,16 @@ TEST_F(Tools, ADragFillsItsBoxOnceAndASecondReleaseAddsNothing) {
     EXPECT_EQ(editor_fx_last_count(g()), 12);
 }
 
-TEST_F(Tools, ADragCreatesAtMostTheCapOfCells) {
-    drag("spike", 0, 0, 999, 999);
-    EXPECT_LE(live("spike"), max_cells_per_drag);
-    EXPECT_EQ(live("spike"), 1000 * 4);  // the full width, as many rows as the cap allows
-    // The kept part is the one at the start of the drag.
+TEST_F(Tools, ADragOverTheWholeScreenAtTheWidestZoomFillsEveryCell) {
+    // 7,680 by 4,320 px in view at zoom 4: 128 by 72 cells.
+    drag("spike", 0, 0, 127, 71);
+    EXPECT_EQ(live("spike"), 128 * 72);
     const auto p = positions("spike");
     EXPECT_EQ(p.count({30, 30}), 1u);
-    drag("spike_thn", 500, 500, 0, 0);
-    EXPECT_LE(live("spike_thn"), 2 * max_cells_per_drag);
-    EXPECT_GT(live("spike_thn"), 0);
+    EXPECT_EQ(p.count({127 * 60 + 30, 71 * 60 + 30}), 1u);
+    // Dragged again over the filled box (backwards this time): no cell gets a second spike.
+    drag("spike", 127, 71, 0, 0);
+    EXPECT_EQ(live("spike"), 128 * 72);
 }
 
 TEST_F(Tools, ACancelledDragLeavesNothing) {
