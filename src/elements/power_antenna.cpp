@@ -96,7 +96,8 @@ void antenna::on_alarm(int n) {
         yoffset *= image_yscale;
     } else if (n == 0) {
         recolour();
-        alarm[0] = 30 + static_cast<int>(game().rng.random(30));
+        // Only the look changes on this timer: the effects generator keeps play untouched.
+        alarm[0] = 30 + static_cast<int>(game().fx_rng.random(30));
     }
 }
 
