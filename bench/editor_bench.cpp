@@ -125,5 +125,44 @@ void BM_PlayedLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedLevelFrame)->Unit(benchmark::kMillisecond);
 
+// A drag over the whole screen at the widest zoom (128 x 72 = 9,216 cells) committed in one frame:
+// Arg 0 into an empty level, Arg 1 again over the box it filled (every cell already holds a spike).
+void BM_EditorDragFullScreenAtWidestZoom(benchmark::State& state) {
+    auto g = std::make_unique<Game>(make_headless_backends());
+    setup_game(*g);
+    g->start(g->room_id("level_editor"));
+    g->frame(false);
+    level_editor* ed = the_level_editor(*g);
+    auto& spike = *get_leveleditor_database_element(*g, "spike");
+    Globals& gl = g->state<Globals>();
+    auto drag = [&] {
+        gl.cursor_in_level_x = 30;
+        gl.cursor_in_level_y = 30;
+        run_tool_script(*g, *ed, spike.placement_script, spike, 0);
+        run_tool_script(*g, *ed, spike.placement_script, spike, 1);
+        gl.cursor_in_level_x = 127 * 60 + 30;
+        gl.cursor_in_level_y = 71 * 60 + 30;
+        run_tool_script(*g, *ed, spike.placement_script, spike, 1);
+        run_tool_script(*g, *ed, spike.placement_script, spike, 2);
+        g->commit();
+    };
+    if (state.range(0) == 1) {
+        drag();
+        for (int f = 0; f < 45; ++f) g->frame(false);
+    }
+    for (auto _ : state) {
+        drag();
+        state.PauseTiming();
+        if (state.range(0) == 0) {
+            clear_existing_level(*g);
+            g->commit();
+        }
+        // The drag's border sparkles live at most 40 frames: let them end, as they do in play.
+        for (int f = 0; f < 45; ++f) g->frame(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorDragFullScreenAtWidestZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vk

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libsndfile1-dev libfreetype-dev libstb-dev nlohmann-json3-dev
   libzip-dev libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   espeak-ng
   clang libclang-rt-14-dev

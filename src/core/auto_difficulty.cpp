@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "core/save_game.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
@@ -76,7 +77,7 @@ void set_difficulty(Game& g, int d) {
     pg.save_difficulty = d;
     pg.difficulty_was_last_changed_by_human = true;
     if (auto& f = progress_hooks(g).set_levelstyler_difficulty_backup) f(d);
-    progress_save_game(g);
+    save_game(g);
     if (g.room_name() == "menu") set_achievement(g, "KNOW_YOUR_LIMITS");
 }
 

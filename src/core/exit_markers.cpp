@@ -4,6 +4,7 @@
 #include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/save_game.hpp"
 #include "core/services.hpp"
 #include "input/touch_controls.hpp"
@@ -98,7 +99,7 @@ void end_game_trigger::contact(Instance& snail) {
 
 void end_game_trigger::backToLevelSelect() {
     Game& g = game();
-    RoomId r = g.room_id("level_select");
+    RoomId r = room_to_enter(g, g.room_id("level_select"));
     if (g.room_def(r)) g.goto_room(r);
     else g.log("the end of the game found no room level_select to return to");
 }
@@ -123,18 +124,23 @@ ExitMarker* exit_marker_at(Game& g, double x, double y) {
     return found;
 }
 
+RoomId level_select_after_menu(Game& g) {
+    const Globals& gl = g.state<Globals>();
+    persistent* c = controller(g);
+    RoomId before = c ? c->roomBeforeMenu : no_room;
+    if (room_is(g, before, "level_editor")) return g.room_id("level_select_side");
+    if (room_is(g, before, "level_editor_play_mode") || room_is(g, before, "empty_black_room"))
+        return g.room_id(gl.inCustomCampaignPlayMode ? "community_campaign_lvlselect" : "level_select_side");
+    return g.room_id("level_select");
+}
+
 void go_to_level_select(Game& g) {
     Globals& gl = g.state<Globals>();
     persistent* c = controller(g);
     RoomId before = c ? c->roomBeforeMenu : no_room;
-    gl.go_to_room_after_menu = g.room_id("level_select");
-    if (room_is(g, before, "level_editor_play_mode") || room_is(g, before, "empty_black_room")) {
-        gl.go_to_room_after_menu =
-            g.room_id(gl.inCustomCampaignPlayMode ? "community_campaign_lvlselect" : "level_select_side");
-    } else {
+    gl.go_to_room_after_menu = level_select_after_menu(g);
+    if (!room_is(g, before, "level_editor_play_mode") && !room_is(g, before, "empty_black_room"))
         gl.inCustomCampaignPlayMode = false;
-    }
-    if (room_is(g, before, "level_editor")) gl.go_to_room_after_menu = g.room_id("level_select_side");
     leave_pause_menu(g);
 }
 

@@ -75,6 +75,9 @@ ExitMarker* exit_marker_at(Game& g, double x, double y);
 // without a fade, every voice line and music controller removed and all sounds stopped, the
 // game-start sound, the on-screen controls out of menu mode.
 void go_to_level_select(Game& g);
+// The level select that the pause menu's entry leads to from the paused room: the editor's own
+// side from the editor, the campaign's from a campaign level, the game's otherwise.
+RoomId level_select_after_menu(Game& g);
 // The same exit to the frustration room `AngerManagementRoom`; the campaign play mode stays.
 void go_to_frustration_room(Game& g);
 

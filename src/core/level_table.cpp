@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/save_game.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
 #include "core/seams.hpp"
@@ -362,7 +363,7 @@ void level_dat_set_unlocked(Game& g, RoomId room) {
     RoomId test_results = g.room_id("T_06_test_results");
     if (test_results != no_room && room > test_results && !pg.save_difficulty_selection_unlocked) {
         pg.save_difficulty_selection_unlocked = true;
-        progress_save_game(g);
+        save_game(g);
     }
 
     size_t open = 0;

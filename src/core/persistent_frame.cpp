@@ -6,6 +6,7 @@
 #include "core/seams.hpp"
 #include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/services.hpp"
 
 namespace vk {
@@ -79,7 +80,7 @@ void persistent::step() {
     if (go_to_credits_next) {
         go_to_credits_next = false;
         gl.credits_mode = 0;
-        RoomId credits = g.room_id("EndGameCredits");
+        RoomId credits = room_to_enter(g, g.room_id("EndGameCredits"));
         if (g.room_def(credits)) g.goto_room(credits);
         else g.log("credits requested, but the game has no room EndGameCredits");
     }
@@ -148,7 +149,7 @@ void persistent::route_pause_key() {
         bool timers = gl.setting_speedrun_timer_game || gl.setting_speedrun_timer_chapter || gl.setting_speedrun_timer_level;
         if (timers && gl.save_speedrun_timer_game <= 3600) {
             gl.coming_from_room = gl.room_before = g.room();
-            if (g.room_def(gl.gotolevel_after_start_screen)) g.goto_room(gl.gotolevel_after_start_screen);
+            if (RoomId r = room_to_enter(g, gl.gotolevel_after_start_screen); g.room_def(r)) g.goto_room(r);
             else g.log("pause key on the start screen: no room to start in");
             return;
         }

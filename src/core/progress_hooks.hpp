@@ -7,13 +7,11 @@
 namespace vk {
 
 // Where the level table and the automatic difficulty reach subsystems that stand above them (the
-// save file, the level styler; the voice lines and the editor through core/seams.hpp) or that do nothing in this edition (the
+// level styler; the voice lines and the editor through core/seams.hpp) or that do nothing in this edition (the
 // achievement and statistics hooks). Those subsystems install their functions at setup; an empty
 // hook does nothing (a query answers its default), so core runs alone in tests.
 // The hooks run synchronously inside the level-table or difficulty operation that calls them.
 struct ProgressHooks {
-    // Saves the active slot with the current room (the save-game file's `save_game`).
-    std::function<void()> save_game;
     // Sets `difficulty_backup` of the current room's level styler, when one exists, so that it sees
     // no change to react to.
     std::function<void(int difficulty)> set_levelstyler_difficulty_backup;
@@ -38,10 +36,6 @@ inline void add_stats(Game& g, const std::string& name, double amount) {
 }
 inline void reset_all_achievements(Game& g) {
     if (auto& f = progress_hooks(g).reset_all_achievements) f();
-}
-// The save hook; the level table and the difficulty operations save through it.
-inline void progress_save_game(Game& g) {
-    if (auto& f = progress_hooks(g).save_game) f();
 }
 
 }  // namespace vk

@@ -35,10 +35,6 @@ void register_progress(Game& g) {
     s.speedrun_advance = [](Game& game) { speedrun_advance(game); };
     s.speedrun_draw_gui = [](Game& game) { speedrun_draw_gui(game); };
     s.fade_to_room = [](Game& game, RoomId r) { fade_to_room(game, r); };
-
-    // The hook is called with no arguments; it lives in the Game it saves, so the pointer never
-    // outlives it.
-    progress_hooks(g).save_game = [game = &g] { save_game(*game); };
 }
 
 }  // namespace vk

@@ -7,6 +7,7 @@
 #include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/seams.hpp"
 #include "core/services.hpp"
 #include "core/speedrun.hpp"
@@ -169,6 +170,7 @@ level_transition* fade_to_room(Game& g, RoomId room) { return fade_to_room_ext(g
 level_transition* fade_to_room_ext(Game& g, RoomId room, bool is_shortcut) {
     // A request while a fade runs has no effect at all: no sound, no banner, no `coming_from_room`.
     if (g.exists<level_transition>()) return nullptr;
+    room = room_to_enter(g, room);
     if (!g.room_def(room)) {
         g.log("a fade to room " + std::to_string(room) + " was asked for, but the game has no such room");
         return nullptr;

@@ -7,6 +7,7 @@
 #include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
 #include "core/persistent.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/save_slots.hpp"
 #include "core/save_text.hpp"
 #include "core/services.hpp"
@@ -122,6 +123,8 @@ void apply_stored_room(Game& g, const LoadContext& ctx, std::optional<double> st
         room = g.room_id("level_select");
     }
     if (is_room(g, room, "level_editor_play_mode")) room = g.room_id("level_select_side");
+    // A room whose content is not made yet would hold the player in a black room at every start.
+    room = resume_room_with_file(g, room);
 
     if (exists_named(g, "start_screen")) {
         gl.gotolevel_after_start_screen = room;

@@ -142,7 +142,8 @@ void register_handovers(Game& g) {
         if (auto* f = dynamic_cast<fish*>(&o)) prepforplay_fish(*f);
     };
     s["prepforplay_deadly_bubble"] = [](Game&, Instance& o, const HandoverValues& v, leveleditor_database_element&) {
-        if (auto* b = dynamic_cast<deadly_bubble*>(&o)) prepforplay_deadly_bubble(*b, handover_value(v, "speed", 1));
+        // A level saved before the property existed plays at the entry's default speed, 3.
+        if (auto* b = dynamic_cast<deadly_bubble*>(&o)) prepforplay_deadly_bubble(*b, handover_value(v, "speed", 3));
     };
     s["prepforplay_health"] = [](Game& g, Instance& o, const HandoverValues& v, leveleditor_database_element& r) {
         automatic(g, o, v, r);

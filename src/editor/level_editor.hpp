@@ -24,8 +24,6 @@ class level_editor;
 
 inline constexpr double editor_cell = 60;
 inline constexpr double editor_min_width = 1920, editor_min_height = 1080;
-// The most cells one drag may fill; a larger box is cut down to this many cells from its start corner.
-inline constexpr int max_cells_per_drag = 4096;
 
 using ToolScript = std::function<bool(Game&, level_editor&, leveleditor_database_element&, int phase)>;
 
@@ -174,7 +172,7 @@ void hlp_toolplace_drag_box_step_one_by_one(Game& g, level_editor& ed, leveledit
                                             double base_pitch, double gain);
 void hlp_show_placement_preview(Game& g, level_editor& ed, leveleditor_database_element& r);
 void hlp_draw_regular_sprite(Game& g, level_editor& ed, const leveleditor_database_element& r, double alpha);
-// The box of the drag in cells: [xmin, xmax) and [ymin, ymax), capped at max_cells_per_drag cells.
+// The box of the drag in cells: [xmin, xmax) and [ymin, ymax), every cell between start and end.
 struct CellBox {
     int xmin, xmax, ymin, ymax;
 };

@@ -4,6 +4,7 @@
 #include "editor/level_editor.hpp"
 #include "editor/level_file.hpp"
 #include "editor/play_load.hpp"
+#include "editor_catalogue/database.hpp"
 #include "loca/loca.hpp"
 #include "runtime/by_name.hpp"
 
@@ -44,6 +45,16 @@ bool lvledit_save_loader::run_script() {
             display_text = "SAVING";
             return false;
         } else {
+            // A modded level cannot be changed here (its tools are off), so there is nothing to
+            // save: the job goes on to its follow-up as after a save (switching level or
+            // campaign, adding a level), instead of stopping at the refusal.
+            if (const CampaignRecord* c = campaign_record(g, info_campaign);
+                c && info_level >= 0 && static_cast<size_t>(info_level) < c->levels.size() &&
+                c->levels[static_cast<size_t>(info_level)].isModded && !editor_catalogue(g).isEditorModded) {
+                g.log("a modded level is not saved; going on");
+                succeeded = true;
+                return true;
+            }
             std::string why;
             succeeded = leveleditor_save_level_now(g, info_campaign, info_level, &why);
             if (!succeeded) {

@@ -140,7 +140,10 @@ struct lvlobj_gun : lvlobj_parent {
         Game& g = game();
         const double t = has_prop("guntype") ? prop("guntype") : -1;
         const SpriteId s = t < 0 ? catalogue_named_sprite(g, "spr_lvled_playergun_none_placed") : catalogue_gun_preview(g, t);
-        if (s != no_sprite) g.draw().sprite_ext(s, 0, x, y, 1, 1, 0, shell, image_alpha);
+        if (s == no_sprite) return;
+        // The shell in the kept shell colour, its outline (frame 1) in the kept outline colour.
+        g.draw().sprite_ext(s, 0, x, y, 1, 1, 0, shell, image_alpha);
+        g.draw().sprite_ext(s, 1, x, y, 1, 1, 0, outline, image_alpha);
     }
 };
 
@@ -190,13 +193,18 @@ struct lvlobj_tdcore : lvlobj_parent {
         lvlobj_parent::create();
         core = colour_mix(0xFFFFFF, pal(game(), "col_snail"), 0.75);
     }
-    void step() override { hp = prop("hp", 100); }
+    void step() override {
+        hp = prop("hp", 100);
+        image_index = tdcore_frame(hp);
+    }
+    // Frame 0 at 75 hit points and more, then one more per quarter lost.
+    static int tdcore_frame(double hp) { return hp < 25 ? 3 : hp < 50 ? 2 : hp < 75 ? 1 : 0; }
     void draw() override {
         draw_self();
         if (hp > 0) {
             const uint32_t half = colour_mix(image_blend, 0xFFFFFF, 0.5);
             const uint32_t c = colour_mix(half, core, std::clamp((hp - 100) / 100, 0.0, 1.0));
-            game().draw().sprite_ext(sprite_index, image_index, x, y, 0.5, 0.5, 0, c, 1);
+            game().draw().sprite_ext(sprite_index, image_index + 4, x, y, 1, 1, 0, c, 1);
         }
     }
 };
@@ -434,9 +442,19 @@ struct lvlobj_path_part : lvlobj_wireable_parent {
             registered = true;
             image_index = 1;
             refresh_all(game());
+            alarm[2] = 1;
         } else if (n == 1) {
             refresh_end_mark();
+        } else if (n == 2) {
+            check_smoothness();
+            alarm[2] = 60;
         }
+    }
+    // Frame 0 marks a smooth path, frame 1 a straight one, as the path tool's setting for this
+    // path says ("path_round_" and the path's number).
+    void check_smoothness() {
+        if (const leveleditor_database_element* tool = get_leveleditor_database_element(game(), "path_tool"))
+            image_index = 1 - tool->value("path_round_" + std::to_string(path_id), 0);
     }
     void refresh_end_mark() {
         if (!registered) return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
@@ -130,6 +131,16 @@ RowPress loaded_row_buttons(Game& g, level_editor& ed, bool read_only, bool modd
 
 void start_job(Game& g, LevelJobRequest r) { start_level_job(g, r); }
 
+// Runs `then` once the current level is saved, so no unsaved edit is lost by what follows. A level
+// of a read-only campaign cannot be saved (and keeps no edits of its own): `then` runs at once.
+void after_saving(Game& g, std::function<void(Game&)> then) {
+    if (!current_level_record(g) || is_current_campaign_readonly(g)) {
+        then(g);
+        return;
+    }
+    leveleditor_save_current_level(g, std::move(then));
+}
+
 // What the presses of row i do; true when one was handled.
 bool handle_presses(Game& g, level_editor& ed, int i, const RowPress& p, bool row_pressed) {
     Globals& gl = gl_of(g);
@@ -180,28 +191,37 @@ bool handle_presses(Game& g, level_editor& ed, int i, const RowPress& p, bool ro
                 if (level_editor* e = the_level_editor(gg)) level_editor_populate_level_list(gg, *e);
             });
         } else {
-            clear_existing_level(g);
-            // The new campaign's record exists (and is written) before anything reads it.
-            start_job(g, leveleditor_new_campaign(g, true));
-            level_editor_populate_campaign_list(g, ed);
-            open_editor_keyboard(g, ed, "rename_campaign", new_campaign_character_limit, new_campaign_name);
+            after_saving(g, [](Game& gg) {
+                clear_existing_level(gg);
+                // The new campaign's record exists (and is written) before anything reads it.
+                start_job(gg, leveleditor_new_campaign(gg, true));
+                if (level_editor* e = the_level_editor(gg)) {
+                    level_editor_populate_campaign_list(gg, *e);
+                    open_editor_keyboard(gg, *e, "rename_campaign", new_campaign_character_limit, new_campaign_name);
+                }
+            });
         }
         return true;
     }
     if (p.dup) {
-        // The stored level (or campaign) is what is duplicated: the load comes first, the copy after it.
-        if (!leveleditor_load_current_level(g)) return true;
+        // The stored level (or campaign) is what is duplicated: the level is saved first, so the copy
+        // holds its edits; then it is loaded, and the copy made after that.
+        std::function<void(Game&)> copy;
         if (levels) {
-            ed.after_level_job = [](Game& gg) {
+            copy = [](Game& gg) {
                 start_job(gg, create_leveleditor_level(gg, false));
                 if (level_editor* e = the_level_editor(gg)) level_editor_populate_level_list(gg, *e);
             };
         } else {
-            ed.after_level_job = [id](Game& gg) {
+            copy = [id](Game& gg) {
                 start_job(gg, duplicate_leveleditor_campaign(gg, id));
                 if (level_editor* e = the_level_editor(gg)) level_editor_populate_campaign_list(gg, *e);
             };
         }
+        after_saving(g, [copy](Game& gg) {
+            if (!leveleditor_load_current_level(gg)) return;
+            if (level_editor* e = the_level_editor(gg)) e->after_level_job = copy;
+        });
         return true;
     }
     (void)gl;

@@ -3,6 +3,9 @@
 // editor's wires and paths as the level file and the deletions need them.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 #include <unordered_set>
 
 #include "core/draw_helpers.hpp"
@@ -214,16 +217,6 @@ CellBox drag_box_cells(const level_editor& ed) {
     const int sx = ed.mouse_drag_box_start_x, sy = ed.mouse_drag_box_start_y;
     const int cx = ed.mouse_drag_box_current_x, cy = ed.mouse_drag_box_current_y;
     CellBox b{std::min(sx, cx), std::max(sx, cx) + 1, std::min(sy, cy), std::max(sy, cy) + 1};
-    // A drag never fills more than max_cells_per_drag cells: the box is cut back toward its start.
-    int64_t w = b.xmax - b.xmin, h = b.ymax - b.ymin;
-    if (w * h > max_cells_per_drag) {
-        w = std::min<int64_t>(w, max_cells_per_drag);
-        h = std::max<int64_t>(1, std::min<int64_t>(h, max_cells_per_drag / w));
-        if (sx <= cx) b.xmax = b.xmin + static_cast<int>(w);
-        else b.xmin = b.xmax - static_cast<int>(w);
-        if (sy <= cy) b.ymax = b.ymin + static_cast<int>(h);
-        else b.ymin = b.ymax - static_cast<int>(h);
-    }
     return b;
 }
 
@@ -353,6 +346,10 @@ bool toolplace_fill_with_blocks(Game& g, level_editor& ed, leveleditor_database_
         const KindId k = kind_of(g, r.object_index_in_editor);
         std::vector<Instance*> cands = in_rect(g, k, b.xmin * editor_cell + 2 + ox, b.ymin * editor_cell + 2 + oy,
                                                b.xmax * editor_cell - 2 + ox, b.ymax * editor_cell - 2 + oy);
+        // The objects already there by position, so a box of thousands of cells over as many
+        // objects looks each cell up at once instead of walking them all.
+        std::map<std::pair<double, double>, std::vector<lvlobj_parent*>> at;
+        for (Instance* c : cands) at[{c->x, c->y}].push_back(static_cast<lvlobj_parent*>(c));
         on_area_spawn_fx(g, b.xmin * editor_cell + ox, b.ymin * editor_cell + oy, b.xmax * editor_cell + ox,
                          b.ymax * editor_cell + oy);
         const SpriteId s = r.preview_sprite_index_once_placed;
@@ -379,12 +376,11 @@ bool toolplace_fill_with_blocks(Game& g, level_editor& ed, leveleditor_database_
                         y = py - 30 + oy;
                     }
                     bool dup = false;
-                    for (Instance* c : cands) {
-                        auto* p = static_cast<lvlobj_parent*>(c);
-                        if (p->alive() && p->tool_id == r.custom_tool_or_object_id &&
-                            same_transform(*p, s, x, y, r.image_angle, r.image_xscale, r.image_yscale))
-                            dup = true;
-                    }
+                    if (auto here = at.find({x, y}); here != at.end())
+                        for (lvlobj_parent* p : here->second)
+                            if (p->alive() && p->tool_id == r.custom_tool_or_object_id &&
+                                same_transform(*p, s, x, y, r.image_angle, r.image_xscale, r.image_yscale))
+                                dup = true;
                     if (!dup) {
                         if (lvlobj_parent* p = create_placeholder(g, r, x, y, r.image_angle, r.image_xscale, r.image_yscale))
                             hlp_copy_tool_properties_to_newly_created_obj(r, *p);

@@ -65,7 +65,7 @@ void lasertrap::step() {
         if (snail_overlaps(g, l, t, r, b)) {
             active = 1;
             on_fire();
-            play_fx_at(g, "snd_laser_discharge", x + flare_x_, y + flare_y_, 300, 2500, 1, 0.3, fx_range(g, 0.9, 1.1));
+            play_fx_at(g, "snd_laser_discharge", x + sound_x_, y + sound_y_, 300, 2500, 1, 0.3, fx_range(g, 0.9, 1.1));
         }
     }
     if (active > 0) active += 1;
@@ -102,8 +102,9 @@ void lasertrap::draw() {
 laserstorm::laserstorm() {
     idle_sprite_ = "spr_laserstorm";
     active_sprite_ = "spr_laserstorm_active";
-    flare_x_ = 150;
-    flare_y_ = 150;
+    // The flare stands where the laser trap's does; the discharge sounds from the middle of the strip.
+    sound_x_ = 150;
+    sound_y_ = 150;
 }
 
 void laserstorm::zone(double& l, double& t, double& r, double& b) const {

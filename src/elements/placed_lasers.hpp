@@ -35,6 +35,7 @@ protected:
     const char* idle_sprite_ = "spr_lasertrap";
     const char* active_sprite_ = "spr_lasertrap_active";
     double flare_x_ = 30, flare_y_ = 90;
+    double sound_x_ = 30, sound_y_ = 90;
 };
 
 // A laser trap with a taller, narrow trigger strip (x + 140 to x + 160, 300 px) that fires only

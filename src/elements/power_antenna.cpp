@@ -96,7 +96,8 @@ void antenna::on_alarm(int n) {
         yoffset *= image_yscale;
     } else if (n == 0) {
         recolour();
-        alarm[0] = 30 + static_cast<int>(game().rng.random(30));
+        // Only the look changes on this timer: the effects generator keeps play untouched.
+        alarm[0] = 30 + static_cast<int>(game().fx_rng.random(30));
     }
 }
 
@@ -220,7 +221,8 @@ void antenna::snap_wire(player& p) {
     dragging_connection = false;
     if (p.dragging_power_connection == static_cast<double>(id())) p.dragging_power_connection = -1;
     play_fx(g, "snd_power_snap", 0.75, fx_range(g, 4, 4.1));
-    lose_wire_toward(snail_wire_end_x(p), snail_wire_end_y(p), col_line);
+    // A dragged wire's clear-line tests take the eased facing, as its drawing does.
+    lose_wire_toward(p.x - 10 * p.lookdir_smooth, snail_wire_end_y(p), col_line);
     const double len = std::hypot(lost_connection_x, lost_connection_y);
     if (len > 0) {
         const double k = std::min(1.0, dragging_range / len);

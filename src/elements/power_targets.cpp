@@ -114,7 +114,7 @@ void target::break_apart() {
         if (target_shard* s = make_piece(g, shard, x + 30 * side, y - 50)) {
             s->piece = 1;
             s->sprite_index = g.sprites.find("spr_target_propeller");
-            s->image_index = g.rng.irandom(100);
+            s->image_index = g.fx_rng.irandom(100);
             s->image_xscale = side;
             s->image_blend = prop;
         }
@@ -218,7 +218,8 @@ void target_shard::create() {
     image_speed = 0;
     image_blend = col_ai_inback(game());
     alarm[0] = 1;
-    alarm[1] = 100 + game().rng.irandom(40);
+    // The pieces are debris that nothing meets: their motion draws from the effects generator.
+    alarm[1] = 100 + game().fx_rng.irandom(40);
 }
 
 void target_tip::create() {
@@ -231,9 +232,9 @@ void target_tip::create() {
 void target_shard::on_alarm(int n) {
     Game& g = game();
     if (n == 0) {
-        angle_speed = g.rng.random_range(-2, 2);
-        hspeed = -g.rng.random_range(1, 2) * image_xscale;
-        vspeed = -g.rng.random_range(1, 2) * image_yscale;
+        angle_speed = g.fx_rng.random_range(-2, 2);
+        hspeed = -g.fx_rng.random_range(1, 2) * image_xscale;
+        vspeed = -g.fx_rng.random_range(1, 2) * image_yscale;
     } else if (n == 1) {
         vanish();
     }
@@ -244,9 +245,9 @@ void target_tip::on_alarm(int n) {
     if (n == 0) {
         target_shard::on_alarm(0);
         angle_speed *= 0.8;
-        hspeed = g.rng.random_range(-1.5, 1.5);
+        hspeed = g.fx_rng.random_range(-1.5, 1.5);
     } else if (n == 2) {
-        alarm[1] = 80 + g.rng.irandom(15);
+        alarm[1] = 80 + g.fx_rng.irandom(15);
     } else {
         target_shard::on_alarm(n);
     }
@@ -335,7 +336,8 @@ void door::on_alarm(int n) {
     xxconnect = x + 30 * std::cos(a) - 25 * std::sin(a);
     yyconnect = y - 30 * std::sin(a) - 25 * std::cos(a);
     if (!opening) image_blend = col_doors(g);
-    alarm[1] = static_cast<int>(std::lround(15 + g.rng.random(15)));
+    // The timer only recolours the door: the effects generator keeps play untouched.
+    alarm[1] = static_cast<int>(std::lround(15 + g.fx_rng.random(15)));
 }
 
 void door::slam() {

@@ -160,8 +160,7 @@ void register_squid_traps(Game& g) {
 
     for (const char* k : {"lasertrap", "laserstorm"})
         add_room_reset_each(g, 54, k, [](Instance& i, RoomResetContext&) { set_field(i, "active", 0.0); });
-    add_room_reset_step(g, 54, "laserstorm charge",
-                        [](RoomResetContext& c) { c.game.each<laserstorm>([](laserstorm& s) { s.charge = 1; }); });
+    // The storm's charge is left as it stands: a storm spent on the try before is still recharging.
 }
 
 }  // namespace vk

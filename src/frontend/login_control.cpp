@@ -139,15 +139,13 @@ void loginControl::start_services() {
     PlatformServices& ps = platform_services(game());
     ps.auxSdkInit(game());
     ps.umengSdkInit(game());
-    init_wait = 0;
-    retry_offered = false;
 }
 
 void loginControl::tap_login() {
     Game& g = game();
     platform_services(g).auxSdkLogin(g);
-    login_pending = true;
-    login_wait = 0;
+    // Written at the tap, whatever the login then gives: the next visits log in by themselves.
+    set_auto_login_succeed(g, 1);
     debug_line(g, "开启自动登录");
 }
 
@@ -168,7 +166,8 @@ void loginControl::step() {
         c->user(1);
         const Globals& gl = g.state<Globals>();
         confirm = gl.input_confirm_pressed;
-        // The cancel action has no key of its own; the pause keys (which do nothing here) refuse.
+        // The cancel action has no key of its own; the pause keys (which do nothing else here) close
+        // the age notice. They never refuse the consent, which ends the game: only its button does.
         const InputState& in = g.input();
         cancel = gl.input_cancel_pressed || in.key_pressed(vkey::escape) || in.key_pressed(vkey::backspace) ||
                  in.pads[0].buttons[gp::start - gp::face1].pressed || in.pads[0].buttons[gp::select - gp::face1].pressed;
@@ -185,7 +184,7 @@ void loginControl::step() {
             bDrawUserInfoSave = false;
             click(g);
             start_services();
-        } else if (p.on(lay.refuse) || cancel) {
+        } else if (p.on(lay.refuse)) {
             set_game_user_info_save_dialog(g, 0);
             click(g);
             end_game(g);
@@ -199,58 +198,25 @@ void loginControl::step() {
         return;
     }
 
-    if (!ps.isAuxInit(g)) {
-        // The platform did not start in time: a press (or confirm) starts it again.
-        if (++init_wait > service_wait_frames) {
-            if (!retry_offered) g.log("login: the platform did not start in time; offering a retry");
-            retry_offered = true;
-            if (p.any || confirm) start_services();
-        }
-        return;
-    }
-    retry_offered = false;
+    // No answer of the platform is awaited with a time limit: the screen waits while it starts,
+    // while its board is open and until the age check has passed.
+    if (!ps.isAuxInit(g)) return;
 
     if (ps.isFcmInit(g)) {
         if (!isLogined) debug_line(g, "防沉迷 成功!");
         isLogined = true;
     }
-    const bool logged_in = ps.isLoginSucceed(g);
-    if (login_pending) {
-        if (logged_in) {
-            // The flag is kept only for a login that worked.
-            set_auto_login_succeed(g, 1);
-            login_pending = false;
-        } else if (!ps.isLoginPending(g) || ++login_wait > service_wait_frames) {
-            set_auto_login_succeed(g, 0);
-            bAutoLogin = false;
-            login_pending = false;
-            g.log("login: the login did not succeed");
-        }
-    }
-    if (!isStartLogin && logged_in) {
+    if (!isStartLogin && ps.isLoginSucceed(g)) {
         ps.fcmSdkInit(g);
         isStartLogin = true;
-        fcm_wait = 0;
         debug_line(g, "login 成功!");
-    }
-    // An age check that never answers may be asked again from the login button.
-    if (isStartLogin && !isLogined && ++fcm_wait > service_wait_frames) {
-        g.log("login: the age check did not answer in time");
-        isStartLogin = false;
     }
     if (check_first_start(g)) {
         ps.openBBoard(g);
         set_first_start(g);
-        board_wait = 0;
         return;
     }
-    if (!ps.isBBClosed(g) && !board_wait_over) {
-        if (++board_wait > service_wait_frames) {
-            board_wait_over = true;
-            g.log("login: the notice board did not close in time; going on");
-        }
-        return;
-    }
+    if (!ps.isBBClosed(g)) return;
     if (bDrawAgeText) {
         if (p.any || confirm || cancel) bDrawAgeText = false;
         return;
@@ -284,8 +250,6 @@ void loginControl::step() {
     if (bCheckFlg && !bAutoLoginStart && bAutoLogin) {
         bAutoLoginStart = true;
         platform_services(g).auxSdkLogin(g);
-        login_pending = true;
-        login_wait = 0;
         debug_line(g, "自动登录");
         return;
     }
@@ -296,7 +260,7 @@ void loginControl::step() {
     }
     if (isLogined) {
         fade_to_room(g, g.room_id("disclaimer_photoepilepsy"));
-    } else if ((p.on(lay.login_button) || confirm) && !login_pending) {
+    } else if (p.on(lay.login_button) || confirm) {
         tap_login();
         click(g);
     }
@@ -358,14 +322,14 @@ void loginControl::draw_gui() {
         d.set_valign(VAlign::middle);
         d.set_colour(0xffffff);
         d.set_alpha(text_1_alpha);
-        d.text(960, 0.85 * 1080, retry_offered ? "初始化失败，点击重试" : "正在初始化......");
+        d.text(960, 0.85 * 1080, "正在初始化......");
         d.set_alpha(1);
         d.set_font(latin);
     } else {
         d.set_halign(HAlign::center);
         d.set_valign(VAlign::middle);
         if (!isLogined) {
-            d.set_colour(login_pending ? hex(0x4a4a4a) : hex(0xd08030));
+            d.set_colour(ps.isLoginPending(g) ? hex(0x4a4a4a) : hex(0xd08030));
             const GuiBox& b = lay.login_button;
             d.roundrect_ext(b.x1, b.y1, b.x2, b.y2, 20, 20, false);
             d.set_colour(0xffffff);

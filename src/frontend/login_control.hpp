@@ -54,12 +54,9 @@ struct LoginLayout {
 // The screen between the splash and the photosensitivity room: consent, the platform's start and
 // login, the agreement tick and its links. Reads fresh presses of touch points 0 and 1 (point 0 is
 // the mouse on a desktop); confirm, cancel and up/down through the controller's menu sampling do the
-// same by key and gamepad. Every wait on the platform has a time limit.
+// same by key and gamepad. The screen waits on the platform for as long as it takes.
 class loginControl : public Instance {
 public:
-    // Frames a wait on the platform may take before the screen offers a retry (or goes on).
-    static constexpr int service_wait_frames = 600;
-
     bool bDrawUserInfoSave = false;
     bool bCheckFlg = false;
     int text_protocol_checkbox_index = 0;
@@ -67,10 +64,6 @@ public:
     bool isStartLogin = false, isLogined = false;
     bool bDrawAgeText = false;
     double alpha_calc_param = 0, text_1_alpha = 0;
-
-    // Waits under way and their frames so far; `retry_offered` while the platform did not start.
-    int init_wait = 0, board_wait = 0, login_wait = 0, fcm_wait = 0;
-    bool board_wait_over = false, login_pending = false, retry_offered = false;
 
     void create() override;
     void step() override;

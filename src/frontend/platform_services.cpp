@@ -44,7 +44,7 @@ void panel(Draw& d, double x1, double y1, double x2, double y2) {
 }
 
 // A centred panel from y1 to y2 with its title 70 units below its top; leaves white, centred text set.
-void titled_panel(Draw& d, double y1, double y2, const char* title) {
+void titled_panel(Draw& d, double y1, double y2, const std::string& title) {
     panel(d, 560, y1, 1360, y2);
     d.set_colour(hex(0xffe0a0));
     d.set_halign(HAlign::center);
@@ -94,8 +94,17 @@ bool DesktopPlatformServices::isBBUnread(Game&) { return !board_read; }
 void DesktopPlatformServices::auxPolicyTips(Game&) { toast_frames_left = toast_frames; }
 void DesktopPlatformServices::auxSdkOpenPageDetail(Game& g, int page) {
     g.log("platform: page " + std::to_string(page) + " (no platform page on this machine)");
+    info_title = page == 1 ? "Reserve" : "Discussion";
+    info_text = page == 1 ? "Reservations are made on the platform's own page. This machine has no platform."
+                          : "The discussion page lies on the platform. This machine has no platform.";
+    info_open = true;
 }
-void DesktopPlatformServices::joinQQGroup(Game& g) { g.log("platform: chat group (no platform on this machine)"); }
+void DesktopPlatformServices::joinQQGroup(Game& g) {
+    g.log("platform: chat group (no platform on this machine)");
+    info_title = "Chat group";
+    info_text = "The players' chat group is joined through the platform. This machine has no platform.";
+    info_open = true;
+}
 void DesktopPlatformServices::openCommentDialog(Game& g) { g.log("platform: comment dialog (no platform on this machine)"); }
 void DesktopPlatformServices::exitApp(Game& g) {
     g.log("platform: exit");
@@ -132,12 +141,13 @@ void DesktopPlatformServices::poll(Game& g) {
         return;
     }
     if (board_open && (enter || escape || any_press(in))) board_open = false;
+    else if (info_open && (enter || escape || any_press(in))) info_open = false;
 }
 
 void DesktopPlatformServices::draw_gui(Game& g) {
     Draw& d = g.draw();
     d.set_font(d.default_font());
-    if (board_open || login_open) {
+    if (board_open || login_open || info_open) {
         d.set_colour(0);
         d.set_alpha(0.55);
         d.rectangle(0, 0, 1920, 1080, false);
@@ -146,6 +156,11 @@ void DesktopPlatformServices::draw_gui(Game& g) {
     if (board_open) {
         titled_panel(d, 300, 760, "Notices");
         d.text_ext_transformed(960, 520, "Welcome to Varnok. There are no new notices on this machine.", -1, 560, 1, 1, 0);
+        button(d, 840, 640, 1080, 720, "Close", hex(0x6a4a2a));
+    }
+    if (info_open && !board_open) {
+        titled_panel(d, 300, 760, info_title);
+        d.text_ext_transformed(960, 520, info_text, -1, 560, 1, 1, 0);
         button(d, 840, 640, 1080, 720, "Close", hex(0x6a4a2a));
     }
     if (login_open) {

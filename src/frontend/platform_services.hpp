@@ -50,7 +50,8 @@ public:
 // The desktop's own stand-in: the service is ready a few frames after it is started; the login asks
 // through an OK/Cancel overlay whether to sign in to the local account (the system's user name);
 // the age check passes; the board is a local notice that any press or confirm dismisses; the policy
-// tips are a toast; pages, the chat group and the comment dialog are written to game.log; full
+// tips are a toast; the pages and the chat group show a local note that any press dismisses (and a
+// line in game.log), the comment dialog is written to game.log; full
 // screen is the window's. The sign-in is remembered in the user folder, as a session.
 class DesktopPlatformServices : public PlatformServices {
 public:
@@ -77,7 +78,7 @@ public:
     void LaunchFullScreen(Game& g) override;
     void poll(Game& g) override;
     void draw_gui(Game& g) override;
-    bool overlay_open(Game&) override { return login_open || board_open; }
+    bool overlay_open(Game&) override { return login_open || board_open || info_open; }
     bool isLoginPending(Game&) override { return login_open; }
 
     // What the overlays show and where their buttons lie (GUI units).
@@ -85,6 +86,9 @@ public:
     bool started = false, ready = false, logged_in = false, fcm_started = false;
     int init_countdown = 0;
     bool login_open = false, board_open = false, board_read = false;
+    // The stand-in's page: what the reserve, discussion and chat-group links would open.
+    bool info_open = false;
+    std::string info_title, info_text;
     int toast_frames_left = 0;
     int64_t polled_frame = -1;
     static constexpr double ok_x1 = 700, ok_x2 = 940, cancel_x1 = 980, cancel_x2 = 1220, btn_y1 = 600, btn_y2 = 680;

@@ -22,9 +22,9 @@ namespace vk {
 
 namespace {
 
-void click_twice(Game& g, double pitch) {
-    play_fx(g, "snd_click", 0.7, pitch);
-    play_fx(g, "snd_click", 0.7, pitch / 2);
+void click_twice(Game& g, double first, double second) {
+    play_fx(g, "snd_click", 0.7, first);
+    play_fx(g, "snd_click", 0.7, second);
 }
 
 void select_slot(Game& g, int slot) {
@@ -77,7 +77,7 @@ void start_screen::change_slot(int p) {
     int slot = g.state<Globals>().active_save_slot + p;
     if (slot < 1) slot = 3;
     if (slot > 3) slot = 1;
-    click_twice(g, 1 + 0.1 * p);
+    click_twice(g, 1 + 0.1 * p, (1 + 0.1 * p) / 2);
     select_slot(g, slot);
 }
 
@@ -145,7 +145,8 @@ void ui_menu_touch_step(Game& g, UIMenuTouchCotrol& t, start_screen& s) {
         });
         if (!hit) return;
         if (hit->saveslot_nr != slot) {
-            click_twice(g, 1.1);
+            // A tapped card clicks a little lower the second time (the arrows' second click is an octave down).
+            click_twice(g, 1.1, 1.05);
             select_slot(g, hit->saveslot_nr);
         } else if (hit->deletion_progress <= 0) {
             s.start_game(true);

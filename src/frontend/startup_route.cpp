@@ -23,7 +23,6 @@ int64_t seconds_of_year(Game& g) {
 }
 
 bool switch_save_slot_stamp_fresh(int64_t stamp, int64_t now) {
-    if (stamp == 0) return false;
     int64_t diff = now - stamp;
     return diff >= 0 && diff < 2;
 }

@@ -14,9 +14,10 @@ namespace vk {
 // The seconds of the calendar year now, from the system's local time.
 int64_t seconds_of_year(Game& g);
 
-// Whether a `SwitchSaveSlotTiming` stamp asks for the direct way to the start screen: 0 is no stamp,
-// and only a stamp 0 to 2 seconds in the past counts (a stamp from the end of the previous year
-// gives a negative difference and does not).
+// Whether a `SwitchSaveSlotTiming` stamp asks for the direct way to the start screen: only a stamp
+// 0 to 2 seconds in the past counts (a stamp from the end of the previous year gives a negative
+// difference and does not). The stamp is read as a time like any other, 0 included, so a start in
+// the first two seconds of a year takes the direct way with the reset stamp.
 bool switch_save_slot_stamp_fresh(int64_t stamp, int64_t now);
 
 // Decides the route on its fourth frame in `empty_start_room`; on the first start it measures the

@@ -160,8 +160,15 @@ int get_unicode(char32_t c, int column) {
     }
 }
 
+namespace {
+// Harakat and the other combining marks of the Arabic block: they belong to the letter before them.
+bool is_arabic_mark(char32_t c) { return (c >= 0x064B && c <= 0x065F) || c == 0x0670; }
+}  // namespace
+
 bool is_arabic_character(char32_t c) {
-    return (c >= 0x061F && c <= 0x063D) || (c >= 0x0641 && c <= 0x064A) || (c >= 0xFE80 && c <= 0xFEFC);
+    // The Arabic semicolon and the marks run right to left with the letters.
+    return c == 0x061B || (c >= 0x061F && c <= 0x063D) || (c >= 0x0641 && c <= 0x064A) || is_arabic_mark(c) ||
+           (c >= 0xFE80 && c <= 0xFEFC);
 }
 
 std::u32string adjust_foreign_text(std::u32string_view run) {
@@ -193,8 +200,19 @@ std::u32string adjust_substrings(std::u32string_view text) {
         size_t start = end - 1;
         while (start > 0 && is_arabic_character(text[start - 1]) == arabic) --start;
         std::u32string_view run = text.substr(start, end - start);
-        if (arabic) out.append(run.rbegin(), run.rend());
-        else out += adjust_foreign_text(run);
+        if (arabic) {
+            // Reversed letter by letter, each letter's marks kept after it, so that they are drawn
+            // over the letter they belong to.
+            size_t k = run.size();
+            while (k > 0) {
+                size_t base = k - 1;
+                while (base > 0 && is_arabic_mark(run[base])) --base;
+                out.append(run.substr(base, k - base));
+                k = base;
+            }
+        } else {
+            out += adjust_foreign_text(run);
+        }
         end = start;
     }
     return out;
@@ -227,8 +245,12 @@ std::u32string adjust_arabic_text(std::u32string_view text) {
             shaped[i] = r->isolated;
             continue;
         }
-        const ArabicRow* p = i > 0 ? arabic_row(lig[i - 1]) : nullptr;
-        const ArabicRow* n = i + 1 < lig.size() ? arabic_row(lig[i + 1]) : nullptr;
+        // Marks are transparent to joining: the neighbours are the letters beyond them.
+        size_t pi = i, ni = i + 1;
+        while (pi > 0 && is_arabic_mark(lig[pi - 1])) --pi;
+        while (ni < lig.size() && is_arabic_mark(lig[ni])) ++ni;
+        const ArabicRow* p = pi > 0 ? arabic_row(lig[pi - 1]) : nullptr;
+        const ArabicRow* n = ni < lig.size() ? arabic_row(lig[ni]) : nullptr;
         bool before = joins_following(p);
         bool after = n && n->joins_previous;
         bool forward = joins_following(r);
@@ -266,7 +288,7 @@ constexpr PersianLetter persian_letters_unsorted[] = {
     {0x067E, 0xFB56, 4}, {0x062C, 0xFE9D, 4}, {0x0686, 0xFB7A, 4}, {0x062D, 0xFEA1, 4},
     {0x062E, 0xFEA5, 4}, {0x0633, 0xFEB1, 4}, {0x0634, 0xFEB5, 4}, {0x0635, 0xFEB9, 4},
     {0x0636, 0xFEBD, 4}, {0x0637, 0xFEC1, 4}, {0x0638, 0xFEC5, 4}, {0x0639, 0xFEC9, 4},
-    {0x063A, 0xFECD, 4}, {0x0641, 0xFED1, 4}, {0x0642, 0xFED5, 4}, {0x06A9, 0xFED9, 4},
+    {0x063A, 0xFECD, 4}, {0x0641, 0xFED1, 4}, {0x0642, 0xFED5, 4}, {0x06A9, 0xFB8E, 4},
     {0x0643, 0xFED9, 4}, {0x06AF, 0xFB92, 4}, {0xFB96, 0xFB96, 4}, {0xFB9A, 0xFB9A, 4},
     {0xFBD3, 0xFBD3, 4}, {0x0644, 0xFEDD, 4}, {0x0645, 0xFEE1, 4}, {0x0646, 0xFEE5, 4},
     {0x0647, 0xFEE9, 4}, {0x06CC, 0xFBFC, 4}, {0x064A, 0xFBFC, 4}, {0x0626, 0xFE89, 4},
@@ -308,13 +330,18 @@ bool joins_no_further(char32_t c) {
     }
 }
 
-char32_t as_neighbour(char32_t c) { return (c < 255 || c == 0x061F) ? sentinel : c; }
+// The zero-width non-joiner stands between two letters that must not join: as a neighbour it is
+// no letter.
+constexpr char32_t zwnj = 0x200C;
+
+char32_t as_neighbour(char32_t c) { return (c < 255 || c == 0x061F || c == 0x061B || c == zwnj) ? sentinel : c; }
 
 }  // namespace
 
 int vaz(char32_t previous, char32_t next) {
     int offset = 0;
-    if (next != sentinel && next != U' ' && next != 0x060C) offset += 2;
+    // A hamza stands alone: the letter before it takes no joining form toward it.
+    if (next != sentinel && next != U' ' && next != 0x060C && next != 0x0621) offset += 2;
     if (previous != sentinel && previous != U' ' && previous != 0x060C && !joins_no_further(previous)) offset += 1;
     return offset;
 }
@@ -340,8 +367,14 @@ std::u32string persian_walk(std::u32string_view t) {
         for (size_t k = 0; k < run.size(); ++k) out[first + k] = run[run.size() - 1 - k];
         run.clear();
     };
+    // Marks met in the backward walk wait for the letter they belong to and follow it.
+    std::u32string marks;
     for (size_t i = n; i-- > 0;) {
         char32_t u = t[i];
+        if (is_mark(u)) {
+            marks.insert(marks.begin(), u);
+            continue;
+        }
         // Neighbours, looking past one vowel mark on each side; none beyond the ends.
         char32_t prev = sentinel, next = sentinel;
         if (i >= 1) {
@@ -357,22 +390,31 @@ std::u32string persian_walk(std::u32string_view t) {
         int offset = vaz(prev, next);
 
         bool rtl = true;
+        size_t appended = 1;
         if (const PersianLetter* l = persian_letter(u)) {
             char32_t form = l->base;
             if (l->forms == 4) form = l->base + static_cast<char32_t>(offset);
             else if (l->forms == 2 && (offset == 1 || offset == 3)) form = l->base + 1;
             out += form;
-        } else if (u == U' ' && (prev != sentinel || next != sentinel)) {
+            out += marks;
+            appended += marks.size();
+            marks.clear();
+        } else if (u == U' ' && (prev != sentinel || next != sentinel || (i >= 1 && t[i - 1] == 0x061B) ||
+                                 (i + 1 < n && t[i + 1] == 0x061B))) {
             out += U' ';
+        } else if (u == zwnj || u == 0x061B) {
+            // The non-joiner stays between its two letters; the Arabic semicolon runs right to left.
+            out += u;
         } else {
             rtl = false;
             out += placeholder;
             if (latin_only && ascii_digit(u)) u = 0x06F0 + (u - U'0');
             run += u;
         }
-        if (rtl && !run.empty()) fill_run(1);
+        if (rtl && !run.empty()) fill_run(appended);
     }
     if (!run.empty()) fill_run(0);
+    out += marks;  // marks before any letter
     return out;
 }
 

@@ -9,12 +9,14 @@
 #include "core/globals.hpp"
 #include "runtime/by_name.hpp"
 #include "core/persistent.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/save_game.hpp"
 #include "core/seams.hpp"
 #include "core/services.hpp"
 #include "core/sound_gain.hpp"
 #include "frontend/frontend_setup.hpp"
 #include "frontend/login_control.hpp"
+#include "frontend/platform_services.hpp"
 #include "input/touch_controls.hpp"
 #include "loca/loca.hpp"
 #include "menu/list_menu.hpp"
@@ -275,13 +277,26 @@ void newMenu_Main::step() {
                           "the_elevator"})
         if (room_named(g, before, r)) difficulty = false;
     itemList[2].isDisable = !difficulty;
-    if (!room_named(g, before, "level_select") && !room_named(g, before, "main_menu_dark")) {
+    // An entry into a room whose content is not made yet stays greyed out: it would lead into an
+    // empty black room.
+    if (!room_named(g, before, "level_select") && !room_named(g, before, "main_menu_dark") &&
+        room_has_file(g, level_select_after_menu(g))) {
         itemList[1].isDisable = false;
         allow_level_select = true;
         if (room_named(g, before, "SecretPump"))
             allow_level_select = gl.exits_in_this_level_are_available.value_or(false);
     }
     itemList[0].isDisable = itemList[3].isDisable = false;
+
+    // An overlay of the platform (the notice board, a page it opened) takes the input while open,
+    // the frame of a press that closes it included.
+    PlatformServices& ps = platform_services(g);
+    const bool overlay_was_open = ps.overlay_open(g);
+    ps.poll(g);
+    if (overlay_was_open || ps.overlay_open(g)) {
+        release();
+        return;
+    }
 
     const TouchPoint& t = g.input().touch[0];
     // 2. The layout editor takes every touch while it is open.
@@ -433,7 +448,8 @@ void newMenu_Main::step_level_select(double x, double y) {
             play_beep_sound(g);
             beTouchLevelSelectAndNotAllow = true;
         }
-    } else if (lvSelect_easter.hit(x, y) && !room_named(g, room_before_menu(g), "AngerManagementRoom")) {
+    } else if (lvSelect_easter.hit(x, y) && !room_named(g, room_before_menu(g), "AngerManagementRoom") &&
+               room_has_file(g, g.room_id("AngerManagementRoom"))) {
         lvSelect_draw_lvSelectSelected = false;
         lvSelect_draw_EasterEggsSelected = true;
         alarm[2] = 10;

@@ -323,9 +323,12 @@ void newMenu_Main::draw_gui() {
     default: break;
     }
     draw_UserAgreementAndPrivacyAgreement();
+    // The platform's own overlays (the notice board, its pages) lie over the menu while open.
+    platform_services(g).draw_gui(g);
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
     d.set_colour(0xFFFFFF);
+    d.set_alpha(1);
 }
 
 void newMenu_Main::draw_UserAgreementAndPrivacyAgreement() {

@@ -71,11 +71,13 @@ std::vector<std::string> boss_victory_keys(const std::string& room) {
 bool play_boss_victory_line(Game& g) {
     const std::string room = g.room_def(g.room()) ? g.room_name() : std::string();
     if (room == "D_14_ball_boss") {
-        // The first call's acceptance does not end the choice: the queued lines follow it.
+        // The first call's acceptance does not end the choice: the queued lines follow it. Accepted,
+        // it ends it after them even when both are refused, so no general line cuts it off.
         Instance* robot = first_named(g, "ball_boss_robot");
         const bool battery = robot && field_real(*robot, "energy", 1) <= 0;
-        aivl_play_interrupt(g, battery ? "helpy_destroyed_battery" : "helpy_destroyed_skillshot", 3);
+        const bool first = aivl_play_interrupt(g, battery ? "helpy_destroyed_battery" : "helpy_destroyed_skillshot", 3);
         if (aivl_play_queue(g, "helpy_destroyed", 3) || aivl_play_queue(g, "helpy_destroyed_again", 3)) return true;
+        if (first) return true;
     }
     for (const std::string& k : boss_victory_keys(room))
         if (aivl_play_interrupt(g, k, 3)) return true;

@@ -184,8 +184,9 @@ void boss_p2::step() {
                 mo->spawnx = x + std::cos(a * deg) * r;
                 mo->spawny = y - std::sin(a * deg) * r;
                 mo->image_angle = dir_to(mo->spawnx, mo->spawny, tx, ty);
-                play_fx(g, "snd_mg_shot_2", 0.5, fx_range(g, 0.8, 1.2));
+                // A strike at the room's edge is dropped at once, without a sound.
                 if (tx < 20 || ty < 20 || tx > g.room_width() - 20 || ty > g.room_height() - 20) mo->instance_destroy();
+                else play_fx(g, "snd_mg_shot_2", 0.5, fx_range(g, 0.8, 1.2));
             }
     } else if (ai) {
         ai->setting_ground_spike_probability = 0.04 * attack_multi;

@@ -85,10 +85,10 @@ void boss_p2_old::step() {
             y = jump_to_y;
             jump_to_x = jump_to_y = -1;
         }
-        if (t > 50 && mg_random(g, 1) < 0.02 * difficulty) create_named(g, "glitchy_projectile", x, y, "Traps");
+        if (t > 50 && mg_random(g, 1) < 0.02 * difficulty) create_named(g, "glitchy_projectile", x, y, "Spikes");
         break;
     case 1:
-        if (t > 50 && mg_random(g, 1) < 0.05 * difficulty) create_named(g, "glitchy_thing_destroy_walls", x, y, "Traps");
+        if (t > 50 && mg_random(g, 1) < 0.05 * difficulty) create_named(g, "glitchy_thing_destroy_walls", x, y, "Spikes");
         break;
     case 2: {
         const int d = mg_difficulty(g);

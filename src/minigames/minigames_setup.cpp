@@ -19,16 +19,14 @@ namespace vk {
 namespace {
 
 // A final boss phase after a death: the first one's start, every one removed, one new at that
-// start on "Traps". The first phase notes its health left for the next try.
+// start on "Traps". Both phases note the health left, which the bar shows as the last try's.
 void recreate_boss(RoomResetContext& c, const char* kind, bool keep_scales) {
     Game& g = c.game;
     Instance* first = first_named(g, kind);
     if (!first) return;
     double sx = first->xstart, sy = first->ystart, xs = first->image_xscale, ys = first->image_yscale;
-    if (!keep_scales) {
-        double hp_max = field_real(*first, "hp_max", 0);
-        g.state<Globals>().last_boss_hp = hp_max != 0 ? field_real(*first, "hp") / hp_max : 0;
-    }
+    double hp_max = field_real(*first, "hp_max", 0);
+    g.state<Globals>().last_boss_hp = hp_max != 0 ? field_real(*first, "hp") / hp_max : 0;
     destroy_all_named(g, kind);
     if (Instance* b = create_named(g, kind, sx, sy, "Traps")) {
         set_field(*b, "new_try_timer", 200.0);

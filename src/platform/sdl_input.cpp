@@ -185,6 +185,12 @@ void SdlEventTranslator::set_window_size(int w, int h) {
 
 void SdlEventTranslator::begin_frame(InputState& s) {
     s.clear_edges();
+    if (mouse_touch_release_due_) {
+        mouse_touch_release_due_ = false;
+        mouse_touch_ = false;
+        s.touch[0].released = true;
+        s.touch[0].down = false;
+    }
     s.real_touch = finger_down_[0] || finger_down_[1];
 }
 
@@ -239,6 +245,10 @@ void SdlEventTranslator::mouse_button(int index, bool down, InputState& s) {
         t.pressed = true;
         t.down = true;
         mouse_touch_follow(s);
+    } else if (!down && mouse_touch_ && t.pressed) {
+        // Let go in the frame it went down: the release comes with the next frame.
+        mouse_touch_follow(s);
+        mouse_touch_release_due_ = true;
     } else if (!down && mouse_touch_) {
         mouse_touch_follow(s);
         mouse_touch_ = false;

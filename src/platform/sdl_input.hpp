@@ -66,6 +66,9 @@ private:
     std::array<SDL_FingerID, 2> finger_{};      // the finger on each touch point
     std::array<bool, 2> finger_down_{};
     bool mouse_touch_ = false;                  // touch point 0 follows the mouse's left button
+    // A left click pressed and let go within one frame: touch point 0 stays down for that frame and
+    // is let go at the start of the next, so readers of the held state see the click too.
+    bool mouse_touch_release_due_ = false;
     std::array<SDL_JoystickID, gamepad_slots> pad_ids_{-1, -1, -1, -1};
 };
 

@@ -55,7 +55,47 @@ SpriteDef shower_sprite(const char* name, bool underwater, bool overlay) {
     return d;
 }
 
+// The editor's display block: frame 0 an empty ring (not completed), frame 1 a tick (completed);
+// the overlay only their outlines.
+SpriteDef editor_shower_sprite(const char* name, bool overlay) {
+    SpriteDef d;
+    d.name = name;
+    d.width = d.height = 60;
+    d.frames = 2;
+    d.paint = [overlay](Canvas& c, int f) {
+        if (!overlay) c.round_rect(3, 3, 57, 57, 8, grey(150));
+        if (f == 0) {
+            c.ring(30, 30, 15, overlay ? 2 : 4, grey(255));
+        } else {
+            c.line(17, 31, 26, 41, overlay ? 2 : 5, grey(255));
+            c.line(26, 41, 44, 19, overlay ? 2 : 5, grey(255));
+        }
+    };
+    return d;
+}
+
 }  // namespace
+
+void difficulty_shower_editor::create() {
+    sprite_index = game().sprites.find("spr_difficulty_shower_editor");
+    image_speed = 0;
+    image_index = 0;
+    alarm[0] = 1;
+}
+
+void difficulty_shower_editor::on_alarm(int n) {
+    if (n != 0) return;
+    image_blend = base_col;
+    image_index = 0;
+}
+
+void difficulty_shower_editor::draw() {
+    Game& g = game();
+    Instance::draw();
+    if (styler_field(g, "minimalist_color_mode", 0) <= 0.5 && image_alpha > 0) return;
+    SpriteId overlay = g.sprites.find("spr_difficulty_shower_editor_overlay");
+    if (overlay != no_sprite) g.draw().sprite_ext(overlay, image_index, x, y, 1, 1, image_angle, cyan, 1);
+}
 
 int difficulty_shower_frame(bool automatic, int difficulty) { return 4 * (automatic ? 1 : 0) + difficulty; }
 
@@ -94,6 +134,11 @@ void register_difficulty_shower(Game& g) {
         if (g.sprites.find(d.name) == no_sprite) g.sprites.add(std::move(d));
     g.kinds.add<difficulty_shower, wall>("difficulty_shower");
     g.kinds.field<difficulty_shower>("base_col", &difficulty_shower::base_col);
+    for (SpriteDef d : {editor_shower_sprite("spr_difficulty_shower_editor", false),
+                        editor_shower_sprite("spr_difficulty_shower_editor_overlay", true)})
+        if (g.sprites.find(d.name) == no_sprite) g.sprites.add(std::move(d));
+    g.kinds.add<difficulty_shower_editor, wall>("difficulty_shower_editor");
+    g.kinds.field<difficulty_shower_editor>("base_col", &difficulty_shower_editor::base_col);
 }
 
 }  // namespace vk

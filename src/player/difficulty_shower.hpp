@@ -19,6 +19,18 @@ public:
     void draw() override;
 };
 
+// The display block of levels built in the editor (entry "diff_display"): a solid cell whose frame
+// shows whether the level being played has been completed (frame 1) or not (frame 0). The
+// completion of community levels is not kept in this edition, so it shows 0.
+class difficulty_shower_editor : public wall {
+public:
+    uint32_t base_col = 0x0000FF;  // RGB 255, 0, 0
+
+    void create() override;
+    void on_alarm(int n) override;
+    void draw() override;
+};
+
 // The frame the difficulty display shows: 4 x auto + difficulty.
 int difficulty_shower_frame(bool automatic, int difficulty);
 

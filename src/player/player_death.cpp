@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/save_game.hpp"
 #include "core/auto_difficulty.hpp"
 #include "core/globals.hpp"
 #include "runtime/by_name.hpp"
@@ -148,7 +149,7 @@ void player_death(player& p, double direction_deg, double power) {
             gl.last_deaths_position.erase(gl.last_deaths_position.begin(), gl.last_deaths_position.begin() + 2);
     }
     // 21.
-    progress_save_game(g);
+    save_game(g);
     add_stats(g, "deaths", 1);
     if (gl.save_deaths >= 100) set_achievement(g, "HUNDRET_DEATHS");
     if (gl.save_deaths >= 1000) set_achievement(g, "THOUSAND_DEATHS");

@@ -1,6 +1,7 @@
 // The player's end step, outside-room operation, room start and end, and clean-up.
 #include <algorithm>
 
+#include "core/save_game.hpp"
 #include "core/globals.hpp"
 #include "runtime/by_name.hpp"
 #include "core/level_table.hpp"
@@ -41,7 +42,7 @@ void player::outside_room() {
 void player::room_start() {
     Game& g = game();
     level_dat_set_unlocked(g, g.room());
-    progress_save_game(g);
+    save_game(g);
     g.log("KTDEFINE DEBUG::Death Count(" + std::to_string(g.state<Globals>().deathCountInLevel) + ")");
     if (!exists_named(g, "newMenu_controller") && !exists_named(g, "newMenu_Main") &&
         !exists_named(g, "easter_eggs_dialog"))

@@ -6,6 +6,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/rooms_with_files.hpp"
 #include "core/seams.hpp"
 #include "player/player.hpp"
 #include "player/player_globals.hpp"
@@ -24,7 +25,10 @@ VictoryTarget victory_target(Game& g, const Instance& snail) {
     if (marker == no_kind) marker = g.kinds.find("go_to_room_marker");
     if (marker == no_kind) return t;
     Instance* m = g.collision().instance_place(snail, snail.x, snail.y, marker);
-    if (!m) return t;
+    if (!m) {
+        t.room = exit_room_with_file(g, t.room);
+        return t;
+    }
     t.marker = m;
     Value v = field_value(*m, "go_to_room");
     t.room = v.is_string() ? g.room_id(v.text()) : static_cast<RoomId>(v.real());
@@ -32,6 +36,8 @@ VictoryTarget victory_target(Game& g, const Instance& snail) {
     // A win on the victory marker counts as a plain one.
     KindId victory_marker = g.kinds.find("go_to_room_victory");
     t.plain = victory_marker != no_kind && m->is(victory_marker);
+    // A room still without its file is passed over: the exit leads on to the next one made.
+    t.room = exit_room_with_file(g, t.room);
     return t;
 }
 

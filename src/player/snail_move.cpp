@@ -34,6 +34,23 @@ const SnailKinds& snail_kinds(Game& g) {
 
 int sign_of(double v) { return (v > 0) - (v < 0); }
 
+// Whether the snail's move by (dx, dy) from (x, y) runs into a solid. A move no longer than the
+// shape is tested at its end alone. A longer one (a fall in a tall room, several shapes' height in
+// one frame) is tested at even steps no longer than the shape, so the shapes along the way touch
+// end to end and no floor between start and end is skipped.
+bool free_along(SnailWorld& w, double x, double y, double dx, double dy) {
+    const double n = std::max(std::ceil(std::fabs(dx) / snail_mask_width), std::ceil(std::fabs(dy) / snail_mask_height));
+    if (!(n > 1)) return w.free(x + dx, y + dy);
+    // A speed that is no number or beyond any room is tested at its end, as before.
+    if (!std::isfinite(n) || n > 10000) return w.free(x + dx, y + dy);
+    const int steps = static_cast<int>(n);
+    for (int k = 1; k <= steps; ++k) {
+        const double f = static_cast<double>(k) / steps;
+        if (!w.free(x + dx * f, y + dy * f)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void move_like_a_snail_ini(SnailMotion& m, bool underwater) {
@@ -149,7 +166,7 @@ void move_like_a_snail(SnailState& s, SnailWorld& w, double inputx, bool jump_he
     }
 
     // 11. Horizontal blocking, with the step-up onto ground up to 10 px higher.
-    if (!w.free(s.x + s.hspeed, s.y)) {
+    if (!free_along(w, s.x, s.y, s.hspeed, 0)) {
         bool steps_up = type == 0 || s.simulte_movements_on_ramps;
         if (steps_up && w.free(s.x + s.hspeed, s.y - 10) && !w.free(s.x, s.y + 5)) {
             s.y -= 10;
@@ -165,7 +182,7 @@ void move_like_a_snail(SnailState& s, SnailWorld& w, double inputx, bool jump_he
     }
 
     // 12. Vertical blocking.
-    if (!w.free(s.x, s.y + s.vspeed)) {
+    if (!free_along(w, s.x, s.y, 0, s.vspeed)) {
         if (s.vspeed > 0) {
             if (fx && s.vspeed > 7) fx->landing(s, s.vspeed);
             w.contact(s.x, s.y, 270);
@@ -183,7 +200,7 @@ void move_like_a_snail(SnailState& s, SnailWorld& w, double inputx, bool jump_he
     }
 
     // 13. Diagonal.
-    if (!w.free(s.x + s.hspeed, s.y + s.vspeed)) s.hspeed = 0;
+    if (!free_along(w, s.x, s.y, s.hspeed, s.vspeed)) s.hspeed = 0;
 }
 
 // ---------------------------------------------------------------- instances
@@ -192,8 +209,8 @@ void register_snail_mask(Game& g) {
     if (g.sprites.find(spr_snail_mask) != no_sprite) return;
     SpriteDef d;
     d.name = spr_snail_mask;
-    d.width = 36;
-    d.height = 40;
+    d.width = static_cast<int>(snail_mask_width);
+    d.height = static_cast<int>(snail_mask_height);
     d.xorigin = 18;
     d.yorigin = 20;
     d.mask = MaskShape::box;

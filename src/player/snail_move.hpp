@@ -112,6 +112,7 @@ void enter_bubble(SnailState& s);
 
 // The collision shape every snail uses: about 20 px above and below the position, 36 px wide.
 inline constexpr const char* spr_snail_mask = "spr_snail_mask";
+inline constexpr double snail_mask_width = 36, snail_mask_height = 40;
 // Registers the snail shape unless registered already.
 void register_snail_mask(Game& g);
 

@@ -47,7 +47,8 @@ bool place_subtitle(Game& g, aivl_parent& line, const std::string& text, Subtitl
         line.yypos = 0;
     }
     out.yypos = line.yypos;
-    out.y = std::clamp(gui_h * line.yypos, m, gui_h - m);
+    // Kept a margin away from both edges; a text too tall for both margins stands in the middle.
+    out.y = m > gui_h - m ? gui_h / 2 : std::clamp(gui_h * line.yypos, m, gui_h - m);
     return true;
 }
 

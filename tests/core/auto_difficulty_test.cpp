@@ -40,7 +40,9 @@ struct AutoDifficultyTest : ::testing::Test {
     test::Harness h;
     Game& g = h.g();
     Globals& pg = progress_globals(g);
-    int saves = 0;
+    // Saves written to the slot since the fixture was made (each write takes the next save id).
+    int64_t saves_before = 0;
+    int saves() { return static_cast<int>(g.state<Globals>().save_id - saves_before); }
     std::vector<std::string> achievements;
     std::vector<std::pair<int, int>> announced;  // direction, save_difficulty when announced
     std::vector<int> styler_backup, styler_set_by_ai;
@@ -50,7 +52,6 @@ struct AutoDifficultyTest : ::testing::Test {
         test::register_room_shells(g);
         level_dat_ini(g);
         ProgressHooks& k = progress_hooks(g);
-        k.save_game = [this] { ++saves; };
         k.set_achievement = [this](const std::string& id) { achievements.push_back(id); };
         test::install_fake<test::FakeVoice>(g).event_auto_difficulty_change = [this](Game&, int dir) {
             announced.emplace_back(dir, pg.save_difficulty);
@@ -199,10 +200,10 @@ TEST_F(AutoDifficultyTest, PlayersChangeSavesAndTellsTheStyler) {
     EXPECT_EQ(pg.save_difficulty, 3);
     EXPECT_TRUE(pg.difficulty_was_last_changed_by_human);
     EXPECT_EQ(styler_backup, std::vector<int>{3});
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves(), 1);
     // The same value saves again.
     set_difficulty(g, 3);
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves(), 2);
     EXPECT_TRUE(achievements.empty());
     EXPECT_TRUE(announced.empty());
 }
@@ -211,7 +212,7 @@ TEST_F(AutoDifficultyTest, PlayersChangeInThePauseMenuIsAnAchievement) {
     g.start(id("menu"));
     set_difficulty(g, 0);
     EXPECT_EQ(achievements, std::vector<std::string>{"KNOW_YOUR_LIMITS"});
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves(), 1);
 }
 
 TEST_F(AutoDifficultyTest, ConveyorSpeedByDifficulty) {

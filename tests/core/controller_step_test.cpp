@@ -6,6 +6,7 @@
 #include "core/room_transition.hpp"
 #include "editor/level_file.hpp"
 #include "runtime/kind.hpp"
+#include "runtime/room_loader.hpp"
 #include "seam_fakes.hpp"
 
 namespace vk {
@@ -318,6 +319,8 @@ TEST(PauseKey, OnTheStartingStartScreenSpeedrunnersSkipTheWaitOthersFade) {
 TEST(Credits, TheRequestGoesToTheCreditsRoomAtOnce) {
     ControllerWorld w;
     persistent& c = w.start("T_01_first_contact");
+    // The credits room taken as made (its file does not exist yet).
+    w.g.state<RoomLoadReport>().missing.clear();
     w.gl().credits_mode = 2;
     c.go_to_credits_next = true;
     w.frames(1);

@@ -23,16 +23,17 @@ struct LevelTableTest : ::testing::Test {
     test::Harness h;
     Game& g = h.g();
     std::vector<std::string> order;
-    int saves = 0;
+    // Saves written to the slot since the fixture was made (each write takes the next save id).
+    int64_t saves_before = 0;
+    int saves() { return static_cast<int>(g.state<Globals>().save_id - saves_before); }
     std::vector<std::string> achievements;
 
     LevelTableTest() {
         order = test::register_room_shells(g);
         ProgressHooks& hooks = progress_hooks(g);
-        hooks.save_game = [this] { ++saves; };
         hooks.set_achievement = [this](const std::string& id) { achievements.push_back(id); };
         level_dat_ini(g);
-        saves = 0;
+        saves_before = g.state<Globals>().save_id;
         achievements.clear();
     }
     RoomId id(const std::string& name) {
@@ -332,7 +333,7 @@ TEST_F(LevelTableTest, ChangesToRoomsOutsideTheTableDoNothing) {
         level_dat_set_autodiff_difficulty(g, r, 2);
     }
     EXPECT_EQ(saved_snapshot(), before);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(saves(), 0);
     EXPECT_TRUE(achievements.empty());
     EXPECT_FALSE(progress_globals(g).save_difficulty_selection_unlocked);
 }
@@ -376,22 +377,22 @@ TEST_F(LevelTableTest, DifficultyMenuOpensOncePastTheTestResults) {
     level_dat_set_unlocked(g, id("T_06_test_results"));
     EXPECT_TRUE(level_dat_get_unlocked(g, id("T_06_test_results")));
     EXPECT_FALSE(progress_globals(g).save_difficulty_selection_unlocked);
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(saves(), 0);
 
     level_dat_set_unlocked(g, id("S_01_lights"));
     EXPECT_TRUE(progress_globals(g).save_difficulty_selection_unlocked);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves(), 1);
 
     // Only the change saves: later unlocks, the same room again included, do not.
     level_dat_set_unlocked(g, id("S_01_lights"));
     level_dat_set_unlocked(g, id("X_12_boss_P2"));
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves(), 1);
 }
 
 TEST_F(LevelTableTest, MenuAlreadyOpenIsNotSavedAgain) {
     progress_globals(g).save_difficulty_selection_unlocked = true;
     level_dat_set_unlocked(g, id("A_03_hello_spikes"));
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(saves(), 0);
 }
 
 TEST_F(LevelTableTest, ExplorationModeOpensMainRowsWithoutChangingTheStoredFlags) {

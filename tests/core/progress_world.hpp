@@ -13,6 +13,7 @@
 #include "harness.hpp"
 #include "platform/headless.hpp"
 #include "runtime/kind.hpp"
+#include "runtime/room_loader.hpp"
 
 namespace vk::test {
 
@@ -74,6 +75,9 @@ struct ProgressWorld {
         for (Instance* i : all)
             if (!i->persistent) g.destroy(i, false);
     }
+    // Every room of the order taken as made (as it will be), for tests of fades into rooms whose
+    // files do not exist yet: no way of play is then turned away from them.
+    void all_rooms_made() { g.state<RoomLoadReport>().missing.clear(); }
     Globals& gl() { return g.state<Globals>(); }
     CoreServices& services() { return g.state<CoreServices>(); }
     FakeClock& clock() { return static_cast<FakeClock&>(*g.backend.clock); }

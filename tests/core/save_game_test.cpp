@@ -136,13 +136,13 @@ TEST(SaveGame, EverySlotRoundTripsEverySectionUnderItsOwnNames) {
         SaveWorld w;
         w.gl().active_save_slot = slot;
         fill_progress(w);
-        ASSERT_TRUE(save_game_with_level(w.g, w.id("B_03_laser_balls")));
+        ASSERT_TRUE(save_game_with_level(w.g, w.id("A_05_parcour")));
         EXPECT_TRUE(w.g.files().exists(primaries[slot - 1]));
         load_empty_game(w.g);
         EXPECT_EQ(w.gl().save_deaths, 0);
         w.load();
         expect_progress(w);
-        EXPECT_EQ(w.resumed_in(), w.id("B_03_laser_balls"));
+        EXPECT_EQ(w.resumed_in(), w.id("A_05_parcour"));
         EXPECT_EQ(w.gl().save_id, 1);
         // The other slots are untouched.
         for (int other = 1; other <= 3; ++other) {
@@ -361,11 +361,13 @@ TEST(SaveGame, DamagedFilesLoadWhatTheyCanAndKeepTheNewGameValuesForTheRest) {
              EXPECT_FALSE(w.table().li_lvldat_unlocked[1]);
              EXPECT_TRUE(w.table().li_lvldat_unlocked[2]);
          }},
+        // The level select has no room file yet: such a save resumes in the furthest room reached.
         {"a room that names no room", head + "Room\n99999\n",
-         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
         {"a room that is text", head + "Room\nT_02_first_jumpies\n",
-         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
-        {"a negative room", head + "Room\n-1\n", [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
+        {"a negative room", head + "Room\n-1\n",
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
         {"carriage returns and blanks after headers", "4\r\n\r\nGame Version\r\n2.08\r\n\r\nDeaths  \r\n 17 \r\n",
          [](SaveWorld& w) {
              EXPECT_EQ(w.gl().save_id, 4);
@@ -434,11 +436,14 @@ TEST(SaveGame, RoomRulesWhenLoading) {
         const char* stored;
         const char* resumed;
     } cases[] = {
-        {"the current version", "2.08", "C_03_fish_mania", "C_03_fish_mania"},
-        {"another version", "2.07", "C_03_fish_mania", "level_select"},
-        {"no version before the room", "", "C_03_fish_mania", "level_select"},
-        {"the anger room", "2.08", "AngerManagementRoom", "level_select"},
-        {"the editor's play room", "2.08", "level_editor_play_mode", "level_select_side"},
+        {"the current version", "2.08", "A_05_parcour", "A_05_parcour"},
+        // The level selects have no room files yet: such a save resumes in the furthest room
+        // reached that has one (here the first, the only one unlocked).
+        {"another version", "2.07", "A_05_parcour", "T_01_first_contact"},
+        {"no version before the room", "", "A_05_parcour", "T_01_first_contact"},
+        {"the anger room", "2.08", "AngerManagementRoom", "T_01_first_contact"},
+        {"the editor's play room", "2.08", "level_editor_play_mode", "T_01_first_contact"},
+        {"a room without its file yet", "2.08", "C_03_fish_mania", "T_01_first_contact"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,9 +470,9 @@ TEST(SaveGame, WithAStartScreenTheStoredRoomWaitsForTheStart) {
     load_game(w.g);
     // A new game starts in the disclaimer.
     EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.id("disclaimer_playtest"));
-    save_game_with_level(w.g, w.id("D_02_jumpyjumpy"));
+    save_game_with_level(w.g, w.id("A_05_parcour"));
     load_game(w.g);
-    EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.id("D_02_jumpyjumpy"));
+    EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.id("A_05_parcour"));
     EXPECT_EQ(w.fade(), nullptr);
 }
 

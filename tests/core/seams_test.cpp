@@ -87,7 +87,6 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"core: arab_string_height_ext", true,
          [](Game& g) { return replaced(g, &CoreServices::arab_string_height_ext); }},
         {"core: draw_text_in_box", true, [](Game& g) { return replaced(g, &CoreServices::draw_text_in_box); }},
-        {"progress: save_game", true, [](Game& g) { return replaced(g, &ProgressHooks::save_game); }},
         {"progress: set_levelstyler_difficulty_backup", true,
          [](Game& g) { return replaced(g, &ProgressHooks::set_levelstyler_difficulty_backup); }},
         {"progress: set_levelstyler_difficulty_set_by_ai", true,

@@ -82,6 +82,7 @@ TEST(SpeedrunTimers, DuringAFadeASlowFrameAddsOneNominalFrame) {
 
 TEST(SpeedrunTimers, AFadeIntoTheCreditsStopsThemAtTheValuesItBeganWith) {
     ProgressWorld w;
+    w.all_rooms_made();
     w.start("S_15_after_final_boss");
     w.snail();
     Globals& gl = w.gl();

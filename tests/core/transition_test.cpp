@@ -111,6 +111,7 @@ TEST(Fade, TheSwitchResetsTheLevelAndChapterTimers) {
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProgressWorld w;
+        w.all_rooms_made();
         w.start(c.from);
         Globals& gl = w.gl();
         // The run has not started and nobody moves, so only the resets change the timers.
@@ -141,6 +142,7 @@ TEST(Fade, BannersAndSoundsBySortOfRoom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.to) + (c.shortcut ? " by a shortcut" : ""));
         ProgressWorld w;
+        w.all_rooms_made();
         w.start("T_02_first_jumpies");
         w.snail();
         level_transition* t = fade_to_room_ext(w.g, w.id(c.to), c.shortcut);

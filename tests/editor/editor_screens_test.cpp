@@ -3,6 +3,8 @@
 // keyboard screen, the action buttons and the upload tags screen.
 #include <gtest/gtest.h>
 
+#include "editor_catalogue/database.hpp"
+
 #include <algorithm>
 
 #include "core/seams.hpp"
@@ -362,6 +364,46 @@ TEST_F(SideBar, AJobsNewLevelOrDuplicatedCampaignRefillsTheShownList) {
     EXPECT_EQ(ed->list_to_display.size(), campaigns + 1);
 }
 
+TEST_F(SideBar, OnAModdedLevelTheSaveIsSkippedAndItsFollowUpsStillRun) {
+    campaign_of(3);
+    current_campaign(g())->levels[0].isModded = true;
+    ASSERT_FALSE(editor_catalogue(g()).isEditorModded);
+    open_side_bar();
+    // Switching level: the refused save still leads to level 2.
+    ASSERT_NE(leveleditor_save_current_level(g(), 2, 0), nullptr);
+    finish_jobs();
+    EXPECT_EQ(gl().campaignLevelIndex, 2);
+    // Adding a level from a modded one.
+    gl().campaignLevelIndex = 0;
+    ASSERT_NE(leveleditor_save_current_level(g(), -1, 1), nullptr);
+    finish_jobs();
+    EXPECT_EQ(current_campaign(g())->levels.size(), 4u);
+    EXPECT_EQ(ed->list_to_display.size(), 4u);
+}
+
+TEST_F(SideBar, DuplicatingALevelSavesItsUnsavedEditsFirst) {
+    // A campaign of the player's own (the shipped one is read-only).
+    start_level_job(g(), leveleditor_new_campaign(g(), true));
+    finish_jobs();
+    ASSERT_FALSE(is_current_campaign_readonly(g()));
+    campaign_of(2);
+    open_side_bar();
+    const std::string first = leveleditor_get_filepath(gl().currentCampaign, current_campaign(g())->levels[0].fileName);
+    const std::string before = g().files().read(first).value_or("");
+    ASSERT_EQ(before.find("evil_snail"), std::string::npos);
+    place("evil_snail", 600, 600);  // an edit not yet saved
+    click(1000, button_y(5));
+    // The save, the load of the stored level, then the copy (started from the editor's GUI pass).
+    for (int k = 0; k < 60; ++k) {
+        h.frames(1);
+        pass();
+    }
+    ASSERT_EQ(current_campaign(g())->levels.size(), 3u);
+    EXPECT_NE(g().files().read(first).value_or("").find("evil_snail"), std::string::npos) << "the edit was saved";
+    const std::string copy = leveleditor_get_filepath(gl().currentCampaign, current_campaign(g())->levels[2].fileName);
+    EXPECT_NE(g().files().read(copy).value_or("").find("evil_snail"), std::string::npos) << "and copied";
+}
+
 TEST_F(SideBar, DeleteIsArmedByOnePressAndDisarmedByLeaving) {
     campaign_of(3);
     open_side_bar();
@@ -424,6 +466,7 @@ TEST_F(SideBar, ANewCampaignHasItsRecordBeforeTheTopBarOrTheSaveReadIt) {
     ASSERT_EQ(ed->level_select_tab, 1);
     const size_t before = gl().campaignList.campaigns.size();
     click(1000, button_y(3));  // new
+    finish_jobs();  // the current level is saved first
     ASSERT_EQ(gl().campaignList.campaigns.size(), before + 1);
     const std::string id = gl().currentCampaign;
     CampaignRecord* c = campaign_record(g(), id);

@@ -2,6 +2,8 @@
 // deletion tools and the bounds that shrink after them.
 #include <gtest/gtest.h>
 
+#include "editor_catalogue/properties.hpp"
+
 #include <algorithm>
 #include <set>
 
@@ -231,16 +233,45 @@ TEST_F(Tools, ADragFillsItsBoxOnceAndASecondReleaseAddsNothing) {
     EXPECT_EQ(editor_fx_last_count(g()), 12);
 }
 
-TEST_F(Tools, ADragCreatesAtMostTheCapOfCells) {
-    drag("spike", 0, 0, 999, 999);
-    EXPECT_LE(live("spike"), max_cells_per_drag);
-    EXPECT_EQ(live("spike"), 1000 * 4);  // the full width, as many rows as the cap allows
-    // The kept part is the one at the start of the drag.
+TEST_F(Tools, ADragOverTheWholeScreenAtTheWidestZoomFillsEveryCell) {
+    // 7,680 by 4,320 px in view at zoom 4: 128 by 72 cells.
+    drag("spike", 0, 0, 127, 71);
+    EXPECT_EQ(live("spike"), 128 * 72);
     const auto p = positions("spike");
     EXPECT_EQ(p.count({30, 30}), 1u);
-    drag("spike_thn", 500, 500, 0, 0);
-    EXPECT_LE(live("spike_thn"), 2 * max_cells_per_drag);
-    EXPECT_GT(live("spike_thn"), 0);
+    EXPECT_EQ(p.count({127 * 60 + 30, 71 * 60 + 30}), 1u);
+    // Dragged again over the filled box (backwards this time): no cell gets a second spike.
+    drag("spike", 127, 71, 0, 0);
+    EXPECT_EQ(live("spike"), 128 * 72);
+}
+
+TEST_F(Tools, PlaceholdersShowTheCoresHitPointsAndThePathsSmoothness) {
+    // The tower-defence core: one frame more per quarter of its hit points lost.
+    const struct {
+        double hp;
+        int frame;
+    } cores[] = {{100, 0}, {75, 0}, {74, 1}, {50, 1}, {49, 2}, {25, 2}, {24, 3}, {0, 3}};
+    for (const auto& c : cores) {
+        lvlobj_parent* core = place("td_core", 300, 300);
+        ASSERT_NE(core, nullptr);
+        core->map_properties = PropertyMap{{"hp", c.hp}};
+        h.frames(1);
+        EXPECT_EQ(core->image_index, c.frame) << c.hp;
+        core->instance_destroy();
+        g().commit();
+    }
+    // A path point: frame 0 on a smooth path, 1 on a straight one, checked again every 60 frames.
+    Property* round = rec("path_tool").property("path_round_2");
+    ASSERT_NE(round, nullptr);
+    round->value = 1;
+    lvlobj_parent* point = place("path_tool", 600, 300);
+    ASSERT_NE(point, nullptr);
+    point->map_properties = PropertyMap{{"path_id", 2.0}};
+    h.frames(3);
+    EXPECT_EQ(point->image_index, 0) << "smooth";
+    round->value = 0;
+    h.frames(60);
+    EXPECT_EQ(point->image_index, 1) << "straight";
 }
 
 TEST_F(Tools, ACancelledDragLeavesNothing) {

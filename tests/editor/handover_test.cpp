@@ -7,6 +7,7 @@
 
 #include "editor/handover.hpp"
 #include "editor_fixture.hpp"
+#include "elements/hazards_standing.hpp"
 #include "runtime/by_name.hpp"
 
 namespace vk {
@@ -55,6 +56,21 @@ TEST_F(Handover, ScriptsConvertWhatTheyHandOver) {
         run_prepforplay(g(), *o, c.values, rec(c.record));
         ASSERT_TRUE(o->handed.count(c.field));
         EXPECT_NEAR(o->handed.at(c.field), c.expected, 1e-9);
+    }
+}
+
+TEST_F(Handover, ADeadlyBubbleSavedWithoutItsSpeedRisesAtTheEntrysDefault) {
+    const struct {
+        HandoverValues values;
+        double factor, fakediff;
+    } cases[] = {{{}, 0.5 + 2 * 0.166, 2}, {{{"speed", 1}}, 0.5, 0}, {{{"speed", 3}}, 0.5 + 2 * 0.166, 2}};
+    for (const auto& c : cases) {
+        auto* b = dynamic_cast<deadly_bubble*>(g().create_by_name("deadly_bubble", 300, 600, "Instances"));
+        ASSERT_NE(b, nullptr);
+        b->vspeed = -4;
+        run_prepforplay(g(), *b, c.values, rec("deadly_bubble"));
+        EXPECT_NEAR(b->vspeed, -4 * c.factor, 1e-9);
+        EXPECT_NEAR(b->fakediff, c.fakediff, 1e-9);
     }
 }
 

@@ -168,6 +168,21 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     EXPECT_TRUE(logged);
 }
 
+TEST_F(Play, ThePlacedDifficultyDisplayPlaysAsASolidBlockShowingNotCompleted) {
+    place("player", 150, 930);
+    place("wall", 0, 960)->image_xscale = 10;
+    place("diff_display", 600, 900);
+    save_and_play();
+    ASSERT_EQ(of("difficulty_shower_editor").size(), 1u);
+    EXPECT_EQ(placeholder_of("diff_display"), nullptr) << "no stand-in";
+    Instance* d = of("difficulty_shower_editor").at(0);
+    EXPECT_TRUE(d->solid);
+    h.frames(2);
+    EXPECT_EQ(d->image_index, 0) << "a play-test has no progress: not completed";
+    EXPECT_EQ(d->image_blend, 0x0000FFu) << "red";
+    EXPECT_FALSE(g().collision().place_free(*of("player").at(0), d->x + 30, d->y + 30)) << "a block the snail stands on";
+}
+
 TEST_F(Play, APlacedConveyorRunsOverTheFloorItWasPlacedOn) {
     place("player", 150, 810);
     drag("wall", 0, 14, 20, 14);

@@ -148,7 +148,7 @@ TEST(LaserTraps, FireOncePerLifeForTheirTwoSeconds) {
     EXPECT_GE(r.p()->dead, 0);
 }
 
-TEST(LaserStorms, FireOnlyChargedRechargeAndAreChargedAgainAfterADeath) {
+TEST(LaserStorms, FireOnlyChargedAndRechargeAcrossADeath) {
     LaserRoom r;
     player* p = r.p();
     laserstorm* s = r.g.create<laserstorm>(p->x - 150, p->y - 150, "Traps");
@@ -158,13 +158,17 @@ TEST(LaserStorms, FireOnlyChargedRechargeAndAreChargedAgainAfterADeath) {
     EXPECT_DOUBLE_EQ(s->charge, 0);
     EXPECT_GE(r.p()->dead, 0);
     r.frames(40);
-    // The in-place reset refills the storm: the next try meets it as the first did.
+    // The in-place reset stops the storm but leaves its charge: the next try meets it recharging,
+    // and the snail in its strip does not set it off.
+    const double spent = s->charge;
+    EXPECT_GT(spent, 0);
+    EXPECT_LT(spent, 1);
     room_reset(r.g);
-    EXPECT_DOUBLE_EQ(s->charge, 1);
+    EXPECT_DOUBLE_EQ(s->charge, spent);
     EXPECT_EQ(s->active, 0);
     r.frames();
-    EXPECT_GT(s->active, 0);
-    EXPECT_GE(r.p()->dead, 0);
+    EXPECT_EQ(s->active, 0);
+    EXPECT_LT(r.p()->dead, 0);
 
     // Away from the snail it refills in 1560 frames, and the display shows it.
     LaserRoom q;

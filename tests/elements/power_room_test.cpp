@@ -26,7 +26,8 @@ TEST(PowerRoom, TheRecordedInputSolvesTheRoomToItsExit) {
     const auto& snail = line["instances"]["player"][0];
     EXPECT_GE(snail["victory"].get<double>(), 0) << "the snail left through the open door";
     EXPECT_GT(snail["x"].get<double>(), 1920);
-    EXPECT_EQ(line["state_hash"], "6bb80b7518975de7");
+    // Re-blessed when the antennas' and doors' recolour timers moved to the effects generator.
+    EXPECT_EQ(line["state_hash"], "945f56b78d41721f");
 }
 
 // What the puzzle's nodes hold: kind, power, pass-through, generator, corruption and links. A

@@ -122,33 +122,52 @@ TEST(Login, AutomaticLoginRunsOncePerVisit) {
     EXPECT_EQ(logins(), 1);
 }
 
-TEST(Login, AFailedLoginClearsTheAutoLoginFlag) {
-    ReadyWorld w(true, true, [](ScriptedPlatformServices& p) { p.login_cancels = true; });
+TEST(Login, TheAutoLoginFlagIsWrittenAtTheTapAndACancelledLoginLeavesTheButtonWorking) {
+    ReadyWorld w(true, false, [](ScriptedPlatformServices& p) { p.login_cancels = true; });
     w.h.frames(3);
-    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 0);
+    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 0) << "no automatic login without the flag";
+    w.tap(w.lay.login_button);
+    w.h.frames(3);
+    EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1) << "written at the tap, though the login was cancelled";
     EXPECT_FALSE(w.screen()->isLogined);
-    // The button still works.
+    // The button can be tapped again; the flag is never cleared.
     w.ps->login_cancels = false;
     w.tap(w.lay.login_button);
     w.h.frames(2);
+    EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"), 2);
     EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1);
+    EXPECT_TRUE(w.screen()->isLogined);
 }
 
-TEST(Login, APlatformThatNeverAnswersTimesOutWithARetry) {
+TEST(Login, TheScreenWaitsOnThePlatformWithoutATimeLimit) {
+    // A platform that never starts: the screen keeps waiting and starts it only once.
     LoginWorld w(false);
     set_game_user_info_save_dialog(w.g, 1);
     w.ps->init_after_polls = -1;
     w.enter();
-    w.h.frames(loginControl::service_wait_frames + 2);
-    EXPECT_TRUE(w.screen()->retry_offered);
+    w.h.frames(2000);
     w.tap(w.lay.login_button);
-    EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkInit"), 2);
+    EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkInit"), 1);
+    EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"), 0);
 
-    // A login that never ends is given up after the limit too.
-    ReadyWorld r(true, true, [](ScriptedPlatformServices& p) { p.login_after_polls = -1; });
-    r.h.frames(loginControl::service_wait_frames + 5);
-    EXPECT_FALSE(r.screen()->login_pending);
-    EXPECT_EQ(r.flag(auto_login_file, "auto", "login"), 0);
+    // A board that stays open holds the ready screen back, however long.
+    ReadyWorld b(true, false, [](ScriptedPlatformServices& p) { p.board_closed = false; });
+    b.h.frames(2000);
+    b.tap(b.lay.login_button);
+    EXPECT_EQ(std::count(b.ps->calls.begin(), b.ps->calls.end(), "auxSdkLogin"), 0);
+    b.ps->board_closed = true;
+    b.tap(b.lay.login_button);
+    EXPECT_EQ(std::count(b.ps->calls.begin(), b.ps->calls.end(), "auxSdkLogin"), 1);
+}
+
+TEST(Login, ThePauseKeysNeverRefuseTheConsent) {
+    LoginWorld w;
+    w.h.frames(2);
+    ASSERT_TRUE(w.screen()->bDrawUserInfoSave);
+    for (int code : {vkey::escape, vkey::backspace}) w.key(code);
+    EXPECT_FALSE(w.g.ended());
+    EXPECT_TRUE(w.screen()->bDrawUserInfoSave);
+    EXPECT_EQ(w.flag(user_info_file, "login", "checkDialogFlg"), -1) << "nothing stored";
 }
 
 TEST(Login, TheScreenDrawsWithTheColourPassAndGivesTheTunedLevelBack) {
@@ -187,14 +206,14 @@ TEST(Login, TheDesktopStandInSignsInThroughItsOverlay) {
     h.input->key_up(h.next_frame() + 1, vkey::enter);
     h.frames(2);
     ASSERT_TRUE(ps.login_open);
-    // Cancel leaves the screen ready and the flag clear.
+    // Cancel leaves the screen ready; the flag was written by the request.
     h.input->key_down(h.next_frame(), vkey::escape);
     h.input->key_up(h.next_frame() + 1, vkey::escape);
     h.frames(3);
     EXPECT_FALSE(ps.login_open);
     EXPECT_FALSE(ps.logged_in);
     auto flag = g.files().read_ini(auto_login_file);
-    EXPECT_TRUE(!flag || flag->get_real("auto", "login", 0) == 0);
+    EXPECT_TRUE(flag && flag->get_real("auto", "login", 0) == 1);
     for (int k = 0; k < 3; ++k) {  // login, OK, enter
         h.input->key_down(h.next_frame(), vkey::enter);
         h.input->key_up(h.next_frame() + 1, vkey::enter);

@@ -11,6 +11,8 @@
 #include "frontend/save_slot_card.hpp"
 #include "frontend/start_screen.hpp"
 #include "runtime/files.hpp"
+#include "runtime/sounds.hpp"
+#include <vector>
 #include "../harness.hpp"
 
 namespace vk {
@@ -23,7 +25,7 @@ struct StartWorld {
     Globals& gl() { return g.state<Globals>(); }
 
     // Saves a game in each slot of `filled`, resuming in `room`.
-    explicit StartWorld(std::vector<int> filled = {}, const char* room = "D_02_jumpyjumpy", bool speedrun = false) {
+    explicit StartWorld(std::vector<int> filled = {}, const char* room = "A_05_parcour", bool speedrun = false) {
         g.start(g.room_id("qelt_room"));
         ensure_controller(g);
         for (int slot : filled) {
@@ -83,7 +85,7 @@ TEST(StartScreen, CardsShowTheirSlotsAndANewGameLeadsToTheDisclaimer) {
     EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.g.room_id("disclaimer_playtest"));
     w.key(vkey::right);
     EXPECT_EQ(w.gl().active_save_slot, 2);
-    EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.g.room_id("D_02_jumpyjumpy"));
+    EXPECT_EQ(w.gl().gotolevel_after_start_screen, w.g.room_id("A_05_parcour"));
 }
 
 TEST(StartScreen, SlotsWrapAndEachChangeIsWritten) {
@@ -122,6 +124,14 @@ TEST(StartScreen, ATapStartsAHoldDoesNotAndTenFramesIsNeither) {
 TEST(StartScreen, ATapOnAnotherCardOnlySelectsIt) {
     StartWorld w({1, 3});
     w.touch(3, 3);
+    // Two clicks at the tap's release, the second a little lower.
+    std::vector<double> pitches;
+    for (VoiceId v : w.g.sounds().voices(w.g.sounds().find("snd_click")))
+        pitches.push_back(w.g.sounds().device()->pitch(v));
+    std::sort(pitches.begin(), pitches.end());
+    ASSERT_EQ(pitches.size(), 2u);
+    EXPECT_NEAR(pitches[0], 1.05, 1e-9);
+    EXPECT_NEAR(pitches[1], 1.1, 1e-9);
     EXPECT_FALSE(w.screen().game_starting);
     EXPECT_EQ(w.gl().active_save_slot, 3);
     EXPECT_EQ(w.index_file_slot(), 3);
@@ -131,7 +141,7 @@ TEST(StartScreen, HoldingDownDeletesTheActiveSlotIntoADatedBackup) {
     struct Case { bool speedrun; int frames; } cases[] = {{false, 200}, {true, 67}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
-        StartWorld w({1}, "D_02_jumpyjumpy", c.speedrun);
+        StartWorld w({1}, "A_05_parcour", c.speedrun);
         start_screen_save_slot* card = w.card(1);
         ASSERT_TRUE(card->slot_is_filled);
         EXPECT_EQ(card->deletion_speed, c.speedrun ? 3 : 1);
@@ -179,23 +189,23 @@ TEST(StartScreen, TheStartRunsSixHundredFramesThenFadesToTheSlotsRoom) {
         w.h.frames(1);
         ++n;
     }
-    EXPECT_EQ(w.g.room_name(), "D_02_jumpyjumpy");
+    EXPECT_EQ(w.g.room_name(), "A_05_parcour");
     EXPECT_NEAR(n, 50, 2);
 }
 
 TEST(StartScreen, ThePauseKeySkipsTheStart) {
     for (bool speedrun : {true, false}) {
         SCOPED_TRACE(speedrun);
-        StartWorld w({1}, "D_02_jumpyjumpy", speedrun);
+        StartWorld w({1}, "A_05_parcour", speedrun);
         w.key(vkey::enter);
         w.h.frames(20);
         w.key(vkey::escape);
         if (speedrun) {
-            EXPECT_EQ(w.g.room_name(), "D_02_jumpyjumpy");
+            EXPECT_EQ(w.g.room_name(), "A_05_parcour");
         } else {
             EXPECT_EQ(w.g.room_name(), "main_menu_dark");
             w.h.frames(60);
-            EXPECT_EQ(w.g.room_name(), "D_02_jumpyjumpy");
+            EXPECT_EQ(w.g.room_name(), "A_05_parcour");
         }
     }
 }

@@ -112,10 +112,12 @@ TEST(StartupRoute, TheSplashLeadsToTheLoginOnItsHundredAndEightySecondFrame) {
     EXPECT_EQ(w.g.room_name(), "login_room");
 }
 
-TEST(StartupRoute, SwitchSaveSlotStampCountsOnlyWhenFreshAndNeverAtZero) {
+TEST(StartupRoute, SwitchSaveSlotStampCountsOnlyWhenFreshAStampOfZeroIsTheYearsStart) {
     struct Case { int64_t stamp, now; bool fresh; } cases[] = {
-        {0, 0, false},            // no stamp, even in the first second of a year
-        {0, 1, false},
+        {0, 0, true},             // 0 is the stamp of the year's first second, like any other
+        {0, 1, true},
+        {0, 2, false},
+        {0, 5000, false},
         {100, 100, true},
         {100, 101, true},
         {100, 102, false},

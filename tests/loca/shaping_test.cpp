@@ -45,7 +45,8 @@ TEST(LocaArabic, LetterTable) {
     EXPECT_EQ(get_unicode(0x0640, 0), -1);  // tatweel has no row
     EXPECT_TRUE(is_arabic_character(0x061F));
     EXPECT_TRUE(is_arabic_character(0xFEFC));
-    EXPECT_FALSE(is_arabic_character(0x064B));  // harakat count as left-to-right
+    EXPECT_TRUE(is_arabic_character(0x0651));   // harakat run right to left with their letters
+    EXPECT_TRUE(is_arabic_character(0x061B));   // as the Arabic semicolon does
     EXPECT_FALSE(is_arabic_character(0x0660));  // Arabic-Indic digits too
     EXPECT_FALSE(is_arabic_character(0x060C));  // and the Arabic comma
 }
@@ -59,7 +60,7 @@ TEST(LocaArabic, ShapingVectors) {
         {{beh, yeh, teh}, {0xFE96, 0xFEF4, 0xFE91}, "teh final, yeh medial, beh initial"},
         {{alef, beh}, {0xFE8F, 0xFE8D}, "alef does not join forward: both isolated"},
         {{beh, hamza, beh}, {0xFE8F, 0xFE80, 0xFE8F}, "a hamza breaks the join on both sides"},
-        {{beh, 0x064E, beh}, {0xFE8F, 0x064E, 0xFE8F}, "other harakat stay and break the join"},
+        {{beh, 0x064E, beh}, {0xFE90, 0xFE91, 0x064E}, "harakat let the letters join and follow their own letter"},
     };
     for (const Case& c : cases) EXPECT_EQ(adjust_arabic_text(c.in), c.out) << c.what;
 }
@@ -105,10 +106,12 @@ TEST(LocaPersian, ShapingVectors) {
     EXPECT_EQ(import_method_persian(std::u32string{p_teh_marbuta, p_beh}), (std::u32string{0xFE8F, 0xFE93}));  // and the beh after it starts anew
     // A vowel mark after a letter does not break the join with the next letter.
     std::u32string marked = import_method_persian(std::u32string{p_beh, fatha, p_beh});
-    EXPECT_EQ(marked.front(), 0xFE90);  // the second beh is final
-    EXPECT_EQ(marked.back(), 0xFE91);   // the first beh is initial
-    // Keheh and farsi yeh take their table forms.
-    EXPECT_EQ(import_method_persian(std::u32string{keheh, farsi_yeh}), (std::u32string{0xFBFD, 0xFEDB}));
+    // The second beh is final, the first initial with its mark after it.
+    EXPECT_EQ(marked, (std::u32string{0xFE90, 0xFE91, fatha}));
+    // Keheh takes its own forms (not the Arabic kaf's); farsi yeh its table forms.
+    EXPECT_EQ(import_method_persian(std::u32string{keheh, farsi_yeh}), (std::u32string{0xFBFD, 0xFB90}));
+    // A non-joiner keeps both sides apart and stays between them.
+    EXPECT_EQ(import_method_persian(std::u32string{p_beh, 0x200C, p_beh}), (std::u32string{0xFE8F, 0x200C, 0xFE8F}));
     // Dal does not join forward: the letter after it starts anew.
     EXPECT_EQ(import_method_persian(std::u32string{dal, p_beh}), (std::u32string{0xFE8F, 0xFEA9}));
 }

@@ -14,10 +14,12 @@
 #include "core/seams.hpp"
 #include "core/services.hpp"
 #include "core/settings_file.hpp"
+#include "frontend/platform_services.hpp"
 #include "game_setup.hpp"
 #include "harness.hpp"
 #include "menu/pause_menu.hpp"
 #include "menu/settings_scripts.hpp"
+#include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "runtime/state_hash.hpp"
 
@@ -78,6 +80,11 @@ struct Menu {
         entry(3);
         tab(k);
         ASSERT_EQ(main()->systemSettingTabIndex, k);
+    }
+    // Rooms still without their files, taken as made (as they will be), for the entries into them.
+    void as_if_made(std::initializer_list<const char*> rooms) {
+        auto& missing = g.state<RoomLoadReport>().missing;
+        for (const char* r : rooms) missing.erase(std::remove(missing.begin(), missing.end(), r), missing.end());
     }
     static double cx(const MenuRect& r) { return r.x + r.w / 2; }
     static double cy(const MenuRect& r) { return r.y + r.h / 2; }
@@ -223,7 +230,21 @@ TEST(PauseMenu, ARestartInTheFrameTheMenuOpensLeavesThePauseKeyWorking) {
 }
 
 TEST(PauseMenu, TheFrustrationRoomButtonLeavesForTheAngerRoomTenFramesLater) {
+    // Without its room file the button leads nowhere: tapped, it does nothing.
+    {
+        Menu m;
+        m.as_if_made({"level_select"});
+        m.gl.EasterEggsLevelEnable = true;
+        m.open();
+        m.entry(1);
+        const MenuText b = m.main()->lvSelect_easter;
+        m.tap(b.x, b.y);
+        m.h.frames(12);
+        EXPECT_TRUE(m.ctl().inMainMenu);
+        EXPECT_EQ(m.gl.go_to_room_after_menu, no_room);
+    }
     Menu m;
+    m.as_if_made({"level_select", "AngerManagementRoom"});
     m.gl.EasterEggsLevelEnable = true;
     m.open();
     m.entry(1);
@@ -254,6 +275,7 @@ TEST(PauseMenu, EntriesAreEnabledByTheRoomThatWasPaused) {
         const char* room;
         bool light, unlocked;
         bool difficulty, level_select;
+        bool selects_made = true;  // the level selects' rooms have their files
     };
     const Row rows[] = {
         {"demo_room", false, true, true, true},
@@ -267,10 +289,15 @@ TEST(PauseMenu, EntriesAreEnabledByTheRoomThatWasPaused) {
         {"the_elevator", false, true, false, true},
         {"level_select", false, true, true, false},
         {"main_menu_dark", false, true, true, false},
+        // A level select still without its room file is no way out: the entry stays greyed out.
+        {"demo_room", false, true, true, false, false},
+        {"level_editor", false, true, false, false, false},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.room) + (r.light ? " with the light" : "") + (r.unlocked ? "" : " locked"));
+        SCOPED_TRACE(std::string(r.room) + (r.light ? " with the light" : "") + (r.unlocked ? "" : " locked") +
+                     (r.selects_made ? "" : " selects not made"));
         Menu m(r.room);
+        if (r.selects_made) m.as_if_made({"level_select", "level_select_side"});
         m.gl.collected_light_with_unicorn_power = r.light;
         m.gl.save_difficulty_selection_unlocked = r.unlocked;
         menu_seam(m.g).open_close_pause_menu(m.g);
@@ -285,6 +312,7 @@ TEST(PauseMenu, EntriesAreEnabledByTheRoomThatWasPaused) {
 
 TEST(PauseMenu, FromTheSecretPumpWithoutAPoweredOutflowLevelSelectBeepsAndShowsTheNote) {
     Menu m("SecretPump");
+    m.as_if_made({"level_select"});
     m.gl.exits_in_this_level_are_available = false;
     m.open();
     m.entry(1);
@@ -311,6 +339,7 @@ TEST(PauseMenu, ContinueClosesTenFramesLaterEvenWhenAnotherEntryIsTappedMeanwhil
 
 TEST(PauseMenu, LevelSelectLeavesForTheLevelSelectTenFramesLater) {
     Menu m;
+    m.as_if_made({"level_select"});
     m.open();
     m.entry(1);
     EXPECT_TRUE(in_room(m.g, "menu"));
@@ -607,6 +636,38 @@ TEST(PauseMenu, TheOtherTabsLinksOpenTheAgreementsAndChangeNothing) {
         m.tap(Menu::cx(b), Menu::cy(b));
         EXPECT_EQ(m.gl.setting_subtitles, k);
     }
+}
+
+// ---------------------------------------------------------------- the platform's overlays
+
+TEST(PauseMenu, NoticesOpensTheBoardOverTheMenuAndAnyTapClosesItAndOnlyIt) {
+    Menu m;
+    m.open();
+    auto* ps = dynamic_cast<DesktopPlatformServices*>(&platform_services(m.g));
+    ASSERT_NE(ps, nullptr) << "the game's own stand-in";
+    const MenuText notices = m.main()->def_buttons[1];
+    m.tap(notices.x, notices.y);
+    ASSERT_TRUE(ps->board_open);
+    // A drawn frame with the board over the menu.
+    m.h.frames(1, true);
+    // A tap on an entry only closes the board; the entry is not taken.
+    const MenuItem& settings = m.main()->itemList[3];
+    m.tap(settings.posX, settings.posY);
+    EXPECT_FALSE(ps->board_open);
+    EXPECT_EQ(m.main()->selectedIndex, -1);
+    m.tap(settings.posX, settings.posY);
+    EXPECT_EQ(m.main()->selectedIndex, 3) << "the menu takes taps again";
+    // The reserve button shows the stand-in's page the same way.
+    m.main()->selectedIndex = -1;
+    m.main()->itemList[3].isSelected = false;
+    m.h.frames(1);
+    const MenuText reserve = m.main()->def_buttons[0];
+    m.tap(reserve.x, reserve.y);
+    EXPECT_TRUE(ps->info_open);
+    EXPECT_EQ(ps->info_title, "Reserve");
+    m.tap(reserve.x, reserve.y);
+    EXPECT_FALSE(ps->info_open);
+    EXPECT_TRUE(in_room(m.g, "menu"));
 }
 
 // ---------------------------------------------------------------- text and numbers

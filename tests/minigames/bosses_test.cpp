@@ -425,6 +425,24 @@ TEST(DefeatSequence, VictoryLinesFallThroughToTheGeneralOnesAndThenSilence) {
     EXPECT_FALSE(play_boss_victory_line(g));
 }
 
+TEST(DefeatSequence, TheBallBossesFirstLineEndsTheChoiceWhenBothQueuedLinesAreRefused) {
+    test::Harness h(true);
+    Game& g = h.g();
+    g.start(g.room_id("D_14_ball_boss"));
+    h.frames(1);
+    voice_hooks(g).face_exists = [](Game&) { return true; };
+    // Both follow-ups were heard in this save already, so each is refused.
+    g.state<Globals>().save_played_locakeys = {"helpy_destroyed", "helpy_destroyed_again"};
+    EXPECT_TRUE(play_boss_victory_line(g));
+    EXPECT_TRUE(aivl_has_played(g, "helpy_destroyed_skillshot"));
+    EXPECT_FALSE(aivl_has_played(g, "boss_victory_general_001")) << "no general line cuts the accepted one off";
+    // Once that one is refused as well, the general lines take over.
+    destroy_all_named(g, "aivl_parent");
+    voice_timings(g).clear();
+    EXPECT_TRUE(play_boss_victory_line(g));
+    EXPECT_TRUE(aivl_has_played(g, "boss_victory_general_001"));
+}
+
 // ---------------------------------------------------------------- the bars
 
 TEST(BossBars, TheGhostShowsOnlyAfterAResetAndTheTintOnlyAfterTheGhost) {

@@ -5,6 +5,8 @@
 
 #include "../elements/enemy_rooms.hpp"
 #include "minigames/final_boss_p2.hpp"
+#include "player/room_reset.hpp"
+#include "runtime/sounds.hpp"
 
 namespace vk {
 namespace {
@@ -67,6 +69,68 @@ TEST(FinalBossP2, WithoutAGunTheCoreNeitherMovesNorAttacks) {
     r.frames(2);
     EXPECT_GT(b->movement_pattern_time, 0);
     EXPECT_NEAR(b->movespeed_multi, final_boss_p2_multi(500, 2000, 1), 1e-12);
+}
+
+TEST(FinalBossP2, TheResetAfterADeathBringsAFreshCoreAndTheGhostOfThisTry) {
+    EnemyRoom r({placed("boss_p2", 960, 400), placed("player", 150, 1000, 1, 1, 0, "Player")}, 3);
+    boss_p2* b = r.first<boss_p2>();
+    ASSERT_NE(b, nullptr);
+    r.p()->gun_equipped = 4;
+    r.frames(5);
+    // An earlier try left another share on the bar; this try took the core down to 40%.
+    r.gl().last_boss_hp = 0.123;
+    b->hp = 0.4 * b->hp_max;
+    b->x = 500;
+    b->image_xscale = 1.5;
+    b->image_yscale = 1.25;
+    r.g.create_by_name("boss_mortar", 700, 900, "Fx");
+    r.p()->dead = 0;
+    room_reset(r.g);
+    boss_p2* fresh = r.first<boss_p2>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, b);
+    EXPECT_EQ(r.count("boss_p2"), 1);
+    EXPECT_DOUBLE_EQ(fresh->x, 960);
+    EXPECT_DOUBLE_EQ(fresh->y, 400);
+    EXPECT_EQ(fresh->hp, fresh->hp_max);
+    EXPECT_EQ(fresh->new_try_timer, 200);
+    EXPECT_DOUBLE_EQ(fresh->image_xscale, 1.5);
+    EXPECT_DOUBLE_EQ(fresh->image_yscale, 1.25);
+    EXPECT_NEAR(r.gl().last_boss_hp, 0.4, 1e-9) << "the ghost shows the hit points of the try just lost";
+    EXPECT_EQ(r.count("boss_mortar"), 0);
+}
+
+TEST(FinalBossP2, AMortarAimedAtTheRoomsEdgeIsDroppedWithoutASound) {
+    const struct {
+        const char* name;
+        double player_x;
+        bool strikes;
+    } cases[] = {{"the middle of the room", 960, true}, {"within 20 px of the left edge", 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyRoom r({placed("boss_p2", 960, 200), placed("player", c.player_x, 1000, 1, 1, 0, "Player")}, 3);
+        boss_p2* b = r.first<boss_p2>();
+        ASSERT_NE(b, nullptr);
+        const SoundAsset launch = r.g.sounds().find("snd_mg_shot_2");
+        ASSERT_NE(launch, no_sound_asset);
+        // A gun that fires only on a jump wakes the core, and no shot of it sounds the same.
+        r.p()->gun_equipped = 1;
+        int mortars = 0, launches = 0;
+        for (int f = 0; f < 150; ++f) {
+            b->attack_pattern = 0;
+            b->attack_pattern_time = 0;
+            b->movement_pattern = 0;
+            b->x = 960;
+            b->y = 200;
+            r.frames(1);
+            mortars += r.count("boss_mortar") > 0;
+            // The same sound is a shot's at pitch 1; a launch takes a pitch of 0.8 to 1.2.
+            for (VoiceId v : r.g.sounds().voices(launch))
+                if (std::fabs(r.g.sounds().device()->pitch(v) - 1) > 1e-9) ++launches;
+        }
+        EXPECT_EQ(mortars > 0, c.strikes);
+        EXPECT_EQ(launches > 0, c.strikes);
+    }
 }
 
 }  // namespace

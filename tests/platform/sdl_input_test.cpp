@@ -227,6 +227,34 @@ TEST(SdlInputTouch, MouseLeftButtonIsTouchZeroOnTheDesktop) {
     EXPECT_DOUBLE_EQ(f.s.touch[0].gui_x, 0) << "a released touch point stays where it was let go";
 }
 
+TEST(SdlInputTouch, AClickShorterThanAFrameIsAPressThenAReleaseInTwoFrames) {
+    Feed f;
+    f.frame({mouse_button(true, SDL_BUTTON_LEFT, 100, 100), mouse_button(false, SDL_BUTTON_LEFT, 120, 110)});
+    // Held through the frame it went down in, at the point where it was let go.
+    EXPECT_TRUE(f.s.touch[0].pressed && f.s.touch[0].down && !f.s.touch[0].released);
+    EXPECT_DOUBLE_EQ(f.s.touch[0].gui_x, 240);
+    EXPECT_DOUBLE_EQ(f.s.touch[0].gui_y, 220);
+    f.frame({});
+    EXPECT_TRUE(f.s.touch[0].released && !f.s.touch[0].down && !f.s.touch[0].pressed);
+    f.frame({});
+    EXPECT_FALSE(f.s.touch[0].released || f.s.touch[0].down || f.s.touch[0].pressed);
+    // A slower click is as before: down in one frame, up in the next.
+    f.frame({mouse_button(true, SDL_BUTTON_LEFT, 100, 100)});
+    f.frame({mouse_button(false, SDL_BUTTON_LEFT, 100, 100)});
+    EXPECT_TRUE(f.s.touch[0].released && !f.s.touch[0].down);
+    // Two quick clicks in a row each count.
+    int presses = 0, releases = 0;
+    for (int k = 0; k < 2; ++k) {
+        f.frame({mouse_button(true, SDL_BUTTON_LEFT, 100, 100), mouse_button(false, SDL_BUTTON_LEFT, 100, 100)});
+        presses += f.s.touch[0].pressed;
+        releases += f.s.touch[0].released;
+    }
+    f.frame({});
+    releases += f.s.touch[0].released;
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(releases, 2);
+}
+
 TEST(SdlInputTouch, RealTouchCountsOnceAndSyntheticCopiesAreDropped) {
     Feed f;
     // SDL reports one finger as a finger event plus a mouse event made from it.

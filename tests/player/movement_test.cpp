@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "input/touch_controls.hpp"
 #include "snail_support.hpp"
@@ -407,6 +408,87 @@ TEST(SnailBubble, AJumpLeavesTheBubbleAsAnAirJumpKeepingOne) {
     EXPECT_FALSE(p->inbubble);
     EXPECT_EQ(p->vspeed, -25);
     EXPECT_EQ(p->airjumps, 1);
+}
+
+// A room of axis-aligned solid boxes, seen through the snail's 36 x 40 shape.
+class BoxWorld final : public SnailWorld {
+public:
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<Box> solids;
+    int queries = 0;
+    bool free(double x, double y) override {
+        ++queries;
+        const double l = x - 18, t = y - 20, r = l + snail_mask_width, b = t + snail_mask_height;
+        for (const Box& s : solids)
+            if (l < s.right && r > s.left && t < s.bottom && b > s.top) return false;
+        return true;
+    }
+    bool on_conveyor(double, double) override { return false; }
+    bool current_at(double, double, double&, Handle&) override { return false; }
+    void contact(double& x, double& y, double dir_deg) override {
+        if (!free(x, y)) return;
+        const double dx = std::cos(dir_deg * 3.14159265358979323846 / 180), dy = -std::sin(dir_deg * 3.14159265358979323846 / 180);
+        for (int k = 0; k < 1000 && free(x + dx, y + dy); ++k) {
+            x += dx;
+            y += dy;
+        }
+    }
+};
+
+TEST(SnailMove, AFallInATallRoomLandsOnAThinFloorWhateverItsSpeed) {
+    // Floors 60 px thick at several depths of a 9,600 px shaft: each is met at another speed.
+    for (double floor_top : {300.0, 1500.0, 4000.0, 9000.0}) {
+        SCOPED_TRACE(floor_top);
+        for (int type : {0, 1}) {
+            BoxWorld w;
+            w.solids.push_back({0, floor_top, 1000, floor_top + 60});
+            SnailState s;
+            move_like_a_snail_ini(s, false);
+            s.x = 500;
+            s.y = 100;
+            double fastest = 0;
+            for (int f = 0; f < 400; ++f) {
+                move_like_a_snail(s, w, 0, false, false, type);
+                fastest = std::max(fastest, s.vspeed);
+                s.x += s.hspeed;
+                s.y += s.vspeed;
+            }
+            // Contact moves go by whole pixels, so the snail rests less than one above the floor.
+            EXPECT_LE(s.y + 20, floor_top) << "the snail stands on the floor";
+            EXPECT_GT(s.y + 20, floor_top - 1) << "the snail stands on the floor";
+            EXPECT_DOUBLE_EQ(s.vspeed, 0);
+            if (floor_top > 4000) EXPECT_GT(fastest, 100) << "the fall was longer than floor and shape together";
+        }
+    }
+}
+
+TEST(SnailMove, AFastSideMoveStopsAtAThinWallAndShortMovesAskOnlyTheirEnd) {
+    BoxWorld w;
+    w.solids.push_back({600, 0, 610, 1000});  // a wall 10 px thick
+    w.solids.push_back({0, 500, 2000, 560});   // the floor
+    SnailState s;
+    move_like_a_snail_ini(s, true);
+    s.x = 500;
+    s.y = 480;
+    s.hspeed = 150;  // pushed far beyond the shape's width in one frame (a current, under water)
+    move_like_a_snail(s, w, 0, false, false, 1);
+    EXPECT_EQ(s.hspeed, 0);
+    EXPECT_DOUBLE_EQ(s.x + 18, 600) << "moved into contact with the wall";
+    // Moves within the shape's size test only where they end: two tests per axis step as before.
+    BoxWorld open;
+    SnailState q;
+    move_like_a_snail_ini(q, false);
+    q.x = 500;
+    q.y = 100;
+    q.vspeed = 30;
+    move_like_a_snail(q, open, 1, false, false, 1);
+    const int short_move = open.queries;
+    open.queries = 0;
+    q.vspeed = 200;
+    move_like_a_snail(q, open, 1, false, false, 1);
+    EXPECT_GT(open.queries, short_move) << "the long fall is tested along its way";
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TEST(InputOverriders, WithNoRestartTheSelfDestructKeyDoesNothing) {
 
 TEST(InputOverriders, TheSecondWipePullsTowardTheBrainAndLeavesAfter300Frames) {
     SnailRoom r("test_flat");
+    test::all_rooms_made(r.g);
     test::ensure_box_kind<5>(r.g, "brain");
     r.frames(2);
     r.unlock();

@@ -102,7 +102,6 @@ const Row expected_order[] = {
         {53, "remove spikewarning catwarning"},
         {54, "lasertrap"},
         {54, "laserstorm"},
-        {54, "laserstorm charge"},
         {55, "difficulty_switch"},
         {56, "respawn effects"},
         {57, "ai_representation"},

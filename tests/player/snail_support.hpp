@@ -11,8 +11,13 @@
 #include "player/player_globals.hpp"
 #include "player/player_lethal.hpp"
 #include "player/snail_move.hpp"
+#include "runtime/room_loader.hpp"
 
 namespace vk::test {
+
+// Every room of the order taken as made (as it will be), for tests of ways into rooms whose files
+// do not exist yet: no way of play is then turned away from them.
+inline void all_rooms_made(Game& g) { g.state<RoomLoadReport>().missing.clear(); }
 
 // The whole game set up, started in one of the shipped rooms, with scripted keys.
 struct SnailRoom {

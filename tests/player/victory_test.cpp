@@ -131,6 +131,7 @@ TEST(PlayerVictory, SpeedrunTrainingReplaysTheRoomUnlessOnALevelSelectMarker) {
     for (bool on_marker : {false, true}) {
         SCOPED_TRACE(on_marker);
         WinRoom w("A_03_hello_spikes");
+        test::all_rooms_made(w.g);
         w.g.state<Globals>().save_speedrun_training_mode = true;
         if (on_marker) w.marker("go_to_lvl_select", "level_select");
         const int64_t first = w.p()->id();
@@ -179,6 +180,7 @@ TEST(PlayerVictory, AShortcutExitShowsItsBannerAlsoInSpeedrunTraining) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.marker) + (c.shortcut ? " shortcut" : "") + (c.training ? " training" : ""));
         WinRoom w("A_03_hello_spikes");
+        test::all_rooms_made(w.g);
         w.g.state<Globals>().save_speedrun_training_mode = c.training;
         Instance* m = w.marker(c.marker, c.target);
         set_field(*m, "is_shortcut", c.shortcut);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "elements/placed_lasers.hpp"
 #include "runtime/by_name.hpp"
 #include "styler_fakes.hpp"
 #include "styling_rooms.hpp"
@@ -45,9 +46,23 @@ struct BeatRoom {
     // The beat receivers and the community marker are still stand-ins (their counters can be read);
     // the conveyors may be the real ones, which are read by name. The disco lights are real (their
     // own tests cover their beat); a stand-in's count is checked when there is one.
-    bool fake_receivers() {
-        return g().first<test::fake_disco_laser>() && g().first<test::fake_dance_driver>() &&
-               g().first<test::fake_danceboss_head>();
+    // How many beats the receiver of this kind has taken: a stand-in counts them; the real disco
+    // laser, set to always on, counts them in `wait`.
+    int beats_of(const char* kind) {
+        Instance* i = first_named(g(), kind);
+        if (!i) return -1;
+        if (auto* l = dynamic_cast<disco_laser*>(i)) return static_cast<int>(l->wait);
+        if (auto* f = dynamic_cast<test::fake_disco_laser*>(i)) return f->beats;
+        if (auto* f = dynamic_cast<test::fake_dance_driver*>(i)) return f->beats;
+        if (auto* f = dynamic_cast<test::fake_danceboss_head*>(i)) return f->beats;
+        return -2;
+    }
+    // The real laser counts beats only while it never switches.
+    void laser_counts_beats() {
+        if (auto* l = g().first<disco_laser>()) {
+            l->interval = 0;
+            l->wait = 0;
+        }
     }
     void expect_disco_light_beats(int n) {
         if (auto* light = g().first<test::fake_disco_light>()) EXPECT_EQ(light->beats, n);
@@ -137,7 +152,7 @@ TEST_F(Beat, NothingWithoutRhythmicChanges) {
 
 TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     start();
-    if (!fake_receivers()) GTEST_SKIP() << "the real receivers are registered; their own tests cover their beat hooks";
+    laser_counts_beats();
     Instance* conveyor = this->conveyor();
     Instance* conveyor_end = this->conveyor_end();
     ASSERT_TRUE(conveyor && conveyor_end);
@@ -147,9 +162,7 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     track = -1;
     sg.h->frames(1);
     expect_disco_light_beats(1);
-    EXPECT_EQ(g().first<test::fake_disco_laser>()->beats, 1);
-    EXPECT_EQ(g().first<test::fake_dance_driver>()->beats, 1);
-    EXPECT_EQ(g().first<test::fake_danceboss_head>()->beats, 1);
+    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 1) << k;
     EXPECT_EQ(conveyor->image_blend, styler().col_conveyor_belts);
     EXPECT_EQ(conveyor_end->image_blend, styler().col_conveyor_belts);
     EXPECT_EQ(sg.globals().conveyor_belt_direction, direction);
@@ -163,12 +176,13 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     }
     EXPECT_EQ(conveyor_refreshes, 2);
     expect_disco_light_beats(5);
+    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 5) << k;
 }
 
 TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
     start(0.5, true);
-    if (!fake_receivers() || !g().first<test::fake_community_marker>())
-        GTEST_SKIP() << "the real receivers are registered";
+    laser_counts_beats();
+    ASSERT_NE(first_named(g(), "in_community_level"), nullptr);
     const int direction = sg.globals().conveyor_belt_direction;
     ASSERT_NE(conveyor(), nullptr);
     conveyor()->image_blend = 0x123456;
@@ -177,6 +191,7 @@ TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
     EXPECT_EQ(styler().gameplay_beat_nr, 0);
     EXPECT_EQ(conveyor_refreshes, 0);
     expect_disco_light_beats(4);
+    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 4) << k;
     EXPECT_EQ(conveyor()->image_blend, styler().col_conveyor_belts);
 }
 

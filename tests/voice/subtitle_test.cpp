@@ -78,6 +78,16 @@ TEST(Subtitles, SettingsSizeAndDistanceFromTheEdge) {
     place_subtitle(r.g, l, "One line.", one);
     place_subtitle(r.g, l, many, tall);
     EXPECT_LT(tall.y, one.y);
+    // A text taller than the screen less both margins stands in the middle, top or bottom alike.
+    std::string huge;
+    for (int k = 0; k < 2000; ++k) huge += "many words ";
+    for (int where : {0, 1}) {
+        r.gl().setting_subtitles = where == 1 ? 1 : 2;
+        SubtitlePlacement out;
+        place_subtitle(r.g, l, huge, out);
+        ASSERT_GT(arab_string_height_ext(r.g, huge, -1, out.wrap) * out.scale, 1080 - 120);
+        EXPECT_DOUBLE_EQ(out.y, 540) << where;
+    }
 }
 
 TEST(Subtitles, NoPlayerNoSubtitleAndTheOutlineIsDrawnEightTimes) {

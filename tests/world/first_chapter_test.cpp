@@ -49,7 +49,9 @@ constexpr Step chapter[] = {
     {"A_10_boss_fight", "A_10_boss_fight.txt"},
     {"A_11_after_boss", "rooms/A_11_after_boss.txt"},
 };
-constexpr const char* chapter_end = "A_12_puzzle_tutorial";
+// The next chapter's rooms have no files yet: the chapter's last exit goes on to the next room of
+// play that has one.
+constexpr const char* chapter_end = "X_11_boss_P1";
 constexpr int frames_per_room = 3000;  // far more than any solution takes
 
 struct Key {
