@@ -307,6 +307,9 @@ void clear_existing_level(Game& g) {
     ini_leveleditor_paths(g);
     if (editor_catalogue(g).built) leveleditor_database_reset_properties(g);
     const KindId base = g.kinds.find("lvlobj_parent");
+    // Every placeholder goes: the lists are emptied first, so that each one's removal does not
+    // search its record's list (a level at its limits would take minutes to clear).
+    for (auto& r : editor_catalogue(g).li_level_editor_database) r->li_placed_instances.clear();
     if (base != no_kind) g.each(base, [](Instance& i) { i.instance_destroy(); });
     if (level_editor* ed = editor_of(g)) {
         ed->level_bound_x1 = ed->level_bound_y1 = 0;
