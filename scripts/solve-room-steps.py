@@ -5,7 +5,7 @@ on the next waypoint; the earliest such step is kept and the next one starts fro
 step walks (and jumps) out until the run leaves ROOM into EXIT_ROOM.
 
     scripts/solve-room-steps.py ROOM EXIT_ROOM --via DIR:X,Y [DIR:X,Y ...] --out DIR [--difficulty D]
-                                [--seed S] [--start F] [--prefix FILE]
+                                [--seed S] [--start F] [--prefix FILE] [--holds 35,12]
 
 DIR is R or L, the side the snail goes to reach X,Y (its standing point: the ledge's top minus 20).
 The last --out gives the side of the walk out. Prints the input file (the --input format) on
@@ -19,9 +19,11 @@ ap.add_argument("--out", default="R")
 ap.add_argument("--difficulty", type=int, default=0); ap.add_argument("--seed", type=int, default=1)
 ap.add_argument("--start", type=int, default=38); ap.add_argument("--prefix", default="")
 ap.add_argument("--jobs", type=int, default=6)
+ap.add_argument("--holds", default="35,12", help="how long jump is held, frames, comma-separated")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
+holds = [int(h) for h in a.holds.split(",")]
 RIGHT, LEFT, JUMP = 39, 37, 32
 key = {"R": RIGHT, "L": LEFT}
 
@@ -52,7 +54,7 @@ def step_plans(start, side):
     # (events, the frame from which the snail must stand): wait, jump, maybe an air jump, let go.
     for wait in range(0, 40, 3):
         j = start + wait
-        for hold in (35, 12):
+        for hold in holds:
             for air in (None, 8, 12, 16, 20):
                 for let_go in list(range(4, 60, 3)) + [None]:
                     ev = [(start, key[side], "down"), (j, JUMP, "down"), (j + hold, JUMP, "up")]
