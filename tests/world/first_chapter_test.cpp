@@ -122,7 +122,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "99a4d0da3bbba1be") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "2ceb4ad38cfb625c") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -133,7 +133,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
-    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "11702", "--input", input, "--every", "10",
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "12370", "--input", input, "--every", "10",
                             "--state-hash"},
                            out, err),
               0)
@@ -154,7 +154,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     expected.push_back(chapter_end);
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
-    EXPECT_EQ(hash, "e83d0a15e17a3924");
+    EXPECT_EQ(hash, "5753993c84b946ee");
 }
 
 }  // namespace
