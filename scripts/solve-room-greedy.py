@@ -39,7 +39,7 @@ def run(jumps):
     for line in out.splitlines():
         d = json.loads(line)
         if d["room"] != a.room:
-            return True, 1e9
+            return (True, 1e9) if d["room"] == a.exit_room else (False, -1e9)
         ps = d["instances"]["player"]
         if not ps:
             continue

@@ -59,7 +59,8 @@ def run(plan):
     for line in out.splitlines():
         d = json.loads(line)
         if d["room"] != a.room:
-            return True, 1e12, plan
+            # Leaving by another exit is no solution (and no step forward).
+            return (True, 1e12, plan) if d["room"] == a.exit_room else (False, -1e12, plan)
         if d["frame"] < 3: continue  # the difficulty restart
         ps = d["instances"].get("player") or []
         if not ps: continue

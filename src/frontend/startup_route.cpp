@@ -11,6 +11,7 @@
 #include "core/services.hpp"
 #include "frontend/frontend_palette.hpp"
 #include "frontend/frontend_fonts.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/files.hpp"
 
@@ -112,13 +113,23 @@ void performance_optimizer::decide_route() {
 }
 
 void performance_optimizer::burst() {
-    // As many gibs as the death burst has at the visual-detail level, so each preset draws its load.
+    // The room's death-particle spawners burst the gibs of a snail's death, as many as the preset's
+    // detail level gives, so each preset is timed drawing the load a death puts on screen; the gibs
+    // of the last burst go first. A room without spawners falls back to tumbling squares in place.
+    Game& g = game();
+    each_named(g, "fx_death", [](Instance& gib) { gib.instance_destroy(); });
+    bool spawned = false;
+    each_named(g, "detath_particle_spawner", [&](Instance& s) {
+        s.user(0);
+        spawned = true;
+    });
     static constexpr int counts[4] = {0, 5, 25, 75};
-    const int lvl = std::clamp(game().state<Globals>().setting_visual_details, 0, 3);
+    const int lvl = std::clamp(g.state<Globals>().setting_visual_details, 0, 3);
     gibs_.clear();
+    if (spawned) return;
     for (int i = 0; i < counts[lvl] * 8; ++i) {
-        gibs_.push_back(game().fx_rng.random(1920));
-        gibs_.push_back(game().fx_rng.random(1080));
+        gibs_.push_back(g.fx_rng.random(1920));
+        gibs_.push_back(g.fx_rng.random(1080));
     }
 }
 

@@ -49,7 +49,7 @@ private:
     void burst();
     void hand_over();
     int64_t last_step_us_ = -1;
-    // The gibs of the last burst: positions and speeds, cosmetic only.
+    // Without spawners in the room: the squares of the last burst, drawn in their place (cosmetic).
     std::vector<double> gibs_;
 };
 

@@ -26,6 +26,11 @@ struct InputGlobals : InputActionContext {
     // ---- settings (the settings file puts its stored values over these) ----
     int setting_mobile_control = 2;  // 0 fixed joystick, 1 moving joystick, 2 left and right buttons
 
+    // The on-screen controls are drawn only while this is true: a touch (or a mouse press on the
+    // game) sets it, a key or gamepad button press clears it, so that a keyboard or pad player's
+    // screen has nothing over it. They answer touches either way.
+    bool onscreen_controls_shown = false;
+
     // ---- layout of the on-screen controls ----
     bool CustomKeyEnable = false;
     double CustomKey_Fixed_Joysick_OffsetX = 0, CustomKey_Fixed_Joysick_OffsetY = 0;

@@ -156,10 +156,22 @@ void KeyMap::compute_drawn() {
     drawRBPosY2 = drawRBPosY + rh / 2;
 }
 
+void update_onscreen_controls_shown(Game& g) {
+    const InputState& in = g.input();
+    bool& shown = g.state<InputGlobals>().onscreen_controls_shown;
+    for (const TouchPoint& t : in.touch)
+        if (t.pressed) shown = true;
+    bool key_or_pad = in.any_key_pressed;
+    for (const ButtonState& k : in.keys) key_or_pad = key_or_pad || k.pressed;
+    for (const GamepadState& p : in.pads)
+        for (const ButtonState& b : p.buttons) key_or_pad = key_or_pad || b.pressed;
+    if (key_or_pad) shown = false;
+}
+
 void KeyMap::draw_gui() {
     Game& g = game();
     compute_drawn();
-    if (bForceNotDraw || pause_menu_open(g)) return;
+    if (bForceNotDraw || pause_menu_open(g) || !g.state<InputGlobals>().onscreen_controls_shown) return;
     const GuiRate& r = g.state<InputGlobals>().ScreenAndGuiRate;
     draw_image(g, touch_sprite::menu_key, keyMenuStatus, menuKeyPosX, menuKeyPosY, r.X, r.Y, 0.6);
     if (!has_player(g) || bMenuMode) return;
@@ -178,6 +190,7 @@ void KeyMap::draw_gui() {
 
 void KeyMap::step() {
     Game& g = game();
+    update_onscreen_controls_shown(g);
     if (bForceNotDraw || pause_menu_open(g)) {
         // The menu key is a press edge: a press must not stay standing while the buttons sleep (the
         // pause menu it opened would see the pause action held throughout).
@@ -367,7 +380,9 @@ void Joystick::compute_drawn() {
 void Joystick::draw_gui() {
     Game& g = game();
     compute_drawn();
-    if (g.state<InputGlobals>().setting_mobile_control == 2 || bForceNotDraw || !has_player(g) || bMenuMode) return;
+    if (g.state<InputGlobals>().setting_mobile_control == 2 || bForceNotDraw || !has_player(g) || bMenuMode ||
+        !g.state<InputGlobals>().onscreen_controls_shown)
+        return;
     draw_image(g, touch_sprite::stick_base, 0, drawJoyStickPosX, drawJoyStickPosY, drawJoyStickScaleX,
                drawJoyStickScaleY, drawJoyStickTrans);
     draw_image(g, touch_sprite::stick_knob, 0, drawStickPosX, drawStickPosY, drawJoyStickScaleX, drawJoyStickScaleY,

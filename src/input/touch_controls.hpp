@@ -55,6 +55,10 @@ public:
     void compute_drawn();
 };
 
+// Run first in the on-screen buttons' step: a touch press this frame shows the on-screen controls,
+// a key or gamepad button press hides them (InputGlobals::onscreen_controls_shown).
+void update_onscreen_controls_shown(Game& g);
+
 // A jump just fired. When neither jump button is held, it came from a key or a gamepad: both
 // switches are cleared, so the next jumps are full again until a jump button is touched.
 void keymap_jump_fired(Game& g);

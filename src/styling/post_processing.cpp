@@ -1,6 +1,8 @@
 #include "styling/post_processing.hpp"
 
+#include "core/level_table.hpp"
 #include "runtime/by_name.hpp"
+#include "runtime/room_loader.hpp"
 #include "styling/colour.hpp"
 #include "styling/levelstyler.hpp"
 #include "styling/lights.hpp"
@@ -167,6 +169,33 @@ void register_post_processing(Game& g) {
                                         &post_processing_draw::currently_reading_dialog_file);
     g.kinds.add<alphablending>("alphablending");
     g.kinds.field<alphablending>("alpha_blending", &alphablending::alpha_blending);
+    g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
+        for (const std::string& problem : rooms_of_play_without_post_processing(game)) c.errors.push_back(problem);
+    });
+}
+
+bool lacks_post_processing(const KindRegistry& kinds, const RoomDef& room) {
+    const KindId player = kinds.find("player"), pp = kinds.find("post_processing_draw");
+    if (player == no_kind || pp == no_kind) return false;
+    bool has_player = false;
+    for (const PlacedInstance& p : room.instances) {
+        const KindId k = kinds.find(p.kind);
+        if (k == pp) return false;
+        has_player = has_player || (k != no_kind && kinds.is_a(k, player));
+    }
+    return has_player;
+}
+
+std::vector<std::string> rooms_of_play_without_post_processing(Game& g) {
+    std::vector<std::string> out;
+    for (RoomId r = 0; r < static_cast<RoomId>(g.rooms().size()); ++r) {
+        const RoomDef& def = g.rooms()[static_cast<size_t>(r)];
+        if (!is_development_room(g, r) && lacks_post_processing(g.kinds, def))
+            out.push_back(room_file_name(def.name) +
+                          ": a room of play without post_processing_draw (its frame is never graded and its snail "
+                          "has no spotlight)");
+    }
+    return out;
 }
 
 }  // namespace vk

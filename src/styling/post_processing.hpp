@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/draw.hpp"
 #include "runtime/game.hpp"
@@ -68,6 +69,12 @@ ShaderId styling_shader(Game& g, const std::string& name);
 // frame has been shown, each in the state the rooms draw with it, so no room's first frame builds
 // one.
 void warm_styling_shaders(Game& g);
+
+// A room that places a snail (a `player` or a descendant) and no post_processing_draw.
+bool lacks_post_processing(const KindRegistry& kinds, const RoomDef& room);
+// The rooms of play (a placed snail, before the development rooms of the order) that place no
+// post_processing_draw, one message each; varnok-roomcheck reports them as errors.
+std::vector<std::string> rooms_of_play_without_post_processing(Game& g);
 
 void register_post_processing(Game& g);
 

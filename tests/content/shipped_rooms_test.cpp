@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "harness.hpp"
 #include "world/room_config.hpp"
 #include "runtime/room_loader.hpp"
+#include "styling/post_processing.hpp"
 
 namespace vk {
 namespace {
@@ -66,6 +69,44 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
     h.frames(1);
     EXPECT_EQ(g.count(g.kinds.find("player")), 1);
     EXPECT_EQ(g.count_exact(g.kinds.find("wall")), 82);
+}
+
+TEST(ShippedRooms, ARoomOfPlayWithoutPostProcessingIsRefused) {
+    test::Harness h(true);
+    Game& g = h.g();
+    EXPECT_TRUE(rooms_of_play_without_post_processing(g).empty());
+    RoomDef room = *g.room_def(g.room_id("T_01_first_contact"));
+    EXPECT_FALSE(lacks_post_processing(g.kinds, room));
+    std::erase_if(room.instances, [](const PlacedInstance& p) { return p.kind == "post_processing_draw"; });
+    EXPECT_TRUE(lacks_post_processing(g.kinds, room));
+    // A room without a snail (a menu, a screen of the start-up route) needs none.
+    std::erase_if(room.instances, [](const PlacedInstance& p) { return p.kind == "player"; });
+    EXPECT_FALSE(lacks_post_processing(g.kinds, room));
+}
+
+TEST(ShippedRooms, TheRoomCheckRefusesARoomOfPlayWithoutPostProcessing) {
+    // The shipped data with one room's post-processing taken out, checked as varnok-roomcheck does.
+    const std::string dir = make_temp_dir("varnok-pp-check");
+    std::filesystem::copy(find_data_dir(), dir, std::filesystem::copy_options::recursive);
+    const std::string file = dir + "/rooms/T_02_first_jumpies.room";
+    std::string text;
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("post_processing_draw") == std::string::npos) text += line + "\n";
+    }
+    std::ofstream(file) << text;
+    {
+        HeadlessOptions o;
+        o.data_dir = dir;
+        test::Harness h(true, o);
+        RoomCheck c = check_rooms(h.g());
+        ASSERT_EQ(c.errors.size(), 1u);
+        EXPECT_EQ(c.errors[0].rfind("rooms/T_02_first_jumpies.room: a room of play without post_processing_draw", 0), 0u)
+            << c.errors[0];
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

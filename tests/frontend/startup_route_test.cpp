@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/globals.hpp"
 #include "core/save_slots.hpp"
 #include "core/settings_file.hpp"
@@ -84,6 +86,30 @@ TEST(StartupRoute, AllPresetsHoldingFillsTheBarToAboutNinetyOnePercent) {
     }
     ASSERT_NE(seen, nullptr);
     EXPECT_NEAR(share, 0.91, 0.01);
+}
+
+TEST(StartupRoute, EachPassIsTimedWithTheDeathGibsOfItsDetailLevelUnderPostProcessing) {
+    // The measuring room grades its frame and bursts a snail's death gibs from its spawners at the
+    // start of each pass, as many as the preset's detail level gives; the last pass's gibs go first.
+    RouteWorld w;
+    w.g.start(w.g.room_id("empty_start_room"));
+    const KindId gib = w.g.kinds.find("fx_death"), spawner = w.g.kinds.find("detath_particle_spawner");
+    std::map<int, int> gibs_at_pass_start;  // pass -> gibs on its first frame
+    int last_pass = -1, spawners = 0;
+    for (int n = 0; n < 3000 && w.g.room_name() != "qelt_room"; ++n) {
+        w.clock->advance_us(16667);
+        w.g.frame(false);
+        auto* o = w.g.first<performance_optimizer>();
+        if (!o || o->event < 2 || o->event - 2 == last_pass || o->event >= 6) continue;
+        last_pass = o->event - 2;
+        EXPECT_EQ(w.g.count(w.g.kinds.find("post_processing_draw")), 1);
+        spawners = w.g.count(spawner);
+        gibs_at_pass_start[last_pass] = w.g.count(gib);
+    }
+    ASSERT_GE(spawners, 1);
+    // Presets 0 to 3 have the detail levels 1, 2, 2 and 3: 5, 25, 25 and 75 gibs a spawner.
+    EXPECT_EQ(gibs_at_pass_start,
+              (std::map<int, int>{{0, 5 * spawners}, {1, 25 * spawners}, {2, 25 * spawners}, {3, 75 * spawners}}));
 }
 
 TEST(StartupRoute, LaterStartsSkipTheMeasurement) {

@@ -45,6 +45,34 @@ struct Touch : ::testing::Test {
     }
 };
 
+TEST_F(Touch, TheControlsShowAfterATouchAndHideAgainOnAKeyOrPadPress) {
+    // A keyboard player's screen has nothing over it: the controls are drawn once the game is
+    // touched (or clicked, which the platform gives as touch 0) and until a key or pad button goes down.
+    EXPECT_FALSE(gl.onscreen_controls_shown) << "nothing is drawn before the first touch";
+    touch(0, 1200, 300);
+    EXPECT_TRUE(gl.onscreen_controls_shown);
+    lift(0);
+    EXPECT_TRUE(gl.onscreen_controls_shown) << "lifting the finger keeps them";
+    r.h.input->key_down(r.h.next_frame(), 39);
+    r.frames();
+    EXPECT_FALSE(gl.onscreen_controls_shown) << "a key press hides them";
+    r.h.input->key_up(r.h.next_frame(), 39);
+    touch(1, 900, 500);
+    EXPECT_TRUE(gl.onscreen_controls_shown);
+    lift(1);
+    r.h.input->add({r.h.next_frame(), E::pad_connect, 1});
+    r.frames();
+    EXPECT_TRUE(gl.onscreen_controls_shown) << "a pad that only connects changes nothing";
+    r.h.input->add({r.h.next_frame(), E::pad_down, gp::face1});
+    r.frames();
+    EXPECT_FALSE(gl.onscreen_controls_shown) << "a pad button hides them";
+    // Hidden controls still answer a touch: the tap that shows them is not lost.
+    gui_pass();
+    touch(0, keys->menuKeyPosX, keys->menuKeyPosY);
+    EXPECT_TRUE(keys->isMenuPressed);
+    EXPECT_TRUE(gl.onscreen_controls_shown);
+}
+
 TEST(JoystickDirections, TheKnobsLeanGivesAtMostOneDirection) {
     struct Case {
         double dx, dy;  // knob minus base, y down

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "ai/ai_general.hpp"
 #include "core/globals.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
@@ -86,6 +87,32 @@ TEST(CampaignRooms, TheWaterRunRaisesNoSpikesInTheShooterRooms) {
                                   "setting_ceiling_spike_probability"})
                 EXPECT_EQ(field(g, 1, f), 0) << f;
         }
+}
+
+TEST(CampaignRooms, TheShooterRoomsKeepTheirAdversarysOwnSpikeChancesScaledByTheDifficulty) {
+    // Outside the water run the shooter rooms set no spike chance of their own: the adversary's
+    // chances are its kind's, times 0.5 at difficulty 0, 0.75 at 1, and as they are above.
+    for (const char* room : {"A_08_shooter", "A_09_shooter"}) {
+        double base[3] = {0, 0, 0};
+        for (int d : {2, 0, 1, 3}) {
+            SCOPED_TRACE(std::string(room) + " " + std::to_string(d));
+            test::Harness h(true);
+            Game& g = h.g();
+            g.start(g.room_id(room));
+            progress_globals(g).save_difficulty = d;
+            g.restart_room();
+            h.frames(1);
+            const char* names[3] = {"setting_ground_spike_probability", "setting_wall_spike_probability",
+                                    "setting_ceiling_spike_probability"};
+            const double factor = d == 0 ? 0.5 : d == 1 ? 0.75 : 1;
+            for (int k = 0; k < 3; ++k) {
+                if (d == 2) base[k] = field(g, 1, names[k]);
+                else EXPECT_NEAR(field(g, 1, names[k]), base[k] * factor, 1e-12) << names[k];
+            }
+        }
+        // The kind's own chance, with no setting of the room between.
+        EXPECT_EQ(base[0], ai_general().setting_ground_spike_probability);
+    }
 }
 
 TEST(CampaignRooms, TheShooterRoomsArmTheSnailAndItsGunClearsBlobsOnTheWay) {

@@ -135,7 +135,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
-    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "11118", "--input", input, "--every", "10",
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "12370", "--input", input, "--every", "10",
                             "--state-hash"},
                            out, err),
               0)
