@@ -1,4 +1,5 @@
 #include "elements/enemy_common.hpp"
+#include "minigames/ball_boss.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/races.hpp"
 #include "minigames/shark_chase.hpp"
@@ -124,6 +125,7 @@ void register_minigames(Game& g) {
     register_ball_game(g);
     register_races(g);
     register_shark_chase(g);
+    register_ball_boss(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

@@ -1,0 +1,178 @@
+// The ball boss in rooms built by the test with the whole game set up: its battery, its charger,
+// where it drives for a ball, the laser against a snail on its side, and its defeat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../elements/enemy_rooms.hpp"
+#include "minigames/ball_boss.hpp"
+#include "minigames/ball_game.hpp"
+#include "minigames/minigames.hpp"
+#include "player/room_reset.hpp"
+
+namespace vk {
+namespace {
+
+using test::EnemyRoom;
+using test::placed;
+
+// The robot on the floor at the right end, standing on its charger; the snail at `player_x`.
+struct RobotRoom : EnemyRoom {
+    explicit RobotRoom(int difficulty, double player_x = 200, std::vector<PlacedInstance> extra = {})
+        : EnemyRoom(with_robot(player_x, std::move(extra)), difficulty) {
+        gl().save_difficulty = difficulty;
+        g.restart_room();
+        frames(2);
+    }
+    static std::vector<PlacedInstance> with_robot(double px, std::vector<PlacedInstance> extra) {
+        extra.insert(extra.begin(), placed("player", px, 1000, 1, 1, 0, "Player"));
+        extra.push_back(placed("basketboss_charger", 1800, 960));
+        extra.push_back(placed("basketboss", 1700, 940));
+        return extra;
+    }
+    basketboss& robot() { return *first<basketboss>(); }
+};
+
+TEST(BallBossTuning, SpeedBatteryAndLaserFollowTheDifficulty) {
+    const struct {
+        int difficulty;
+        bool water;
+        double top_speed, battery_px, laser_frames;
+    } cases[] = {
+        {0, false, 8, 3000, 200},  {1, false, 10, 4000, 133.3}, {2, false, 15, 5500, 100},
+        {3, false, 20, 7000, 50},  {0, true, 8, 2000, 200},     {3, true, 20, 5600, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << (c.water ? " water" : ""));
+        const BasketbossTuning t = basketboss_tuning(c.difficulty, c.water);
+        // The drive adds at most movespeed a frame and keeps 0.9 of the speed: its fixed point.
+        EXPECT_NEAR(t.movespeed / (1 - 0.9), c.top_speed, 1e-9);
+        EXPECT_NEAR(100 * t.energy_efficiency / 0.02, c.battery_px, 1e-6);
+        EXPECT_NEAR(1 / (0.01 * t.punishment_speed), c.laser_frames, 0.1);
+    }
+}
+
+TEST(BallBossTuning, TheRobotWaitsUnderItsOwnSideAndChargesWhenTheBallIsAway) {
+    const double w = 1920;
+    const struct {
+        double predicted, energy;
+        bool charging, water;
+        double target;
+    } cases[] = {
+        {1500, 10, false, false, 1540},  // the ball comes down on its side: under it
+        {500, 84, false, false, w},      // away and low on charge: to the charger
+        {500, 85, false, false, w * 0.75},
+        {500, 99, true, false, w},       // once charging it fills up
+        {500, 10, false, true, w * 0.75},  // no charging in the water run
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basketboss_target_x(c.predicted, w, c.energy, c.charging, c.water), c.target)
+            << c.predicted << " " << c.energy;
+}
+
+TEST(BallBossPrediction, TheFlightBouncesInsideTheCourtAndEndsBelow720) {
+    // Straight down: where it is.
+    EXPECT_EQ(basketboss_predict_x(1000, 300, 0, 0, 1920, 0.7, 0.95, false), 1000);
+    // Fast to the right: turned back by the wall 170 px inside the edge.
+    const double x = basketboss_predict_x(1600, 300, 30, -2, 1920, 0.7, 0.95, false);
+    EXPECT_LT(x, 1750);
+    EXPECT_GT(x, 170);
+    // Underwater the ball sinks slower, so it travels further before it drops below the line.
+    EXPECT_GT(basketboss_predict_x(300, 300, 3, 0, 1920, 0.7, 0.95, true),
+              basketboss_predict_x(300, 300, 3, 0, 1920, 0.7, 0.95, false));
+}
+
+TEST(BallBossCharger, EmptyToFullTakesTheWornChargersFrames) {
+    const struct {
+        int difficulty, frames;
+    } cases[] = {{0, 2027}, {3, 529}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        RobotRoom r(c.difficulty);
+        basketboss& b = r.robot();
+        b.energy = 0;
+        b.energy_lowpoint = 0;
+        r.frames(1);
+        ASSERT_TRUE(b.charging) << "the robot stands on its charger below y 875";
+        int n = 1;
+        while (b.energy < 100 && n < 5000) {
+            r.frames(1);
+            ++n;
+        }
+        EXPECT_NEAR(n, c.frames, 1);
+        EXPECT_LT(b.charging_speed, b.charging_speed_max);
+        r.frames(1);
+        EXPECT_FALSE(b.charging);
+        room_reset(r.g);
+        EXPECT_EQ(b.charging_speed, b.charging_speed_max) << "the reset freshens the charger";
+    }
+}
+
+TEST(BallBossLaser, GraceThenChargeThenTheKill) {
+    const struct {
+        int difficulty;
+        double player_x;
+        int safe_frames, dead_by;
+    } cases[] = {
+        {0, 950, 290, 310},  // 100 frames of grace, then 200 of charging
+        {3, 950, 140, 160},  // 100 of grace, then 50
+        {3, 1200, 7, 10},    // past the fast line: nine frames
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.difficulty << " at " << c.player_x);
+        RobotRoom r(c.difficulty, c.player_x);
+        r.frames(c.safe_frames - 2);
+        EXPECT_EQ(r.p()->dead, -1);
+        r.frames(c.dead_by - c.safe_frames);
+        EXPECT_NE(r.p()->dead, -1);
+        EXPECT_TRUE(r.robot().laserkill);
+        EXPECT_EQ(r.gl().last_death_by, r.g.kinds.find("basketboss"));
+    }
+}
+
+TEST(BallBossLaser, AnEmptyRobotNeitherChargesNorKills) {
+    RobotRoom r(3, 1200);
+    basketboss& b = r.robot();
+    b.anticheat_charge = 0.5;
+    b.energy = 0;
+    b.x = 1500;  // off its charger, so it stays empty
+    b.lastx = 1500;
+    r.frames(60);
+    EXPECT_EQ(r.p()->dead, -1);
+    EXPECT_NEAR(b.anticheat_charge, 0.5 - 60 * 0.005, 0.006);
+}
+
+TEST(BallBossLaser, AWallBlocksTheKillButNotTheCharge) {
+    RobotRoom r(3, 1200, {test::wall_at(1300, 500, 2, 16)});
+    r.frames(40);
+    EXPECT_EQ(r.p()->dead, -1);
+    EXPECT_EQ(r.robot().anticheat_charge, 1);
+    EXPECT_FALSE(r.robot().in_line_of_sight);
+}
+
+TEST(BallBossDefeat, TheSwarmEndsTheMatchOnceAndParksTheRobot) {
+    RobotRoom r(0);
+    basketboss& b = r.robot();
+    b.user(2);
+    EXPECT_LT(b.x, 0);
+    EXPECT_EQ(r.count("destroyed_boss_parent"), 1);
+    EXPECT_EQ(r.count("destroyed_boss_part"), 4);
+    EXPECT_GE(r.p()->victory, 0);
+    b.user(2);
+    EXPECT_EQ(r.count("destroyed_boss_parent"), 1) << "once only";
+    // A parked robot does nothing, and the reset leaves a won room alone.
+    const double e = b.energy;
+    r.frames(30);
+    EXPECT_EQ(b.energy, e);
+}
+
+TEST(BallBossDefeat, NothingForADeadSnail) {
+    RobotRoom r(0);
+    r.p()->dead = 0;
+    r.robot().user(2);
+    EXPECT_GT(r.robot().x, 0);
+    EXPECT_EQ(r.count("destroyed_boss_parent"), 0);
+}
+
+}  // namespace
+}  // namespace vk
