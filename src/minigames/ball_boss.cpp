@@ -6,6 +6,7 @@
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
+#include "core/level_table.hpp"
 #include "core/maths.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/minigames.hpp"
@@ -346,6 +347,36 @@ void basketboss_charger::draw() {
     box(d, gx - 10, top, gx + 10, bottom, outline2(g), 1, true);
 }
 
+// ---------------------------------------------------------------- aivl_volleyball
+
+void aivl_volleyball::create() {
+    Game& g = game();
+    if (level_dat_get_beaten_on_diff(g, g.room()) >= 0 && aivl_has_played(g, "volleyball_boss"))
+        g.each<aivl_basics_package>([](aivl_basics_package& b) { b.vl_intro = "volleyball_boss_rematch"; });
+}
+
+void aivl_volleyball::step() {
+    Game& g = game();
+    ball* b = g.first<ball>();
+    if (!b) return;
+    const double mid = g.room_width() / 2;
+    if (b->x > mid + 60) ball_on_player_side_timer = 0;
+    else if (b->x < mid - 60) ball_on_player_side_timer += 1;
+    if (ball_on_player_side_timer > 900) {
+        aivl_play_random(g, "volleyball_dribbling", 3, 3);
+        ball_on_player_side_timer = 0;
+    }
+}
+
+void aivl_volleyball::user(int n) {
+    if (n != 0) return;
+    Game& g = game();
+    if (aivl_play_queue(g, "volleyball_death_first", 3)) return;
+    basketboss* r = g.first<basketboss>();
+    if (r && r->energy <= 0 && aivl_play_random_queue(g, "volleyball_death_emptybat", 3, 2)) return;
+    aivl_play_random(g, "volleyball_death", 1, 4);
+}
+
 // ---------------------------------------------------------------- setup
 
 namespace {
@@ -429,6 +460,8 @@ void register_ball_boss(Game& g) {
     k.field("time", &basketboss::time);
     k.field("centre_x", &basketboss::centre_x);
     k.field("centre_y", &basketboss::centre_y);
+    k.add<aivl_volleyball, aivl_package_parent>("aivl_volleyball");
+    k.field("ball_on_player_side_timer", &aivl_volleyball::ball_on_player_side_timer);
     k.add<basketboss_charger>("basketboss_charger");
     k.field("fillstate", &basketboss_charger::fillstate);
 }

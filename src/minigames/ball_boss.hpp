@@ -3,6 +3,7 @@
 
 #include "elements/enemy_common.hpp"
 #include "runtime/game.hpp"
+#include "voice/voice_triggers.hpp"
 
 namespace vk {
 
@@ -72,6 +73,18 @@ public:
     void create() override;
     void on_alarm(int n) override;
     void draw() override;
+};
+
+// The room's own voice package: a comment when the ball has stayed on the snail's side for long,
+// and death comments that know whether the robot's battery is empty. It never claims a death, so
+// the general comments may follow. At creation it turns the room's intro into the rematch line
+// once the room has been beaten and its first intro heard.
+class aivl_volleyball : public aivl_package_parent {
+public:
+    double ball_on_player_side_timer = 0;
+    void create() override;
+    void step() override;
+    void user(int n) override;
 };
 
 void register_ball_boss(Game& g);

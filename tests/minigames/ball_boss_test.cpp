@@ -174,5 +174,29 @@ TEST(BallBossDefeat, NothingForADeadSnail) {
     EXPECT_EQ(r.count("destroyed_boss_parent"), 0);
 }
 
+TEST(BallBossVoice, TheDribblingCountRunsLeftOfTheMiddleAndRestartsRightOfIt) {
+    const struct {
+        double ball_x, expected;
+    } cases[] = {{300, 510}, {930, 500}, {990, 500}, {1100, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ball_x);
+        EnemyRoom r({placed("player", 200, 1000, 1, 1, 0, "Player"), placed("aivl_volleyball", 0, 0)}, 0);
+        auto* v = r.first<aivl_volleyball>();
+        ball* b = r.g.create<ball>(c.ball_x, 900, "MiniGames");
+        r.frames(1);
+        v->ball_on_player_side_timer = 500;
+        b->x = c.ball_x;
+        r.frames(10);
+        EXPECT_NEAR(v->ball_on_player_side_timer, c.expected, 1);
+    }
+    // Past 900 frames the comment is offered and the count starts again.
+    EnemyRoom r({placed("player", 200, 1000, 1, 1, 0, "Player"), placed("aivl_volleyball", 0, 0)}, 0);
+    auto* v = r.first<aivl_volleyball>();
+    r.g.create<ball>(300, 900, "MiniGames");
+    v->ball_on_player_side_timer = 899;
+    r.frames(3);
+    EXPECT_LT(v->ball_on_player_side_timer, 3);
+}
+
 }  // namespace
 }  // namespace vk
