@@ -8,7 +8,12 @@
 #include "minigames/ball_boss.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/minigames.hpp"
+#include "core/globals.hpp"
+#include "harness.hpp"
+#include "player/player.hpp"
 #include "player/room_reset.hpp"
+#include "runtime/by_name.hpp"
+#include "voice/voice_player.hpp"
 
 namespace vk {
 namespace {
@@ -196,6 +201,39 @@ TEST(BallBossVoice, TheDribblingCountRunsLeftOfTheMiddleAndRestartsRightOfIt) {
     v->ball_on_player_side_timer = 899;
     r.frames(3);
     EXPECT_LT(v->ball_on_player_side_timer, 3);
+}
+
+// The ball boss's own room as the game sets it up: its intro, and the victory line chosen by the
+// robot's battery 30 frames after the swarm reaches it.
+TEST(BallBossRoom, TheVictoryLineFollowsTheBattery) {
+    const struct {
+        double energy;
+        const char* line;
+        const char* other;
+    } cases[] = {{0, "helpy_destroyed_battery", "helpy_destroyed_skillshot"},
+                 {60, "helpy_destroyed_skillshot", "helpy_destroyed_battery"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.energy);
+        test::Harness h{true};
+        Game& g = h.g();
+        g.start(g.room_id("test_flat"));
+        h.frames(1);
+        g.goto_room(g.room_id("D_14_ball_boss"));
+        h.frames(2);
+        Instance* pkg = first_named(g, "aivl_basics_package");
+        ASSERT_NE(pkg, nullptr);
+        EXPECT_EQ(field_value(*pkg, "vl_intro").text(), "volleyball_boss");
+        basketboss* r = g.first<basketboss>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(g.first<aivl_volleyball>(), nullptr);
+        r->energy = c.energy;
+        r->user(2);
+        h.frames(29);
+        EXPECT_FALSE(aivl_has_played(g, c.line)) << "not before its 30th frame";
+        h.frames(2);
+        EXPECT_TRUE(aivl_has_played(g, c.line));
+        EXPECT_FALSE(aivl_has_played(g, c.other));
+    }
 }
 
 }  // namespace
