@@ -8,6 +8,7 @@
 #include "minigames/ball_boss.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/minigames.hpp"
+#include "ai/ai_general.hpp"
 #include "core/globals.hpp"
 #include "harness.hpp"
 #include "player/player.hpp"
@@ -233,6 +234,36 @@ TEST(BallBossRoom, TheVictoryLineFollowsTheBattery) {
         h.frames(2);
         EXPECT_TRUE(aivl_has_played(g, c.line));
         EXPECT_FALSE(aivl_has_played(g, c.other));
+    }
+}
+
+// The water run drains the court: the charger goes, an adversary AI that looks 20 frames further
+// ahead comes, and the snail's ledge takes spikes (the second from difficulty 1 on).
+TEST(BallBossRoom, TheWaterRunsGates) {
+    const struct {
+        bool water;
+        int difficulty, ai, chargers, spikes;
+    } cases[] = {{false, 0, 0, 1, 4}, {false, 1, 0, 1, 4}, {true, 0, 1, 0, 5}, {true, 1, 1, 0, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.water ? "water " : "") << c.difficulty);
+        test::Harness h{true};
+        Game& g = h.g();
+        g.start(g.room_id("test_flat"));
+        h.frames(1);
+        g.state<Globals>().save_pump_is_inverted = c.water;
+        g.state<Globals>().save_difficulty = c.difficulty;
+        h.frames(1);
+        g.goto_room(g.room_id("D_14_ball_boss"));
+        h.frames(2);
+        ASSERT_EQ(g.room_name(), "D_14_ball_boss");
+        EXPECT_EQ(g.count(g.kinds.find("ai_general")), c.ai);
+        EXPECT_EQ(g.count(g.kinds.find("basketboss_charger")), c.chargers);
+        EXPECT_EQ(g.count(g.kinds.find("spike_permanent")), c.spikes);
+        if (c.ai) {
+            // A fresh AI at the same difficulty shows the horizon without the room's setting.
+            const int room_horizon = g.first<ai_general>()->setting_calculate_frames_ahead;
+            EXPECT_EQ(room_horizon, g.create<ai_general>(100, 100, "Player")->setting_calculate_frames_ahead + 20);
+        }
     }
 }
 
