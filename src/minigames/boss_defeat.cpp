@@ -73,7 +73,7 @@ bool play_boss_victory_line(Game& g) {
     if (room == "D_14_ball_boss") {
         // The first call's acceptance does not end the choice: the queued lines follow it. Accepted,
         // it ends it after them even when both are refused, so no general line cuts it off.
-        Instance* robot = first_named(g, "ball_boss_robot");
+        Instance* robot = first_named(g, "basketboss");
         const bool battery = robot && field_real(*robot, "energy", 1) <= 0;
         const bool first = aivl_play_interrupt(g, battery ? "helpy_destroyed_battery" : "helpy_destroyed_skillshot", 3);
         if (aivl_play_queue(g, "helpy_destroyed", 3) || aivl_play_queue(g, "helpy_destroyed_again", 3)) return true;

@@ -3,6 +3,7 @@
 #include "minigames/dance_prompts.hpp"
 #include "minigames/mr_dance.hpp"
 #include "minigames/water_boss.hpp"
+#include "minigames/ball_boss.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/races.hpp"
 #include "minigames/shark_chase.hpp"
@@ -130,6 +131,7 @@ void register_minigames(Game& g) {
     register_ball_game(g);
     register_races(g);
     register_shark_chase(g);
+    register_ball_boss(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

@@ -64,6 +64,22 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "levelstart_C12_shooterrace", "finding_the_pump"})
         out.push_back({k, 0, 3});
     out.push_back({"babysquid_dies", 2, 3});
+    // The ball boss: its intros, the robot's charging, defending and battery comments, its defeat
+    // and the room's own comments.
+    for (const char* k : {"volleyball_boss", "volleyball_boss_rematch", "helpy_charging_explanation",
+                          "helpy_destroyed_battery", "helpy_destroyed_skillshot", "helpy_destroyed",
+                          "helpy_destroyed_again", "volleyball_death_first"})
+        out.push_back({k, 0, 3});
+    out.push_back({"helpy_charging", 3, 3});
+    out.push_back({"helpy_fully_recharged", 4, 3});
+    out.push_back({"heply_charefending", 3, 3});
+    out.push_back({"helpy_defends_shot", 3, 3});
+    out.push_back({"helpy_battery_below25", 4, 3});
+    out.push_back({"helpy_battery_below50", 3, 3});
+    out.push_back({"helpy_batter_empty", 2, 3});
+    out.push_back({"volleyball_dribbling", 3, 3});
+    out.push_back({"volleyball_death_emptybat", 2, 3});
+    out.push_back({"volleyball_death", 4, 3});
     return out;
 }
 
