@@ -51,7 +51,7 @@ constexpr Step chapter[] = {
 };
 // The next chapter's rooms have no files yet: the chapter's last exit goes on to the next room of
 // play that has one.
-constexpr const char* chapter_end = "X_11_boss_P1";
+constexpr const char* chapter_end = "B_11_level_disco_boss_battle";
 constexpr int frames_per_room = 3000;  // far more than any solution takes
 
 struct Key {
