@@ -448,7 +448,7 @@ void level_selection::create() {
             snail->xlast = p->x;
         }
         if (room == pump && !locked && gl.save_pump_is_inverted)
-            p->playsound = play_fx_at(g, "snd_pump_hum", p->x, p->y - 400, 600, 2500, 1, 0.5, 0.25);
+            p->playsound = play_fx(g, "snd_protector_thruster", 0.5, 0.25, true);
         pos += 60;
     }
     pos += 300;
