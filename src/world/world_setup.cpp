@@ -3,6 +3,7 @@
 #include "runtime/game.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
+#include "world/christmas_tree.hpp"
 #include "world/collectibles.hpp"
 #include "world/level_select.hpp"
 #include "world/room_config.hpp"
@@ -28,6 +29,7 @@ void register_world(Game& g) {
     register_twopaths(g);
     register_collectibles(g);
     register_level_select(g);
+    register_christmas_tree(g);
     register_story_library(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
