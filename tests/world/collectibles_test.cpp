@@ -11,6 +11,7 @@
 #include "player/room_reset.hpp"
 #include "runtime/by_name.hpp"
 #include "world/collectibles.hpp"
+#include "world/level_select.hpp"
 
 namespace vk {
 namespace {
@@ -69,6 +70,17 @@ TEST(ExplorationPoint, CollectingStoresTheNameOnceAndSavesAtOnce) {
     EXPECT_EQ(r.names().size(), 1u);
 }
 
+TEST(ExplorationPoint, APointCollectedInTheHubRaisesItsTotalAtOnce) {
+    CollectRoom r;
+    auto* hub = r.g.create<level_selection>(-20000, r.p()->y, "Goal");  // its line far from the snail
+    const int before = hub->collected_exploration_points;
+    exploration_point* e = r.point("LearnToFly");
+    r.onto_snail(*e);
+    EXPECT_EQ(hub->collected_exploration_points, before + 1);
+    r.frames(3);
+    EXPECT_EQ(hub->collected_exploration_points, before + 1) << "once";
+}
+
 TEST(ExplorationPoint, TheAchievementsComeAtFifteenThirtyAndFortySix) {
     struct Case {
         int before;  // names saved before the touch
@@ -81,7 +93,7 @@ TEST(ExplorationPoint, TheAchievementsComeAtFifteenThirtyAndFortySix) {
     };
     for (const auto& c : cases) {
         CollectRoom r;
-        for (int i = 0; i < c.before; ++i) r.names().push_back("n" + std::to_string(i));
+        for (int i = 0; i < c.before; ++i) r.names().push_back(std::to_string(i) + "_seen");
         exploration_point* e = r.point("Last");
         r.onto_snail(*e);
         EXPECT_EQ(r.achievements, c.reported) << c.before << " names before";
