@@ -3,6 +3,9 @@
 #include "runtime/game.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
+#include "world/christmas_tree.hpp"
+#include "world/collectibles.hpp"
+#include "world/level_select.hpp"
 #include "world/room_config.hpp"
 #include "world/story_library.hpp"
 #include "world/twopaths.hpp"
@@ -24,6 +27,9 @@ public:
 void register_world(Game& g) {
     g.kinds.add<room_placeholder>(placeholder_kind_name);
     register_twopaths(g);
+    register_collectibles(g);
+    register_level_select(g);
+    register_christmas_tree(g);
     register_story_library(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);

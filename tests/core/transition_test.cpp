@@ -170,7 +170,7 @@ std::vector<DrawRecord> gui_texts(ProgressWorld& w) {
 TEST(Fade, StartedWithoutAPlayerItShowsNoSplitsAndNoBannerEvenIntoARoomWithOne) {
     ProgressWorld w;
     w.g.set_room_code("T_01_secret_shortcut", [&w](Game&) { w.snail(); });
-    w.start("level_select");
+    w.start("empty_black_room");  // a room with no player (the hub now has one)
     w.gl().setting_speedrun_timer_game = true;
     level_transition* t = fade_to_room_ext(w.g, w.id("T_01_secret_shortcut"), true);
     ASSERT_NE(t, nullptr);

@@ -114,10 +114,9 @@ TEST(PlayerStep, TheSpeedPadBoostsUntilSixSlowFrames) {
 
 TEST(PlayerStep, TheHubAcceleratesHeldInputTo20) {
     SnailRoom r("level_select");
-    KindId wall = r.g.kinds.find("demo_wall");
-    Instance* floor = r.g.create_kind(wall, 0, 1020, r.g.find_layer("Walls"), 0, true);
-    floor->image_xscale = 40;
-    player* p = r.g.create<player>(100, 1000, "Player");
+    // The hub's own floor is kept; its portals and pedestals, which would catch the snail, go.
+    for (const char* k : {"level_select_portal", "dialog_file_pedestal", "exploration_point"}) destroy_all_named(r.g, k);
+    player* p = r.g.create<player>(100, 740, "Player");
     EXPECT_TRUE(p->extra_speed_mode);
     p->lockmovement = 0;
     r.down(vkey::right);
