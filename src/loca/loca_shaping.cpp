@@ -334,7 +334,11 @@ bool joins_no_further(char32_t c) {
 // no letter.
 constexpr char32_t zwnj = 0x200C;
 
-char32_t as_neighbour(char32_t c) { return (c < 255 || c == 0x061F || c == 0x061B || c == zwnj) ? sentinel : c; }
+// Punctuation (the Latin range, the Arabic question mark and semicolon, the general punctuation block
+// with the non-joiner and the ellipsis) stands between words: a letter beside it takes no joining form.
+char32_t as_neighbour(char32_t c) {
+    return (c < 255 || c == 0x061F || c == 0x061B || (c >= 0x2000 && c <= 0x206F)) ? sentinel : c;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "core/maths.hpp"
 #include "core/progress_globals.hpp"
 #include "core/progress_hooks.hpp"
+#include "core/save_game.hpp"
 #include "elements/power_wires.hpp"
 #include "loca/loca.hpp"
 #include "player/camera.hpp"
@@ -196,7 +197,7 @@ void exploration_point::touch(Instance&) {
         if (n >= 15) set_achievement(g, "EXPLORATION_POINTS_1");
         if (n >= 30) set_achievement(g, "EXPLORATION_POINTS_2");
         if (n >= 46) set_achievement(g, "EXPLORATION_POINTS_3");
-        progress_save_game(g);
+        save_game(g);
     }
     // Everything below is cosmetic.
     play_fx(g, "snd_exploration_point", 0.7, 1);

@@ -95,8 +95,7 @@ TEST(ExitMarkers, TheEndGameTriggerSavesAndLeavesOnceHoweverLongItIsTouched) {
     EXPECT_EQ(s->hspeed, 0);
     EXPECT_EQ(s->vspeed, 0);
     EXPECT_EQ(s->airjumps, 0);
-    // The level select has no room file yet, nor any room of play after it: back to the start screen.
-    EXPECT_EQ(w.g.room_name(), "main_menu_dark");
+    EXPECT_EQ(w.g.room_name(), "level_select");
     EXPECT_EQ(w.gl().save_id, 1);
     // Touched again: pushed down, but no second save or exit.
     double y = s->y;

@@ -361,13 +361,13 @@ TEST(SaveGame, DamagedFilesLoadWhatTheyCanAndKeepTheNewGameValuesForTheRest) {
              EXPECT_FALSE(w.table().li_lvldat_unlocked[1]);
              EXPECT_TRUE(w.table().li_lvldat_unlocked[2]);
          }},
-        // The level select has no room file yet: such a save resumes in the furthest room reached.
+        // A room that cannot be read resumes in the level select.
         {"a room that names no room", head + "Room\n99999\n",
-         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
         {"a room that is text", head + "Room\nT_02_first_jumpies\n",
-         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
         {"a negative room", head + "Room\n-1\n",
-         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("T_01_first_contact")); }},
+         [](SaveWorld& w) { EXPECT_EQ(w.resumed_in(), w.id("level_select")); }},
         {"carriage returns and blanks after headers", "4\r\n\r\nGame Version\r\n2.08\r\n\r\nDeaths  \r\n 17 \r\n",
          [](SaveWorld& w) {
              EXPECT_EQ(w.gl().save_id, 4);
@@ -437,11 +437,9 @@ TEST(SaveGame, RoomRulesWhenLoading) {
         const char* resumed;
     } cases[] = {
         {"the current version", "2.08", "A_05_parcour", "A_05_parcour"},
-        // The level selects have no room files yet: such a save resumes in the furthest room
-        // reached that has one (here the first, the only one unlocked).
-        {"another version", "2.07", "A_05_parcour", "T_01_first_contact"},
-        {"no version before the room", "", "A_05_parcour", "T_01_first_contact"},
-        {"the anger room", "2.08", "AngerManagementRoom", "T_01_first_contact"},
+        {"another version", "2.07", "A_05_parcour", "level_select"},
+        {"no version before the room", "", "A_05_parcour", "level_select"},
+        {"the anger room", "2.08", "AngerManagementRoom", "level_select"},
         {"the editor's play room", "2.08", "level_editor_play_mode", "T_01_first_contact"},
         {"a room without its file yet", "2.08", "C_03_fish_mania", "T_01_first_contact"},
     };

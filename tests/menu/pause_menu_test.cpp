@@ -289,8 +289,6 @@ TEST(PauseMenu, EntriesAreEnabledByTheRoomThatWasPaused) {
         {"the_elevator", false, true, false, true},
         {"level_select", false, true, true, false},
         {"main_menu_dark", false, true, true, false},
-        // A level select still without its room file is no way out: the entry stays greyed out.
-        {"demo_room", false, true, true, false, false},
         {"level_editor", false, true, false, false, false},
     };
     for (const Row& r : rows) {

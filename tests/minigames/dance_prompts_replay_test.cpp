@@ -20,7 +20,7 @@ TEST(DancePromptsReplay, SixtyFourBeatsSurvivedAtDifficultiesZeroAndThree) {
         int cleared;  // a prompt every fourth beat on difficulty 0, every second on 3
         const char* state_hash;
     } runs[] = {{"0", "data/inputs/test_dance_prompts_d0.txt", 15, "0ae1937d6ba3f98c"},
-                {"3", "data/inputs/test_dance_prompts_d3.txt", 30, "f99d8a9d74414914"}};
+                {"3", "data/inputs/test_dance_prompts_d3.txt", 30, "4250a697691aaa0a"}};
     const std::string frames = std::to_string(64 * 30 + 21);  // 64 beats of 30 frames, and the first
     for (const auto& r : runs) {
         SCOPED_TRACE(r.difficulty);

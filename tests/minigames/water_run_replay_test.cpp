@@ -19,12 +19,13 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
     const struct {
         const char *room, *difficulty, *frames, *input, *exit_room, *state_hash;
     } runs[] = {
-        {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "B_12_after_boss",
-         "93b0855ebc1b46ba"},
-        {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "B_12_after_boss",
-         "9bd6dacf6863fa8e"},
-        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "C_15_after_boss",
-         "0f2dafeba689cba7"},
+        // The rooms after these bosses have no files yet: their exits lead on to the next room made.
+        {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "C_05_race_tutorial",
+         "f3e844492b504ac7"},
+        {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "C_05_race_tutorial",
+         "7eff7a7b92ee0f03"},
+        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_06_ball_game_intro",
+         "0579f279f3e5e2f1"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(std::string(r.room) + " at difficulty " + r.difficulty);

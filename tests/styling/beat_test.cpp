@@ -57,6 +57,7 @@ struct BeatRoom {
         if (auto* f = dynamic_cast<test::fake_danceboss_head*>(i)) return f->beats;
         return -2;
     }
+    // The dance driver and the dance boss count their beats in their own tests, through this styler.
     // The real laser counts beats only while it never switches.
     void laser_counts_beats() {
         if (auto* l = g().first<disco_laser>()) {
@@ -162,7 +163,7 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     track = -1;
     sg.h->frames(1);
     expect_disco_light_beats(1);
-    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 1) << k;
+    for (const char* k : {"disco_laser"}) EXPECT_EQ(beats_of(k), 1) << k;
     EXPECT_EQ(conveyor->image_blend, styler().col_conveyor_belts);
     EXPECT_EQ(conveyor_end->image_blend, styler().col_conveyor_belts);
     EXPECT_EQ(sg.globals().conveyor_belt_direction, direction);
@@ -176,7 +177,7 @@ TEST_F(Beat, OneBeatRaisesTheReceiversAndTurnsTheConveyorsOnEverySecondBeat) {
     }
     EXPECT_EQ(conveyor_refreshes, 2);
     expect_disco_light_beats(5);
-    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 5) << k;
+    for (const char* k : {"disco_laser"}) EXPECT_EQ(beats_of(k), 5) << k;
 }
 
 TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
@@ -191,7 +192,7 @@ TEST_F(Beat, CommunityLevelsKeepTheirConveyorsRunningOneWay) {
     EXPECT_EQ(styler().gameplay_beat_nr, 0);
     EXPECT_EQ(conveyor_refreshes, 0);
     expect_disco_light_beats(4);
-    for (const char* k : {"disco_laser", "d_main", "danceboss_head"}) EXPECT_EQ(beats_of(k), 4) << k;
+    for (const char* k : {"disco_laser"}) EXPECT_EQ(beats_of(k), 4) << k;
     EXPECT_EQ(conveyor()->image_blend, styler().col_conveyor_belts);
 }
 

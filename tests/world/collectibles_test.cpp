@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../player/snail_support.hpp"
+#include "core/globals.hpp"
 #include "core/progress_hooks.hpp"
 #include "player/room_reset.hpp"
 #include "runtime/by_name.hpp"
@@ -18,16 +19,14 @@ namespace {
 
 struct CollectRoom : test::SnailRoom {
     std::vector<std::string> achievements;
-    int saves = 0;
+    // Saves written to the slot since the fixture was made (each write takes the next save id).
+    int64_t saves_before = 0;
     CollectRoom() : SnailRoom("test_flat") {
         auto& hooks = progress_hooks(g);
         hooks.set_achievement = [this](const std::string& id) { achievements.push_back(id); };
-        const auto real_save = hooks.save_game;
-        hooks.save_game = [this, real_save] {
-            ++saves;
-            if (real_save) real_save();
-        };
+        saves_before = g.state<Globals>().save_id;
     }
+    int saves() { return static_cast<int>(g.state<Globals>().save_id - saves_before); }
     std::vector<std::string>& names() { return gl().save_collected_exploration_points; }
     // A point away from the snail, settled past its first frame.
     exploration_point* point(const std::string& name, double dx = 600) {
@@ -50,12 +49,12 @@ TEST(ExplorationPoint, CollectingStoresTheNameOnceAndSavesAtOnce) {
     EXPECT_TRUE(e->collectable);
     r.onto_snail(*e);
     EXPECT_EQ(r.names(), std::vector<std::string>{"Cave"});
-    EXPECT_GE(r.saves, 1) << "the save is written on the touch, so a death right after keeps the name";
+    EXPECT_GE(r.saves(), 1) << "the save is written on the touch, so a death right after keeps the name";
     EXPECT_FALSE(e->collectable);
-    const int saves = r.saves;
+    const int saves = r.saves();
     r.frames(5);
     EXPECT_EQ(r.names().size(), 1u) << "standing on it longer adds nothing";
-    EXPECT_EQ(r.saves, saves);
+    EXPECT_EQ(r.saves(), saves);
     EXPECT_EQ(e->image_blend, 0x646464u) << "it turns grey one frame after the touch";
     EXPECT_DOUBLE_EQ(e->image_alpha, 0.5);
 
