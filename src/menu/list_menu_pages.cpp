@@ -790,7 +790,7 @@ const RebindRow rebind_rows[] = {
 
 template <class Tag>
 InputAction* control_page<Tag>::action() {
-    return &(game().state<InputGlobals>().*rebind_rows[Tag::row].action);
+    return &(game().template state<InputGlobals>().*rebind_rows[Tag::row].action);
 }
 
 namespace {
