@@ -14,15 +14,15 @@
 #include "runtime/kind.hpp"
 #include "runtime/sprites.hpp"
 #include "styling/colour.hpp"
+#include "world/world_sprites.hpp"
 
 namespace vk {
 
 namespace {
 
-uint32_t grey(int v, int a = 255) {
-    const auto t = static_cast<uint8_t>(v);
-    return rgba(t, t, t, static_cast<uint8_t>(a));
-}
+using world_art::grey;
+using world_art::sprite;
+
 
 // Frame 0 the trunk, 1 the needles, 2 to 5 the lights (each frame lights another quarter).
 void paint_tree(Canvas& c, int frame) {
@@ -61,16 +61,6 @@ void paint_glitter(Canvas& c, int frame) {
     }
 }
 
-SpriteDef sprite(const char* name, int w, int h, double ox, double oy, int frames) {
-    SpriteDef d;
-    d.name = name;
-    d.width = w;
-    d.height = h;
-    d.xorigin = ox;
-    d.yorigin = oy;
-    d.frames = frames;
-    return d;
-}
 
 // Trunk, needles and (when lit) the lights of frame 2 + (time / 10) mod 4.
 void draw_tree(Instance& t, double time, bool lit) {

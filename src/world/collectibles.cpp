@@ -24,10 +24,14 @@
 #include "styling/levelstyler.hpp"
 #include "styling/quality.hpp"
 #include "voice/voice_player.hpp"
+#include "world/world_sprites.hpp"
 
 namespace vk {
 
 namespace {
+
+using world_art::grey;
+using world_art::sprite;
 
 constexpr double two_pi = 6.283185307179586;
 constexpr uint32_t white = 0xFFFFFF;
@@ -44,20 +48,7 @@ uint32_t styler_or(Game& g, uint32_t levelstyler::*field, uint32_t fallback) {
 
 // ---- sprites (white and greys, tinted by the instance's colour) ----
 
-uint32_t grey(int v, int a = 255) {
-    const auto t = static_cast<uint8_t>(std::clamp(v, 0, 255));
-    return rgba(t, t, t, static_cast<uint8_t>(std::clamp(a, 0, 255)));
-}
 
-SpriteDef sprite(const char* name, int w, int h, double ox, double oy) {
-    SpriteDef d;
-    d.name = name;
-    d.width = w;
-    d.height = h;
-    d.xorigin = ox;
-    d.yorigin = oy;
-    return d;
-}
 
 // A cut gem with a highlight: the exploration point.
 void paint_point(Canvas& c, int) {

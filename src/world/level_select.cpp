@@ -22,10 +22,14 @@
 #include "styling/levelstyler.hpp"
 #include "voice/dialog_files.hpp"
 #include "world/collectibles.hpp"
+#include "world/world_sprites.hpp"
 
 namespace vk {
 
 namespace {
+
+using world_art::grey;
+using world_art::sprite;
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -48,21 +52,7 @@ double sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 bool hidden_type(int type) { return type == level_type_secret || type == level_type_tower_defence || type == level_type_bonus_puzzle; }
 bool scored_type(int type) { return type == level_type_challenge || type == level_type_tower_defence; }
 
-uint32_t grey(int v, int a = 255) {
-    const auto t = static_cast<uint8_t>(std::clamp(v, 0, 255));
-    return rgba(t, t, t, static_cast<uint8_t>(std::clamp(a, 0, 255)));
-}
 
-SpriteDef sprite(const std::string& name, int w, int h, double ox, double oy, int frames = 1) {
-    SpriteDef d;
-    d.name = name;
-    d.width = w;
-    d.height = h;
-    d.xorigin = ox;
-    d.yorigin = oy;
-    d.frames = frames;
-    return d;
-}
 
 // A level icon: a rounded plate with a glyph chosen by the icon's name, so each name has a picture
 // of its own and the same name always looks the same.
