@@ -100,6 +100,8 @@ int run(const Options& opt, std::shared_ptr<vk::ReplayInput> replay) {
     // tracks. The sprites are painted as rooms first show them.
     vk::make_start_sounds_ahead(game);
     game.sounds().set_wait_for_made_ahead(false);
+    // Each room makes ahead what its kinds can play as it starts.
+    game.sounds().set_make_room_sounds_ahead(true);
     // Saves are written on a thread of their own; the game waits for them when it ends.
     game.files().set_writes_behind(true);
     // Room files that could not be used are said at once; the game goes on without them. Rooms

@@ -475,6 +475,8 @@ void Game::enter_room(RoomId r, bool restart) {
     commit();
     run_room_start_all();
     commit();
+    // What the room's kinds can play is made while it is played, not in the frame that plays it.
+    sounds().make_room_sounds_ahead(*this);
 }
 
 void Game::run_room_start_all() {

@@ -78,6 +78,9 @@ struct KindInfo {
     std::vector<KindId> self_and_descendants;          // filled by finalise()
     std::vector<uint8_t> ancestor_flags;               // ancestor_flags[a] = 1 when a is self or an ancestor
     uint32_t ops = kind_ops::all;                      // kind_ops: the operations the kind overrides
+    // Generated sounds the kind can play (its parents' too): made ahead when a room holding one
+    // starts, so that no frame of play makes them (Sounds::set_make_room_sounds_ahead).
+    std::vector<std::string> sounds;
 };
 
 // A collision operation: runs for every overlapping instance of `other`, every frame.
@@ -167,6 +170,11 @@ public:
         return slot < by_slot_.size() ? by_slot_[slot] : no_kind;
     }
     KindId find(std::string_view name) const;
+    // Adds to the sounds a kind can play (KindInfo::sounds).
+    void add_sounds(KindId k, const std::vector<std::string>& names) {
+        auto& v = info_mut(k).sounds;
+        v.insert(v.end(), names.begin(), names.end());
+    }
     const KindInfo& info(KindId k) const { return kinds_[static_cast<size_t>(k)]; }
     size_t size() const { return kinds_.size(); }
     KindId root() const { return root_; }

@@ -149,6 +149,24 @@ void Sounds::make_ahead(SoundAsset a) {
         }));
 }
 
+void Sounds::make_room_sounds_ahead(const Game& g) {
+    if (!room_sounds_ahead_ || !device()) return;
+    const KindRegistry& k = g.kinds;
+    std::vector<uint8_t> seen(k.size(), 0);
+    for (const Instance* i : g.instances()) {
+        if (i->removed()) continue;
+        for (KindId id = i->kind(); id != no_kind && id >= 0 && !seen[static_cast<size_t>(id)]; id = k.info(id).parent) {
+            seen[static_cast<size_t>(id)] = 1;
+            for (const std::string& name : k.info(id).sounds) make_ahead(find(name));
+        }
+    }
+}
+
+void Sounds::finish_made_ahead() {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].ahead && !entries_[i].passed_by) load(static_cast<SoundAsset>(i));
+}
+
 uint64_t Sounds::take_ticket() {
     std::lock_guard<std::mutex> lock(ahead_lane_->m);
     return ahead_lane_->next_ticket++;

@@ -74,6 +74,16 @@ public:
     // played before its turn is made at once in that frame, as it would be without this, and the
     // worker passes it by. Files, loaded assets and ones already being made are left out.
     void prepare_ahead(const std::vector<SoundAsset>& assets);
+    // On (the game's executables): each room that starts makes ahead, through make_ahead, the
+    // sounds its instances' kinds can play (KindInfo::sounds). Off by default: tests and tools
+    // that never play leave every sound to its first play.
+    void set_make_room_sounds_ahead(bool on) { room_sounds_ahead_ = on; }
+    bool make_room_sounds_ahead() const { return room_sounds_ahead_; }
+    // Makes ahead the sounds the kinds of the room's instances can play (when switched on above).
+    void make_room_sounds_ahead(const Game& g);
+    // Waits for every asset of make_ahead still being made and hands it to the device: for a run
+    // whose first frame must not wait for the worker (the headless player, the benchmarks).
+    void finish_made_ahead();
     // True from make_ahead or prepare_ahead until a play, a load or update() takes what was made.
     bool being_made(SoundAsset a) const { return valid(a) && entries_[static_cast<size_t>(a)].ahead != nullptr; }
     // Stops its voices and frees what it loaded; the next play loads it again.
@@ -113,6 +123,7 @@ private:
 
     Game& game_;
     bool wait_for_ahead_ = true;
+    bool room_sounds_ahead_ = false;
     // The workers making assets ahead take turns by ticket, in the order they were asked for.
     struct AheadLane {
         std::mutex m;
