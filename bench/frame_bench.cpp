@@ -31,6 +31,7 @@
 #include "player/player.hpp"
 #include "player/wall.hpp"
 #include "runtime/game.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
 
 namespace vk {
@@ -158,6 +159,7 @@ void replay_room(benchmark::State& st, const Replay& r) {
         g->sounds().set_make_room_sounds_ahead(true);
         start_run(*g, g->room_id(r.room));
         g->sounds().finish_made_ahead();
+        g->draw().prepare_room_sprites();
         if (r.difficulty >= 0) {
             progress_globals(*g).save_difficulty = r.difficulty;
             g->restart_room();

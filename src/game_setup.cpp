@@ -1,5 +1,5 @@
 #include "game_setup.hpp"
-#include "core/kind_sounds.hpp"
+#include "core/kind_assets.hpp"
 
 #include <algorithm>
 
@@ -175,8 +175,8 @@ void setup_game(Game& g, const SetupOptions& o) {
             if (name != start_room_name() && game.room_id(start_room_name()) != no_room)
                 game.goto_room(start_room_name());
         });
-    // What each kind can play, made ahead as its rooms start (in the game's executables).
-    declare_kind_sounds(g);
+    // What each kind can play and draw, made and painted ahead as its rooms start.
+    declare_kind_assets(g);
 }
 
 std::string start_room_name() { return "empty_start_room"; }

@@ -367,9 +367,21 @@ void Draw::build_atlas() { atlas_->build(game_.sprites); }
 
 std::vector<SpriteId> Draw::unpainted_instance_sprites() const {
     std::vector<SpriteId> ids;
-    for (const Instance* i : game_.instances())
-        if (!i->removed() && game_.sprites.valid(i->sprite_index) && game_.sprites.get(i->sprite_index).regions.empty())
-            ids.push_back(i->sprite_index);
+    auto unpainted = [&](SpriteId s) { return game_.sprites.valid(s) && game_.sprites.get(s).regions.empty(); };
+    const KindRegistry& k = game_.kinds;
+    std::vector<uint8_t> seen(k.size(), 0);
+    for (const Instance* i : game_.instances()) {
+        if (i->removed()) continue;
+        if (unpainted(i->sprite_index)) ids.push_back(i->sprite_index);
+        // What the kind draws besides its own sprite, and what it creates during play.
+        for (KindId id = i->kind(); id >= 0 && !seen[static_cast<size_t>(id)]; id = k.info(id).parent) {
+            seen[static_cast<size_t>(id)] = 1;
+            for (const std::string& name : k.info(id).sprites) {
+                const SpriteId s = game_.sprites.find(name);
+                if (unpainted(s) && std::find(ids.begin(), ids.end(), s) == ids.end()) ids.push_back(s);
+            }
+        }
+    }
     return ids;
 }
 

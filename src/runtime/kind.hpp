@@ -81,6 +81,9 @@ struct KindInfo {
     // Generated sounds the kind can play (its parents' too): made ahead when a room holding one
     // starts, so that no frame of play makes them (Sounds::set_make_room_sounds_ahead).
     std::vector<std::string> sounds;
+    // Sprites the kind draws besides its own (its parents' too), and those of what it creates
+    // during play: painted with the room's own sprites as a room holding one starts.
+    std::vector<std::string> sprites;
 };
 
 // A collision operation: runs for every overlapping instance of `other`, every frame.
@@ -173,6 +176,11 @@ public:
     // Adds to the sounds a kind can play (KindInfo::sounds).
     void add_sounds(KindId k, const std::vector<std::string>& names) {
         auto& v = info_mut(k).sounds;
+        v.insert(v.end(), names.begin(), names.end());
+    }
+    // Adds to the sprites a kind draws (KindInfo::sprites).
+    void add_sprites(KindId k, const std::vector<std::string>& names) {
+        auto& v = info_mut(k).sprites;
         v.insert(v.end(), names.begin(), names.end());
     }
     const KindInfo& info(KindId k) const { return kinds_[static_cast<size_t>(k)]; }

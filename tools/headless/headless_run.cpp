@@ -17,6 +17,7 @@
 #include "runtime/files.hpp"
 #include "runtime/input_state.hpp"
 #include "runtime/room_loader.hpp"
+#include "runtime/draw.hpp"
 #include "runtime/sounds.hpp"
 #include "runtime/state_hash.hpp"
 
@@ -293,11 +294,12 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
         if (code == 0 && !run.list_kinds) {
             // Seeded before the run starts: creation operations may already draw from it.
             g.rng.set_seed(run.seed);
-            // As in the game: each room makes ahead what its kinds can play; the first room's
-            // sounds are made before the first frame, so that frame waits for none of them.
+            // As in the game: each room makes ahead what its kinds can play and paints what they
+            // draw; the first room's are ready before the first frame, which waits for none.
             g.sounds().set_make_room_sounds_ahead(true);
             start_run(g, room);
             g.sounds().finish_made_ahead();
+            g.draw().prepare_room_sprites();
             if (run.water_run) progress_globals(g).save_pump_is_inverted = true;
             if (run.difficulty >= 0 || run.water_run) {
                 // The start set up an empty game; the room starts again, at the end of frame 1, at

@@ -1,4 +1,4 @@
-#include "core/kind_sounds.hpp"
+#include "core/kind_assets.hpp"
 
 #include "runtime/sounds.hpp"
 
@@ -36,7 +36,32 @@ const std::vector<KindSounds>& kind_sounds_table() {
     return table;
 }
 
-void declare_kind_sounds(Game& g) {
+const std::vector<KindSprites>& kind_sprites_table() {
+    static const std::vector<const char*> traps = {"spr_spike", "spr_spikewarning", "spr_cat", "spr_catwarning"};
+    static const std::vector<const char*> defeat = {"spr_mg_circle", "spr_part_shot_impact", "spr_part_small_flare"};
+    auto with = [](std::vector<const char*> a, const std::vector<const char*>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    static const std::vector<KindSprites> table = {
+        // The lights, glows and wall outlines of every styled room.
+        {"levelstyler", {"spr_flare", "spr_wall_line"}},
+        {"player", {"spr_snail_body", "spr_snail_shell"}},
+        // Squid's face, and the traps it sets.
+        {"ai_general", with(traps, {"spr_ai_brow", "spr_ai_pupil", "spr_ai_mouth_smile", "spr_trap_flare"})},
+        {"spike", traps},
+        {"spikewarning", traps},
+        {"sh_enemy_splitty", defeat},
+        {"waterboss", with(defeat, {"spr_ink"})},
+        {"danceboss_head", with(defeat, {"spr_danceboss_head_broken", "spr_danceboss_leg_broken"})},
+        {"basketboss", with(defeat, {"spr_basketboss_broken"})},
+        {"boss", with(defeat, {"spr_final_boss_flame"})},
+        {"boss_p2", defeat},
+    };
+    return table;
+}
+
+void declare_kind_assets(Game& g) {
     for (const KindSounds& row : kind_sounds_table()) {
         const KindId k = g.kinds.find(row.kind);
         if (k == no_kind) {
@@ -49,6 +74,19 @@ void declare_kind_sounds(Game& g) {
             else names.emplace_back(s);
         }
         g.kinds.add_sounds(k, names);
+    }
+    for (const KindSprites& row : kind_sprites_table()) {
+        const KindId k = g.kinds.find(row.kind);
+        if (k == no_kind) {
+            g.log(std::string("sprites declared for an unknown kind: ") + row.kind);
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const char* s : row.sprites) {
+            if (g.sprites.find(s) == no_sprite) g.log(std::string("unknown sprite declared for ") + row.kind + ": " + s);
+            else names.emplace_back(s);
+        }
+        g.kinds.add_sprites(k, names);
     }
 }
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
-#include "core/kind_sounds.hpp"
+#include "core/kind_assets.hpp"
+#include "elements/spikes.hpp"
 #include "runtime/sounds.hpp"
 
 namespace vk {
@@ -25,6 +26,36 @@ TEST(RoomSounds, EveryDeclaredKindAndSoundExistsInTheGame) {
             const auto& declared = g.kinds.info(k).sounds;
             EXPECT_NE(std::find(declared.begin(), declared.end(), s), declared.end()) << row.kind << ": " << s;
         }
+    }
+}
+
+TEST(RoomSprites, EveryDeclaredKindAndSpriteExistsInTheGame) {
+    test::Harness h(true);
+    Game& g = h.g();
+    for (const KindSprites& row : kind_sprites_table()) {
+        const KindId k = g.kinds.find(row.kind);
+        ASSERT_NE(k, no_kind) << row.kind;
+        for (const char* s : row.sprites) EXPECT_NE(g.sprites.find(s), no_sprite) << row.kind << ": " << s;
+    }
+}
+
+// The first drawn frame of a room with Squid finds the traps' sprites painted before any trap
+// is set, and a room without Squid leaves them unpainted.
+TEST(RoomSprites, ARoomPaintsWhatItsKindsDrawAndCreateAtItsStart) {
+    struct Case {
+        const char* room;
+        bool traps;
+    };
+    for (const Case& c : {Case{"A_03_hello_spikes", true}, Case{"T_01_first_contact", false}}) {
+        SCOPED_TRACE(c.room);
+        test::Harness h(true);
+        Game& g = h.g();
+        start_run(g, g.room_id(c.room));
+        ASSERT_EQ(g.first<spike>(), nullptr);
+        g.frame(true);
+        EXPECT_FALSE(g.sprites.get(g.sprites.find("spr_flare")).regions.empty());
+        EXPECT_EQ(!g.sprites.get(g.sprites.find("spr_spikewarning")).regions.empty(), c.traps);
+        EXPECT_EQ(!g.sprites.get(g.sprites.find("spr_spike")).regions.empty(), c.traps);
     }
 }
 

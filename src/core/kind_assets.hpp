@@ -16,7 +16,15 @@ struct KindSounds {
 };
 const std::vector<KindSounds>& kind_sounds_table();
 
-// Declares the table on the game's kinds; a name the game does not know is logged.
-void declare_kind_sounds(Game& g);
+// The sprites each kind draws besides its own, and those of what it creates during play: painted
+// with the room's own sprites as a room holding the kind starts (on a worker at a room change).
+struct KindSprites {
+    const char* kind;
+    std::vector<const char*> sprites;
+};
+const std::vector<KindSprites>& kind_sprites_table();
+
+// Declares both tables on the game's kinds; a name the game does not know is logged.
+void declare_kind_assets(Game& g);
 
 }  // namespace vk
