@@ -136,6 +136,13 @@ TEST(ShapingWindow, ALevelShapedWithEveryToolIsSavedReloadedAndPlayed) {
         s->key('2');
         s->key('E');
         EXPECT_EQ(get_leveleditor_database_element(g, "laser")->image_angle, 270);
+        // Both rotation keys in the same frame turn nothing.
+        s->ev(ScriptedInput::Event::key_down, 'Q');
+        s->ev(ScriptedInput::Event::key_down, 'E');
+        s->ev(ScriptedInput::Event::key_up, 'Q', 0, 0, 2);
+        s->ev(ScriptedInput::Event::key_up, 'E', 0, 0, 2);
+        s->frames(4);
+        EXPECT_EQ(get_leveleditor_database_element(g, "laser")->image_angle, 270);
         s->drag(1, 15, 9, 18, 9);
         EXPECT_EQ(s->live("laser"), 1u);
         // A path of three points.
