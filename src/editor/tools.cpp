@@ -83,7 +83,6 @@ void ease_outline(level_editor& ed, double x1, double y1, double x2, double y2) 
     ed.mouse_crag_box_draw_y2 += 0.6 * (y2 - ed.mouse_crag_box_draw_y2);
 }
 
-
 std::vector<Instance*> in_rect(Game& g, KindId k, double x1, double y1, double x2, double y2) {
     std::vector<Instance*> out;
     if (k == no_kind) return out;
