@@ -36,11 +36,16 @@ void ini_leveleditor_paths(Game& g);
 // Joins two wireable placeholders; a pair that already has a wire (either way round), a
 // placeholder with itself, or one that is gone or not wireable is left alone. True when made.
 bool lvlwire_create(Game& g, Handle a, Handle b);
+// Removes the wire between two placeholders (either way round); false when there is none.
+bool lvlwire_destroy(Game& g, Handle a, Handle b);
+// Removes every wire with the placeholder at either end.
+void lvlwire_destroy_every_wire_connected_to(Game& g, Handle p);
 // Drops every wire that lost an end.
 void lvlwire_delete_non_valids(Game& g);
 // Draws every wire as a line between the two wire ends.
 void lvlwire_draw_all(Game& g);
-// Draws the editor paths as lines between their points.
+// Draws the editor paths: segments with direction arrows between their points' current
+// positions (the selected path id bright, the others half), and every point's path id.
 void lvl_drawpaths(Game& g);
 
 }  // namespace vk

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/placeholders.hpp"
 #include "editor_catalogue/database.hpp"
 #include "input/onscreen_keyboard.hpp"
 #include "runtime/instance.hpp"
@@ -24,6 +25,11 @@ class level_editor;
 
 inline constexpr double editor_cell = 60;
 inline constexpr double editor_min_width = 1920, editor_min_height = 1080;
+// The longest side of a wall, glass or trigger block in cells (a level file's longer blocks are
+// shortened to it on load, so a cut never walks millions of cells), and the most blocks one wall
+// fill makes by splitting.
+inline constexpr int editor_max_block_side = 256;
+inline constexpr size_t editor_max_blocks_per_fill = 20000;
 
 using ToolScript = std::function<bool(Game&, level_editor&, leveleditor_database_element&, int phase)>;
 
@@ -34,6 +40,17 @@ struct EditorTools {
 };
 EditorTools& editor_tools(Game& g);
 bool run_tool_script(Game& g, level_editor& ed, const std::string& name, leveleditor_database_element& r, int phase);
+
+// One copied placeholder: its record by id, its own values, scales and angle, and its position
+// from the copy's anchor.
+struct ClipboardEntry {
+    std::string tool_id;
+    PropertyMap properties;
+    double scaleX = 1, scaleY = 1, angle = 0, x = 0, y = 0;
+};
+
+// The move tool's edge targets.
+inline constexpr int move_edge_top = -69, move_edge_bottom = -70, move_edge_left = -71, move_edge_right = -72;
 
 class level_editor : public Instance {
 public:
@@ -91,6 +108,16 @@ public:
     uint32_t sprite_preview_color = 0xFFFFFF;
     SpriteId preview_sprite_index_once_placed = no_sprite;
     double xx_left = 0, xx_right = 0, yy_up = 0, yy_down = 0;
+    // Copy and paste.
+    std::vector<ClipboardEntry> clipboard;
+    // The move tool: the placeholder dragged, or an edge code (move_edge_*), or neither (0).
+    Handle drag_collision;
+    int drag_edge = 0;
+    std::string drag_current_toolstruct;
+    double drag_xoff = 0, drag_yoff = 0, prev_final_x = 0, prev_final_y = 0;
+    // The wire tool: the placeholder pressed on and its connection point.
+    Handle wire_start_collision;
+    double wire_start_x = -100, wire_start_y = -100;
 
     void create() override;
     void step() override;
@@ -180,6 +207,10 @@ CellBox drag_box_cells(const level_editor& ed);
 // Where a sprite's anchor goes for a cell centre (px, py) with the record's transform and offset.
 void anchor_position(Game& g, const leveleditor_database_element& r, SpriteId s, double px, double py, double xoff,
                      double yoff, double& x, double& y);
+
+// Grows the level bounds to take in a pixel rectangle, never past the widths and heights a level
+// file may hold.
+void grow_level_bounds(level_editor& ed, double x1, double y1, double x2, double y2);
 
 void register_level_editor(Game& g);
 

@@ -352,8 +352,13 @@ LevelLoadReport apply_level(Game& g, level_editor& ed, const LevelData& L) {
             ++rep.skipped_records;
             continue;
         }
+        // A block's sides are capped, so no file can hand the cut a block of millions of cells.
+        const bool block = is_cell_block_kind(g, r->object_index_in_editor);
+        const double cap = editor_max_block_side;
         for (const LevelPlacedObject& o : pr.objects) {
-            lvlobj_parent* p = create_placeholder(g, *r, o.x, o.y, o.angle, o.xscale, o.yscale);
+            const double xs = block ? std::clamp(o.xscale, -cap, cap) : o.xscale;
+            const double ys = block ? std::clamp(o.yscale, -cap, cap) : o.yscale;
+            lvlobj_parent* p = create_placeholder(g, *r, o.x, o.y, o.angle, xs, ys);
             if (!p) break;
             PropertyMap m;
             for (const auto& [key, v] : o.properties) {

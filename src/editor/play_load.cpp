@@ -1,4 +1,6 @@
 #include "editor/play_load.hpp"
+#include "editor/tools.hpp"
+#include "editor/editor_world.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +239,22 @@ void spawn_level(Game& g, PlayLoadState& s) {
             g.log("play: the wire handler of " + (ha ? ra : rb)->custom_tool_or_object_id + " is not built");
         }
     }
+    // The paths: the placed points of each path id in file order, then a play path per id.
+    for (const LevelPlacedRecord& pr : s.level.placed) {
+        if (alias(pr.id) != "path_tool") continue;
+        leveleditor_database_element* r = get_leveleditor_database_element(g, "path_tool");
+        if (!r) break;
+        for (size_t k = 0; k < pr.objects.size() && k < r->li_placed_instances.size(); ++k) {
+            const LevelPlacedObject& o = pr.objects[k];
+            double id = r->value("path_id", 0);
+            for (const auto& [key, v] : o.properties)
+                if (key == "path_id") id = v;
+            const long j = std::lround(id);
+            if (j < 0 || j >= 16) continue;
+            editor_world(g).lvl_paths[static_cast<int>(j)].push_back(lvlpath{o.x, o.y, r->li_placed_instances[k]});
+        }
+    }
+    lvl_convertpaths(g);
     if (m) {
         auto val = [&g](const char* id, const char* key, double fallback) {
             const leveleditor_database_element* r = get_leveleditor_database_element(g, id);

@@ -83,13 +83,6 @@ void ease_outline(level_editor& ed, double x1, double y1, double x2, double y2) 
     ed.mouse_crag_box_draw_y2 += 0.6 * (y2 - ed.mouse_crag_box_draw_y2);
 }
 
-void grow_bounds(level_editor& ed, double x1, double y1, double x2, double y2) {
-    ed.level_bound_x1 = std::min(ed.level_bound_x1, x1);
-    ed.level_bound_y1 = std::min(ed.level_bound_y1, y1);
-    ed.level_bound_x2 = std::max(ed.level_bound_x2, x2);
-    ed.level_bound_y2 = std::max(ed.level_bound_y2, y2);
-}
-
 std::vector<Instance*> in_rect(Game& g, KindId k, double x1, double y1, double x2, double y2) {
     std::vector<Instance*> out;
     if (k == no_kind) return out;
@@ -101,11 +94,18 @@ std::vector<Instance*> in_rect(Game& g, KindId k, double x1, double y1, double x
 
 int editor_fx_last_count(Game& g) { return g.state<EditorFx>().last_count; }
 
+void grow_level_bounds(level_editor& ed, double x1, double y1, double x2, double y2) {
+    // Growth stops where the level file's reader would refuse the level's width or height.
+    ed.level_bound_x2 = std::min(std::max(ed.level_bound_x2, x2), ed.level_bound_x1 + level_max_size);
+    ed.level_bound_x1 = std::max(std::min(ed.level_bound_x1, x1), ed.level_bound_x2 - level_max_size);
+    ed.level_bound_y2 = std::min(std::max(ed.level_bound_y2, y2), ed.level_bound_y1 + level_max_size);
+    ed.level_bound_y1 = std::max(std::min(ed.level_bound_y1, y1), ed.level_bound_y2 - level_max_size);
+}
+
 // ---------------------------------------------------------------------------------------------
 // wires and paths
 
 void ini_leveleditor_wires(Game& g) { editor_world(g).lvl_wires.clear(); }
-void ini_leveleditor_paths(Game& g) { editor_world(g).lvl_paths.clear(); }
 
 bool lvlwire_create(Game& g, Handle a, Handle b) {
     if (a == b) return false;
@@ -134,19 +134,18 @@ void lvlwire_delete_non_valids(Game& g) {
 
 void lvlwire_draw_all(Game& g) {
     const uint32_t lit = pal(g, "col_snail");
+    // A wire to an end that hides its connections is drawn dimmed: the outline colour 40% toward
+    // dark grey.
+    const uint32_t o = pal(g, "col_snail_outline", 0x202020);
+    auto dim_channel = [](uint32_t c) { return static_cast<uint32_t>(std::lround(0.6 * c + 0.4 * 64)); };
+    const uint32_t dimmed = dim_channel(o & 0xFF) | (dim_channel((o >> 8) & 0xFF) << 8) | (dim_channel((o >> 16) & 0xFF) << 16);
     for (const lvlwire& x : editor_world(g).lvl_wires) {
         auto* a = g.get<lvlobj_wireable_parent>(x.from_obj);
         auto* b = g.get<lvlobj_wireable_parent>(x.to_obj);
-        if (!a || !b) continue;
+        if (!a || !b || !a->alive() || !b->alive()) continue;
         const bool dim = !a->connections_visible || !b->connections_visible;
-        draw_line_sprite_a(g, wire_end_x(*a), wire_end_y(*a), wire_end_x(*b), wire_end_y(*b), 15, lit, dim ? 0.35 : 0.9);
+        draw_puzzle_laser(g, wire_end_x(*a), wire_end_y(*a), wire_end_x(*b), wire_end_y(*b), 12, dim ? dimmed : lit, 1);
     }
-}
-
-void lvl_drawpaths(Game& g) {
-    const uint32_t c = pal(g, "col_wall_B");
-    for (const auto& [id, pts] : editor_world(g).lvl_paths)
-        for (size_t i = 1; i < pts.size(); ++i) draw_line_sprite_a(g, pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, 6, c, 0.6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +338,7 @@ bool toolplace_fill_with_blocks(Game& g, level_editor& ed, leveleditor_database_
     case 1: hlp_toolplace_drag_box_step(g, ed, r, 4, 0xFFFFFF, "snd_laser", 1.3, 0.1); break;
     case 2: {
         const CellBox b = drag_box_cells(ed);
-        grow_bounds(ed, b.xmin * editor_cell, b.ymin * editor_cell, b.xmax * editor_cell, b.ymax * editor_cell);
+        grow_level_bounds(ed, b.xmin * editor_cell, b.ymin * editor_cell, b.xmax * editor_cell, b.ymax * editor_cell);
         const bool jitter = r.value("pl_dorng", 0) != 0;
         read_tool_offset(ed, r);
         const double ox = ed.xoffseet, oy = ed.yoffseet;
@@ -414,7 +413,7 @@ bool toolplace_singleton_placement(Game& g, level_editor& ed, leveleditor_databa
                          cx * editor_cell + 60 + ed.xoffseet, cy * editor_cell + 60 + ed.yoffseet);
         if (lvlobj_parent* p = create_placeholder(g, r, x, y, r.image_angle, r.image_xscale, r.image_yscale))
             hlp_copy_tool_properties_to_newly_created_obj(r, *p);
-        grow_bounds(ed, cx * editor_cell, cy * editor_cell, cx * editor_cell + 60, cy * editor_cell + 60);
+        grow_level_bounds(ed, cx * editor_cell, cy * editor_cell, cx * editor_cell + 60, cy * editor_cell + 60);
         break;
     }
     default: break;
@@ -423,7 +422,9 @@ bool toolplace_singleton_placement(Game& g, level_editor& ed, leveleditor_databa
 }
 
 // Walls, glass and trigger areas: the box's old blocks of the same kind are cut out and the box
-// filled with blocks no longer than the record's maximum side.
+// filled with one block, split at random until no side is longer than the maximum side. The split
+// stops once the fill has made `editor_max_blocks_per_fill` blocks, so a one-cell maximum over a
+// huge box cannot make a block per cell; what is left then keeps its longer sides.
 bool toolplace_fill_with_wall_blocks_hlp(Game& g, level_editor& ed, leveleditor_database_element& r, int phase,
                                          int max_side) {
     switch (phase) {
@@ -433,47 +434,60 @@ bool toolplace_fill_with_wall_blocks_hlp(Game& g, level_editor& ed, leveleditor_
     case 2: {
         const CellBox b = drag_box_cells(ed);
         const double x1 = b.xmin * editor_cell, y1 = b.ymin * editor_cell, x2 = b.xmax * editor_cell, y2 = b.ymax * editor_cell;
-        grow_bounds(ed, x1, y1, x2, y2);
+        grow_level_bounds(ed, x1, y1, x2, y2);
         on_area_spawn_fx(g, x1, y1, x2, y2);
         const KindId k = kind_of(g, r.object_index_in_editor);
         for (Instance* i : in_rect(g, k, x1 + 2, y1 + 2, x2 - 2, y2 - 2)) {
             auto* p = static_cast<lvlobj_parent*>(i);
             if (p->is_wall_like) hlp_destoy_wall_block_full_or_partially(g, *p, x1, y1, x2, y2);
         }
-        // The box split at random into pieces no longer than the maximum side.
-        struct Piece {
-            int x, y, w, h;
-        };
-        std::vector<Piece> todo{{b.xmin, b.ymin, b.xmax - b.xmin, b.ymax - b.ymin}}, done;
-        while (!todo.empty()) {
-            Piece p = todo.back();
-            todo.pop_back();
-            if (p.w <= max_side && p.h <= max_side) {
-                done.push_back(p);
-                continue;
-            }
-            bool cut_width = g.fx_rng.irandom(1) == 0;
-            if (p.h <= max_side) cut_width = true;
-            if (p.w <= max_side) cut_width = false;
-            if (cut_width) {
-                const int kk = 1 + static_cast<int>(g.fx_rng.irandom(p.w - 2));
-                todo.push_back({p.x, p.y, kk, p.h});
-                todo.push_back({p.x + kk, p.y, p.w - kk, p.h});
-            } else {
-                const int kk = 1 + static_cast<int>(g.fx_rng.irandom(p.h - 2));
-                todo.push_back({p.x, p.y, p.w, kk});
-                todo.push_back({p.x, p.y + kk, p.w, p.h - kk});
-            }
-        }
-        std::sort(done.begin(), done.end(), [](const Piece& a, const Piece& c) { return a.x != c.x ? a.x < c.x : a.y < c.y; });
-        for (const Piece& p : done)
-            if (lvlobj_parent* n = create_placeholder(g, r, p.x * editor_cell, p.y * editor_cell, 0, p.w, p.h))
-                hlp_copy_tool_properties_to_newly_created_obj(r, *n);
+        wall_fill_blocks(g, r, b, max_side);
         break;
     }
     default: break;
     }
     return true;
+}
+
+std::vector<lvlobj_parent*> wall_fill_blocks(Game& g, leveleditor_database_element& r, const CellBox& b, int max_side) {
+    std::vector<lvlobj_parent*> made;
+    const int m = std::max(1, std::min(max_side, editor_max_block_side));
+    lvlobj_parent* first = create_placeholder(g, r, b.xmin * editor_cell, b.ymin * editor_cell, 0, b.xmax - b.xmin,
+                                              b.ymax - b.ymin);
+    if (!first) return made;
+    hlp_copy_tool_properties_to_newly_created_obj(r, *first);
+    made.push_back(first);
+    auto fits = [m](const lvlobj_parent& p) { return p.image_xscale <= m && p.image_yscale <= m; };
+    std::vector<lvlobj_parent*> too_big;
+    if (!fits(*first)) too_big.push_back(first);
+    size_t head = 0;
+    while (head < too_big.size() && made.size() < editor_max_blocks_per_fill) {
+        lvlobj_parent& B = *too_big[head];
+        const int w = static_cast<int>(B.image_xscale), h = static_cast<int>(B.image_yscale);
+        bool cut_width = g.fx_rng.irandom(1) == 0;
+        if (h <= m) cut_width = true;
+        else if (w <= m) cut_width = false;
+        lvlobj_parent* n = nullptr;
+        if (cut_width) {
+            const int kk = 1 + static_cast<int>(g.fx_rng.irandom(w - 2));
+            B.image_xscale = kk;
+            n = create_placeholder(g, r, B.x + kk * editor_cell, B.y, 0, w - kk, h);
+        } else {
+            const int kk = 1 + static_cast<int>(g.fx_rng.irandom(h - 2));
+            B.image_yscale = kk;
+            n = create_placeholder(g, r, B.x, B.y + kk * editor_cell, 0, w, h - kk);
+        }
+        if (!n) {  // the level is full: give the cut part back
+            if (cut_width) B.image_xscale = w;
+            else B.image_yscale = h;
+            break;
+        }
+        if (fits(B)) ++head;
+        hlp_copy_tool_properties_to_newly_created_obj(r, *n);
+        made.push_back(n);
+        if (!fits(*n)) too_big.push_back(n);
+    }
+    return made;
 }
 
 bool toolplace_fill_with_wall_blocks(Game& g, level_editor& ed, leveleditor_database_element& r, int phase) {
@@ -487,43 +501,92 @@ bool toolplace_fill_with_wall_blocks_noszielimit(Game& g, level_editor& ed, leve
     return toolplace_fill_with_wall_blocks_hlp(g, ed, r, phase, 1000000);
 }
 
+// The cut lists the block's cells outside the rectangle and grows pieces over them from random
+// seeds: each pass starts in a random direction and tries right, up, left and down once each, and
+// passes repeat while one of them grew. The pieces keep the block's record, values and any shift
+// off the grid (cells are counted from the block's own corner).
 void hlp_destoy_wall_block_full_or_partially(Game& g, lvlobj_parent& block, double x1, double y1, double x2, double y2) {
     if (!block.alive()) return;
     const double bx1 = block.x / editor_cell, by1 = block.y / editor_cell;
-    const double bx2 = bx1 + block.image_xscale, by2 = by1 + block.image_yscale;
+    const int bw = std::clamp(static_cast<int>(std::lround(block.image_xscale)), 1, editor_max_block_side);
+    const int bh = std::clamp(static_cast<int>(std::lround(block.image_yscale)), 1, editor_max_block_side);
+    const double bx2 = bx1 + bw, by2 = by1 + bh;
     const double rx1 = x1 / editor_cell, ry1 = y1 / editor_cell, rx2 = x2 / editor_cell, ry2 = y2 / editor_cell;
     if (bx1 >= rx1 && bx2 <= rx2 && by1 >= ry1 && by2 <= ry2) {
         block.instance_destroy();
         return;
     }
     leveleditor_database_element* r = block.toolStruct();
-    // The block's part outside the rectangle as up to four pieces: the rows above and below the
-    // rectangle across the block's whole width, then the columns left and right of it between them.
-    const double ix1 = std::clamp(rx1, bx1, bx2), ix2 = std::clamp(rx2, bx1, bx2);
-    const double iy1 = std::clamp(ry1, by1, by2), iy2 = std::clamp(ry2, by1, by2);
-    struct Piece {
-        double x, y, w, h;
-    };
-    std::vector<Piece> pieces;
-    if (iy1 > by1) pieces.push_back({bx1, by1, bx2 - bx1, iy1 - by1});
-    if (iy2 < by2) pieces.push_back({bx1, iy2, bx2 - bx1, by2 - iy2});
-    if (ix1 > bx1) pieces.push_back({bx1, iy1, ix1 - bx1, iy2 - iy1});
-    if (ix2 < bx2) pieces.push_back({ix2, iy1, bx2 - ix2, iy2 - iy1});
-    if (r) {
-        for (const Piece& p : pieces) {
-            if (p.w <= 0 || p.h <= 0) continue;
-            lvlobj_parent* n = create_placeholder(g, *r, p.x * editor_cell, p.y * editor_cell, 0, p.w, p.h);
-            if (!n) continue;
-            n->sprite_index = r->preview_sprite_index;
-            if (block.map_properties) {
-                n->map_properties = block.map_properties;
-                auto it = n->map_properties->find("tex");
-                const Property* tex = r->property("tex");
-                if (it != n->map_properties->end() && tex && tex->kind == PropKind::TP_sprite)
-                    n->sprite_index = tex->IntToPreviewSprite(g, property_number(it->second));
-            } else {
-                n->sprite_index = block.sprite_index;
+    // listed[i + j * bw]: cell (i, j) of the block lies outside the rectangle and is not yet taken.
+    std::vector<char> listed(static_cast<size_t>(bw) * static_cast<size_t>(bh), 0);
+    std::vector<int> cells;  // the listed cells, for a uniform pick; pos[] finds a cell in it
+    std::vector<int> pos(listed.size(), -1);
+    for (int i = 0; i < bw; ++i)
+        for (int j = 0; j < bh; ++j) {
+            const double cx = bx1 + i, cy = by1 + j;
+            if (cx < rx1 || cy < ry1 || cx >= rx2 || cy >= ry2) {
+                const int c = i + j * bw;
+                listed[static_cast<size_t>(c)] = 1;
+                pos[static_cast<size_t>(c)] = static_cast<int>(cells.size());
+                cells.push_back(c);
             }
+        }
+    auto unlist = [&](int c) {
+        const int at = pos[static_cast<size_t>(c)];
+        if (at < 0) return;
+        const int last = cells.back();
+        cells[static_cast<size_t>(at)] = last;
+        pos[static_cast<size_t>(last)] = at;
+        cells.pop_back();
+        pos[static_cast<size_t>(c)] = -1;
+        listed[static_cast<size_t>(c)] = 0;
+    };
+    auto free_span = [&](int i0, int j0, int i1, int j1) {  // inclusive cell span, all listed
+        if (i0 < 0 || j0 < 0 || i1 >= bw || j1 >= bh) return false;
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                if (!listed[static_cast<size_t>(i + j * bw)]) return false;
+        return true;
+    };
+    const double tex_value = block.map_properties && block.map_properties->count("tex")
+                                 ? property_number(block.map_properties->at("tex"))
+                                 : 0;
+    const bool has_tex = block.map_properties && block.map_properties->count("tex");
+    while (!cells.empty()) {
+        const int seed = cells[static_cast<size_t>(g.fx_rng.irandom(static_cast<int64_t>(cells.size()) - 1))];
+        unlist(seed);
+        int px = seed % bw, py = seed / bw, pw = 1, ph = 1;
+        bool grew = true;
+        while (grew) {
+            grew = false;
+            const int start = static_cast<int>(g.fx_rng.irandom(3));
+            for (int t = 0; t < 4; ++t) {
+                switch ((start + t) % 4) {
+                case 0:  // right
+                    if (free_span(px + pw, py, px + pw, py + ph - 1)) ++pw, grew = true;
+                    break;
+                case 1:  // up
+                    if (free_span(px, py - 1, px + pw - 1, py - 1)) --py, ++ph, grew = true;
+                    break;
+                case 2:  // left
+                    if (free_span(px - 1, py, px - 1, py + ph - 1)) --px, ++pw, grew = true;
+                    break;
+                default:  // down
+                    if (free_span(px, py + ph, px + pw - 1, py + ph)) ++ph, grew = true;
+                    break;
+                }
+            }
+        }
+        for (int i = px; i < px + pw; ++i)
+            for (int j = py; j < py + ph; ++j) unlist(i + j * bw);
+        if (!r) continue;
+        lvlobj_parent* n = create_placeholder(g, *r, block.x + px * editor_cell, block.y + py * editor_cell, 0, pw, ph);
+        if (!n) continue;
+        n->sprite_index = r->preview_sprite_index;
+        if (block.map_properties) {
+            n->map_properties = block.map_properties;
+            const Property* tex = r->property("tex");
+            if (has_tex && tex && tex->kind == PropKind::TP_sprite) n->sprite_index = tex->IntToPreviewSprite(g, tex_value);
         }
     }
     block.instance_destroy();
@@ -654,6 +717,7 @@ void register_editor_tools(Game& g) {
     s["toolplace_delete_trigger_blocks_of_same_type"] = toolplace_delete_trigger_blocks_of_same_type;
     s["toolplace_delete_blocks_all_in_rect"] = toolplace_delete_blocks_all_in_rect;
     s["toolplace_nothing_happens"] = toolplace_nothing_happens;
+    register_shaping_tools(g);
 }
 
 }  // namespace vk

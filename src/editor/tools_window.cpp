@@ -8,6 +8,7 @@
 
 #include "core/draw_helpers.hpp"
 #include "core/globals.hpp"
+#include "core/services.hpp"
 #include "core/sound_gain.hpp"
 #include "editor/action_buttons.hpp"
 #include "editor/level_file.hpp"
@@ -86,6 +87,42 @@ void slot_steps(Globals& gl, level_editor& ed) {
     }
 }
 
+// The key of the selected tool's name and use (the six trigger areas share one); empty for the
+// records that have none.
+std::string tool_caption_key(const leveleditor_database_element& r) {
+    static constexpr const char* named[] = {"wall",      "wall_gl",   "wall_cr",   "walkthr_wall",        "glass",
+                                            "laser",     "door",      "player",    "exploration_point",   "path_tool",
+                                            "move_tool", "copy_tool", "wire_tool", "property_picker_tool", "delete_tool"};
+    if (r.placement_script == "toolplace_fill_with_wall_blocks_noszielimit") return "editor_tool_trigger";
+    for (const char* id : named)
+        if (r.custom_tool_or_object_id == id) return std::string("editor_tool_") + id;
+    return {};
+}
+
+// The selected tool's name and use, under the quick bar while the tools window is closed.
+void tool_caption(Game& g, level_editor& ed) {
+    if (ed.tools_widnow_open || ed.selected_quicktool_slot < 0) return;
+    const leveleditor_database_element* r = ed.li_quicktool_slots[static_cast<size_t>(ed.selected_quicktool_slot)];
+    if (!r) return;
+    const std::string key = tool_caption_key(*r);
+    CoreServices& sv = services(g);
+    if (key.empty() || !sv.loca_text) return;
+    const std::string text = sv.loca_text(g, key);
+    if (text.empty() || text == key || text.rfind("!!! ", 0) == 0) return;
+    loca_use_font(g);
+    const double w = loca_string_width(g, text) * 0.6;
+    Draw& d = g.draw();
+    d.set_alpha(0.7);
+    d.set_colour(0x101010);
+    d.rectangle(0, 114, w + 28, 150, false);
+    d.set_alpha(1);
+    loca_set_colour(g, 0xE0E0E0);
+    loca_set_alpha(g, 1);
+    loca_set_halign(g, TextHAlign::left);
+    loca_set_valign(g, TextVAlign::middle);
+    loca_draw_text_plain(g, 14, 132, text, 0.6, 0.6);
+}
+
 void quick_bar(Game& g, Globals& gl, level_editor& ed) {
     Draw& d = g.draw();
     // The cable the slots hang from.
@@ -109,6 +146,7 @@ void quick_bar(Game& g, Globals& gl, level_editor& ed) {
         loca_set_valign(g, TextVAlign::top);
         draw_text_in_box(g, std::to_string((i + 1) % 10), 24, 24, 0.6, -1, x + 24, quick_slot_y - 38, false);
     }
+    tool_caption(g, ed);
     if (hovered < 0) return;
     ed.mouse_is_over_button = true;
     const bool left = gl.input_virtualmouse_lbutton_pressed, right = gl.input_virtualmouse_rbutton_pressed;
