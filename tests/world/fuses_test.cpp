@@ -7,6 +7,7 @@
 #include "../player/snail_support.hpp"
 #include "core/save_game.hpp"
 #include "runtime/by_name.hpp"
+#include "runtime/input_state.hpp"
 #include "voice/voice_player.hpp"
 #include "world/fuses.hpp"
 
@@ -129,6 +130,20 @@ TEST(Fuses, TheSecretWayGoesWithItsNearestLightOnceTheSnailIsPastX1800) {
     EXPECT_FALSE(r.g.exists<secret_way_to_fuse_box>());
     EXPECT_EQ(r.g.get(near), nullptr);
     EXPECT_NE(r.g.get(far), nullptr);
+}
+
+TEST(Fuses, InTheSwitchRoomTheSnailWalksThroughTheFalseWallIntoTheFirstFuse) {
+    test::SnailRoom r("test_story_switches");
+    r.frames(2);
+    r.unlock();
+    ASSERT_TRUE(r.g.exists<secret_way_to_fuse_box>());
+    r.p()->x = 1700;
+    const int deaths = r.gl().save_deaths;
+    r.down(vkey::right);
+    ASSERT_TRUE(r.until([&] { return r.gl().save_deaths > deaths; }, 200)) << "the first fuse kills";
+    EXPECT_FALSE(r.g.exists<secret_way_to_fuse_box>()) << "the false wall went as the snail passed";
+    EXPECT_FALSE(r.gl().save_fuse_lights);
+    EXPECT_TRUE(r.gl().save_fuse_spike_limits) << "only the fuse touched breaks";
 }
 
 }  // namespace
