@@ -87,6 +87,22 @@ TEST(ChristmasTree, ACompleteTreeFadesToTheNextRoomAfter360FramesWithoutAWin) {
     EXPECT_EQ(level_dat_get_beaten_on_diff(r.g, hats), -1) << "the tree's fade is no win";
 }
 
+TEST(ChristmasTree, ABaubleTakenAwayAfterItsTreeIsGoneCountsOnNothing) {
+    TreeRoom r(0);
+    bauble* b = r.ball(true);
+    r.frames(1);
+    ASSERT_EQ(b->on_tree, 1);
+    r.tree->instance_destroy();
+    r.frames(1);
+    ASSERT_FALSE(r.g.exists<christmas_tree>());
+    b->instance_destroy();  // no tree to count down on: nothing happens
+    r.frames(1);
+    EXPECT_FALSE(r.g.exists<bauble>());
+    christmas_tree* fresh = r.g.create<christmas_tree>(r.p()->x + 600, r.p()->y - 200, "Goal");
+    r.frames(1);
+    EXPECT_EQ(fresh->balls_on_tree, 0) << "a new tree starts from none";
+}
+
 TEST(ChristmasTree, ADeathOnTheHatRoomsTreeHangsABaubleAndOneElsewhereDoesNot) {
     test::SnailRoom r("RoomOfHats");
     r.frames(2);
