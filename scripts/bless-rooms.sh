@@ -1,6 +1,7 @@
 #!/bin/sh
 # Replays every recorded room solution of data/inputs/rooms/replays.txt in varnok-headless and
-# writes each final state hash back into the table, then shows which rooms changed.
+# writes each final state hash back into the table, then shows which rooms changed. A line may end
+# in the field "water": that replay starts in the water run (--water-run).
 # Run after an intended change to movement, the AI or a room:  scripts/bless-rooms.sh [BUILD_DIR]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,9 +17,11 @@ while IFS= read -r line; do
     ''|'#'*) printf '%s\n' "$line" >>"$tmp"; continue ;;
     esac
     set -- $line
-    room=$1 diff=$2 frames=$3 input=$4 exit_room=$5 old=$6
+    room=$1 diff=$2 frames=$3 input=$4 exit_room=$5 old=$6 water=${7:-}
+    water_opt=
+    [ "$water" = water ] && water_opt=--water-run
     out=$("$headless" --room "$room" --frames "$frames" --difficulty "$diff" \
-        --input "$root/data/inputs/rooms/$input" --state-hash) || { echo "bless-rooms: $room failed" >&2; status=1; }
+        --input "$root/data/inputs/rooms/$input" --state-hash $water_opt) || { echo "bless-rooms: $room failed" >&2; status=1; }
     hash=$(printf '%s' "$out" | sed -n 's/.*"state_hash":"\([0-9a-f]*\)".*/\1/p')
     ended=$(printf '%s' "$out" | sed -n 's/.*"room":"\([^"]*\)".*/\1/p')
     if [ "$ended" != "$exit_room" ]; then
@@ -27,7 +30,7 @@ while IFS= read -r line; do
         hash=$old
     fi
     [ "$hash" != "$old" ] && echo "changed: $room difficulty $diff: $old -> $hash"
-    printf '%s %s %s %s %s %s\n' "$room" "$diff" "$frames" "$input" "$exit_room" "$hash" >>"$tmp"
+    printf '%s %s %s %s %s %s%s\n' "$room" "$diff" "$frames" "$input" "$exit_room" "$hash" "${water:+ $water}" >>"$tmp"
 done <"$table"
 cp "$tmp" "$table"
 git -C "$root" --no-pager diff --stat -- data/inputs/rooms/replays.txt || true

@@ -67,9 +67,14 @@ bool MenuSeam::start_screen_game_starting(Game& g) {
     return false;
 }
 void MenuSeam::quit_credits(Game& g) { not_built(g, "quit_credits"); }
-void MenuSeam::spawn_correct_hat(Game& g) { not_built(g, "spawn_correct_hat"); }
 void MenuSeam::openCommentDialog(Game& g) { not_built(g, "openCommentDialog"); }
 void MenuSeam::list_menu_relayout(Game& g) { not_built(g, "list_menu_relayout"); }
+
+void WorldSeam::spawn_correct_hat(Game& g) { not_built(g, "spawn_correct_hat"); }
+bool WorldSeam::wearing_weird_hat(Game& g) {
+    not_built(g, "wearing_weird_hat");
+    return false;
+}
 
 void FontSeam::use_text_font(Game& g) {
     not_built(g, "use_text_font");

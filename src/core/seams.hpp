@@ -91,13 +91,21 @@ public:
     // The start screen has begun to start the game (`start_screen.game_starting`).
     virtual bool start_screen_game_starting(Game& g);
     virtual void quit_credits(Game& g);
-    // Knocks off every worn hat and creates the equipped one on "Player_Eyes".
-    virtual void spawn_correct_hat(Game& g);
     // The comment dialog, at the switch into `S_01_lights` or `B_12_after_boss`.
     virtual void openCommentDialog(Game& g);
     // After a text language was applied: every page of the list menu measures itself again and
     // the open pages line up, each beside its parent.
     virtual void list_menu_relayout(Game& g);
+};
+
+// The story world: the hats the snail wears.
+class WorldSeam : public Seam {
+public:
+    WorldSeam() : Seam("story world") {}
+    // Knocks off every worn hat and creates the equipped one on "Player_Eyes".
+    virtual void spawn_correct_hat(Game& g);
+    // True while a hat number without a hat (10 or 11) is stored; the level editor stays closed.
+    virtual bool wearing_weird_hat(Game& g);
 };
 
 // The text language's fonts.
@@ -115,6 +123,7 @@ struct Seams {
     std::unique_ptr<EditorSeam> editor = std::make_unique<EditorSeam>();
     std::unique_ptr<MenuSeam> menus = std::make_unique<MenuSeam>();
     std::unique_ptr<FontSeam> fonts = std::make_unique<FontSeam>();
+    std::unique_ptr<WorldSeam> world = std::make_unique<WorldSeam>();
 };
 
 inline Seams& seams(Game& g) { return g.state<Seams>(); }
@@ -122,5 +131,6 @@ inline VoiceLines& voice_lines(Game& g) { return *seams(g).voice; }
 inline EditorSeam& editor_seam(Game& g) { return *seams(g).editor; }
 inline MenuSeam& menu_seam(Game& g) { return *seams(g).menus; }
 inline FontSeam& font_seam(Game& g) { return *seams(g).fonts; }
+inline WorldSeam& world_seam(Game& g) { return *seams(g).world; }
 
 }  // namespace vk

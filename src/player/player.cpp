@@ -114,7 +114,7 @@ void player::create() {
     if (styler_palette_ready(g) || !exists_named(g, "levelstyler")) take_snail_colours();
 
     // 9. Hats.
-    menu_seam(g).spawn_correct_hat(g);
+    world_seam(g).spawn_correct_hat(g);
     each_named(g, "hat_parent", [this](Instance& hat) {
         if (!field_bool(hat, "dead")) {
             hat.x = x;

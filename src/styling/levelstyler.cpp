@@ -284,10 +284,12 @@ void levelstyler::palette_defaults() {
     gl.pp_bloom_strength = 1;
 
     // The defaults run again at every reload; the shuffle happens once per styler.
-    if (gl.save_equipped_hat == 11 && !ran_aprilfools) {
-        ran_aprilfools = true;
-        if (auto& shuffle = game().state<StylingHooks>().aprilfools_randomizer) shuffle(game());
-    }
+    try_aprilfools();
+}
+
+void levelstyler::try_aprilfools() {
+    if (game().state<Globals>().save_equipped_hat != 11 || ran_aprilfools) return;
+    if (auto& shuffle = game().state<StylingHooks>().aprilfools_randomizer) ran_aprilfools = shuffle(game());
 }
 
 void levelstyler::reload_colours() {
@@ -317,6 +319,9 @@ void levelstyler::on_alarm(int n) {
             break;
         }
         case 1: {
+            // The snail makes the room's camera after a styler placed before it: a scramble the
+            // creation could not run (no camera yet) runs now, before the first step of play.
+            try_aprilfools();
             // Runs after a variant's own creation steps have set `glitchy`.
             KindId backdraw = g.kinds.find("backdraw");
             Layer* patterns = g.layer("BackPatterns");

@@ -25,8 +25,9 @@ struct StylingHooks {
     // exists. Empty: the scale, parallax and scroll values go to the object's fields of the same
     // meaning by name, when it has them.
     std::function<void(Game&, levelstyler&, Instance& background)> hand_background_settings;
-    // Shuffles the room's enemies and tilts the camera once per styler while hat 11 is worn.
-    std::function<void(Game&)> aprilfools_randomizer;
+    // Shuffles the room's enemies and tilts the camera once per styler while hat 11 is worn; false
+    // when it could not (no camera yet), so a later palette set-up of the styler tries again.
+    std::function<bool(Game&)> aprilfools_randomizer;
     // Position in seconds of the track that the music controller plays; below 0 while no music
     // controller exists. Read by the beat clock at every begin step while rhythmic changes are on.
     // The default reads the music controller; tests put a track of their own here.
@@ -140,6 +141,8 @@ public:
     bool laser_switch_request = true;
     double laser_switch_cooldown = 0;
     bool ran_aprilfools = false;
+    // The April-fools scramble while hat 11 is worn, once per styler (see StylingHooks).
+    void try_aprilfools();
 
     void create() override;
     void begin_step() override;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/globals.hpp"
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/room_transition.hpp"
@@ -85,6 +86,14 @@ void christmas_tree::create() {
 }
 
 void christmas_tree::step() {
+    Game& g = game();
+    const Globals& gl = g.state<Globals>();
+    if (deaths_seen >= 0 && gl.save_deaths > deaths_seen && !complete()) {
+        const double dx = gl.last_death_pos_x, dy = gl.last_death_pos_y;
+        if (g.collision().collision_point(dx, dy, *this, true))
+            g.create_kind(g.kinds.id_of<bauble>(), dx, dy, layer, depth - 10, layer >= 0);
+    }
+    deaths_seen = gl.save_deaths;
     if (complete()) next_level_timer += 1;
     if (next_level_timer >= 360) fade_to_room(game(), room_after_in_order(game(), game().room()));
 }
@@ -174,6 +183,7 @@ void register_christmas_tree(Game& g) {
     k.field("required_balls_on_tree", &christmas_tree::required_balls_on_tree);
     k.field("balls_on_tree", &christmas_tree::balls_on_tree);
     k.field("next_level_timer", &christmas_tree::next_level_timer);
+    k.field("deaths_seen", &christmas_tree::deaths_seen);
     k.add<christmas_tree_deco>("christmas_tree_deco");
     k.add<bauble>("bauble");
     k.field("rot_speed", &bauble::rot_speed);

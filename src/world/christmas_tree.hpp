@@ -7,13 +7,16 @@ namespace vk {
 // A room goal: a tree that counts the baubles hanging on it. Once enough hang there (5 at
 // difficulties 0 and 1, 2 at 2, 1 at 3) its lights come on and 360 frames later it fades to the
 // next room of the order; that fade is no win of the player. While it waits it shows the count and,
-// with no bauble at all, the hint "Die here!".
+// with no bauble at all, the hint "Die here!": a death of the snail on the tree's shape hangs a
+// bauble where the snail burst (the tree notices the death in its next step).
 class christmas_tree : public Instance {
 public:
     christmas_tree();
     int required_balls_on_tree = 5;
     int balls_on_tree = 0;
     int next_level_timer = 0;
+    // `save_deaths` when the tree last looked; a higher count is a death it has not seen.
+    int deaths_seen = -1;
     double time = 0;  // drawing only
 
     void create() override;

@@ -3,10 +3,18 @@
 #include "runtime/game.hpp"
 #include "runtime/kind.hpp"
 #include "runtime/room_loader.hpp"
+#include "styling/levelstyler.hpp"
+#include "core/seams.hpp"
 #include "world/christmas_tree.hpp"
 #include "world/collectibles.hpp"
+#include "world/aprilfools.hpp"
+#include "world/fuses.hpp"
+#include "world/hats.hpp"
+#include "world/heart.hpp"
+#include "world/pump.hpp"
 #include "world/level_select.hpp"
 #include "world/room_config.hpp"
+#include "world/story_sounds.hpp"
 #include "world/story_library.hpp"
 #include "world/twopaths.hpp"
 
@@ -22,6 +30,14 @@ public:
     void draw() override {}
 };
 
+// The world's part of the seams: the hats.
+class StoryWorld : public WorldSeam {
+public:
+    bool built() const override { return true; }
+    void spawn_correct_hat(Game& g) override { vk::spawn_correct_hat(g); }
+    bool wearing_weird_hat(Game& g) override { return vk::wearing_weird_hat(g); }
+};
+
 }  // namespace
 
 void register_world(Game& g) {
@@ -31,6 +47,13 @@ void register_world(Game& g) {
     register_level_select(g);
     register_christmas_tree(g);
     register_story_library(g);
+    register_story_sounds(g);
+    register_hats(g);
+    register_heart(g);
+    register_fuses(g);
+    register_pump(g);
+    g.state<StylingHooks>().aprilfools_randomizer = aprilfools_randomizer;
+    seams(g).world = std::make_unique<StoryWorld>();
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
         c.errors.insert(c.errors.end(), problems.begin(), problems.end());

@@ -175,7 +175,7 @@ struct idle_level_job : lvledit_save_loader {
 };
 // The game's own reader when the setup registered it, else a stand-in of the same name.
 using dialog_drawer_stand_in = stand_in<4>;
-using fix_heart_decision = stand_in<5>;
+using fix_heart_decision_stand_in = stand_in<5>;
 
 struct PauseWorld : ControllerWorld {
     std::vector<std::string> calls;
@@ -187,7 +187,8 @@ struct PauseWorld : ControllerWorld {
         if (g.kinds.find("performance_optimizer") == no_kind) g.kinds.add<performance_optimizer>("performance_optimizer");
         g.kinds.add<idle_level_job, lvledit_save_loader>("idle_level_job");
         if (g.kinds.find("dialog_drawer") == no_kind) g.kinds.add<dialog_drawer_stand_in>("dialog_drawer");
-        g.kinds.add<fix_heart_decision>("fix_heart_decision");
+        if (g.kinds.find("fix_heart_decision") == no_kind)
+            g.kinds.add<fix_heart_decision_stand_in>("fix_heart_decision");
         CoreServices& s = services();
         test::FakeMenus& menus = test::install_fake<test::FakeMenus>(g);
         menus.pause_menu = [this](Game&) { calls.push_back("pause menu"); };
@@ -244,7 +245,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
          },
          {}},
         {"the heart decision is closed instead", "T_01_first_contact",
-         [](PauseWorld& w) { w.g.create<fix_heart_decision>(0, 0, "Instances"); }, {}},
+         [](PauseWorld& w) { create_named(w.g, "fix_heart_decision", 0, 0, "Instances"); }, {}},
     };
     for (const PauseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +256,7 @@ TEST(PauseKey, RoutingByRoomAndGuard) {
         w.press_pause();
         EXPECT_EQ(w.calls, c.calls);
         EXPECT_EQ(w.g.count(w.g.kinds.find("dialog_drawer")), 0);
-        EXPECT_EQ(w.g.count<fix_heart_decision>(), 0);
+        EXPECT_FALSE(exists_named(w.g, "fix_heart_decision"));
     }
 }
 

@@ -48,6 +48,7 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"fonts", true, [](Game& g) { return font_seam(g).built(); }},
         {"voice lines", true, [](Game& g) { return voice_lines(g).built(); }},
         {"menus", true, [](Game& g) { return menu_seam(g).built(); }},
+        {"story world", true, [](Game& g) { return world_seam(g).built(); }},
         {"level editor", true, [](Game& g) { return editor_seam(g).built(); }},
         {"core: LaunchFullScreen", true, [](Game& g) { return replaced(g, &CoreServices::LaunchFullScreen); }},
         {"core: run_queued_power_grid_update", true,
@@ -99,8 +100,7 @@ TEST(Seams, TheGamesSetupInstallsEverySeamWhoseProviderIsRegistered) {
         {"loca: unlock_sound", true, [](Game& g) { return bool(loca(g).hooks.unlock_sound); }},
         {"loca: camera_centre", true, [](Game& g) { return bool(loca(g).hooks.camera_centre); }},
         {"loca: col_ai", true, [](Game& g) { return bool(loca(g).hooks.col_ai); }},
-        // Subsystems that are not built yet: their null implementations answer.
-        {"styling: aprilfools_randomizer", false,
+        {"styling: aprilfools_randomizer", true,
          [](Game& g) { return replaced(g, &StylingHooks::aprilfools_randomizer); }},
     };
     for (const Row& r : rows) EXPECT_EQ(r.installed(g), r.provider_registered) << r.seam;

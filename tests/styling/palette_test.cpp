@@ -189,7 +189,10 @@ TEST(LevelstylerCreation, CreationOnlyGlobalsAreResetInEveryRoom) {
 TEST(LevelstylerCreation, HatElevenShufflesOncePerStyler) {
     StylingGame sg;
     int shuffles = 0;
-    sg.g().state<StylingHooks>().aprilfools_randomizer = [&](Game&) { ++shuffles; };
+    sg.g().state<StylingHooks>().aprilfools_randomizer = [&](Game&) {
+        ++shuffles;
+        return true;
+    };
     sg.globals().save_equipped_hat = 11;
     sg.start(room_with_styler());
     EXPECT_EQ(shuffles, 1);

@@ -6,6 +6,7 @@
 #include "../player/snail_support.hpp"
 #include "core/level_table.hpp"
 #include "runtime/by_name.hpp"
+#include "player/player_death.hpp"
 #include "world/christmas_tree.hpp"
 
 namespace vk {
@@ -14,6 +15,7 @@ namespace {
 struct TreeRoom : test::SnailRoom {
     explicit TreeRoom(int difficulty = 0, const char* room = "test_flat") : SnailRoom(room) {
         gl().save_difficulty = difficulty;
+        destroy_all_named(g, "christmas_tree");  // a room's own tree gives way to the test's
         tree = g.create<christmas_tree>(p()->x + 600, p()->y - 200, "Goal");
     }
     christmas_tree* tree = nullptr;
@@ -83,6 +85,44 @@ TEST(ChristmasTree, ACompleteTreeFadesToTheNextRoomAfter360FramesWithoutAWin) {
     for (int i = 0; i < 200 && r.g.room() == hats; ++i) r.frames(1);
     EXPECT_EQ(r.g.room(), next);
     EXPECT_EQ(level_dat_get_beaten_on_diff(r.g, hats), -1) << "the tree's fade is no win";
+}
+
+TEST(ChristmasTree, ABaubleTakenAwayAfterItsTreeIsGoneCountsOnNothing) {
+    TreeRoom r(0);
+    bauble* b = r.ball(true);
+    r.frames(1);
+    ASSERT_EQ(b->on_tree, 1);
+    r.tree->instance_destroy();
+    r.frames(1);
+    ASSERT_FALSE(r.g.exists<christmas_tree>());
+    b->instance_destroy();  // no tree to count down on: nothing happens
+    r.frames(1);
+    EXPECT_FALSE(r.g.exists<bauble>());
+    christmas_tree* fresh = r.g.create<christmas_tree>(r.p()->x + 600, r.p()->y - 200, "Goal");
+    r.frames(1);
+    EXPECT_EQ(fresh->balls_on_tree, 0) << "a new tree starts from none";
+}
+
+TEST(ChristmasTree, ADeathOnTheHatRoomsTreeHangsABaubleAndOneElsewhereDoesNot) {
+    test::SnailRoom r("RoomOfHats");
+    r.frames(2);
+    christmas_tree* tree = r.g.first<christmas_tree>();
+    ASSERT_NE(tree, nullptr) << "the hat room has its tree";
+    EXPECT_EQ(tree->balls_on_tree, 0);
+    // A death away from the tree hangs nothing.
+    r.unlock();
+    player_death(r.g, 90, 10);
+    ASSERT_TRUE(r.until([&] { return r.p() && r.p()->dead == -1; }, 400));
+    EXPECT_FALSE(r.g.exists<bauble>());
+    // One on its needles does.
+    r.p()->x = tree->x;
+    r.p()->y = tree->y - 150;
+    player_death(r.g, 90, 10);
+    r.frames(3);
+    EXPECT_TRUE(r.g.exists<bauble>());
+    EXPECT_EQ(tree->balls_on_tree, 1);
+    ASSERT_TRUE(r.until([&] { return r.p() && r.p()->dead == -1; }, 400));
+    EXPECT_EQ(tree->balls_on_tree, 1) << "the bauble stays through the room's reset";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 
 struct Replay {
     std::string room, difficulty, frames, input, exit_room, hash;
+    bool water_run = false;  // an optional last field "water": the replay starts in the water run
 };
 
 std::vector<Replay> replays() {
@@ -27,6 +28,8 @@ std::vector<Replay> replays() {
         std::istringstream ls(line);
         Replay r;
         ls >> r.room >> r.difficulty >> r.frames >> r.input >> r.exit_room >> r.hash;
+        std::string flag;
+        r.water_run = (ls >> flag) && flag == "water";
         out.push_back(r);
     }
     return out;
@@ -36,14 +39,13 @@ TEST(RoomReplays, EveryRecordedSolutionLeavesItsRoomWithItsGoldenHash) {
     const auto all = replays();
     ASSERT_FALSE(all.empty());
     for (const Replay& r : all) {
-        SCOPED_TRACE(r.room + " at difficulty " + r.difficulty);
+        SCOPED_TRACE(r.room + " at difficulty " + r.difficulty + (r.water_run ? " in the water run" : ""));
         std::ostringstream out, err;
         const std::string input = find_data_dir() + "/inputs/rooms/" + r.input;
-        ASSERT_EQ(run_headless({"--room", r.room, "--frames", r.frames, "--difficulty", r.difficulty, "--input", input,
-                                "--state-hash"},
-                               out, err),
-                  0)
-            << err.str();
+        std::vector<std::string> args = {"--room",  r.room, "--frames",     r.frames, "--difficulty", r.difficulty,
+                                         "--input", input,  "--state-hash"};
+        if (r.water_run) args.push_back("--water-run");
+        ASSERT_EQ(run_headless(args, out, err), 0) << err.str();
         const auto line = nlohmann::json::parse(out.str());
         EXPECT_EQ(line["room"], r.exit_room) << "the solution reaches the exit";
         EXPECT_EQ(line["state_hash"], r.hash);
