@@ -15,15 +15,14 @@ struct TdPath {
     std::vector<PathPoint> points;  // from the core outward
 };
 
-// Cores: D_06 (300, 540), D_07 (960, 300), D_13 (240, 300), D_14 (960, 840), x_10 (960, 540).
+// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (240, 300), D_14 (960, 840), x_10 (960, 540).
 std::vector<TdPath> td_path_table() {
     return {
-        // D_06_tower_defense_intro: three lanes from the right edge to the core at the left, the
-        // top one over the high shelf, the middle one waving through the room's heart, the bottom
-        // one low over the floor.
-        {0, {{300, 540}, {620, 330}, {1000, 210}, {1400, 250}, {1700, 170}, {1860, 170}}},
-        {1, {{300, 540}, {700, 560}, {960, 430}, {1240, 620}, {1520, 480}, {1860, 540}}},
-        {2, {{300, 540}, {560, 780}, {900, 900}, {1300, 860}, {1600, 920}, {1860, 900}}},
+        // D_06_tower_defense_intro: three lanes from the right edge that meet in the middle of the
+        // room and run on as one straight corridor to the core, in the line of the snail's gun.
+        {0, {{300, 570}, {1000, 570}, {1180, 330}, {1400, 190}, {1700, 170}, {1860, 170}}},
+        {1, {{300, 570}, {1000, 570}, {1240, 660}, {1520, 500}, {1860, 540}}},
+        {2, {{300, 570}, {1000, 570}, {1160, 820}, {1400, 900}, {1600, 920}, {1860, 900}}},
         // D_07_tower_defense: the core sits high in the middle; lanes come in from both lower
         // corners and from the right side, crossing under the shelves.
         {3, {{960, 300}, {720, 420}, {460, 620}, {300, 860}, {140, 900}, {80, 700}}},
