@@ -457,3 +457,27 @@ TEST(TowerDefenseTurrets, TurretsWaitForTheWavesAndASplashShotIntoAWallHurtsNobo
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+// The debug shortcut (read only in a debug build): every terminal, the main one too, becomes a
+// basic turret where it stood.
+TEST(TowerDefenseConsoles, TheShortcutTurnsEveryTerminalIntoABasicTurret) {
+    test::EnemyRoom r({placed("player", 100, 1000, 1, 1, 0, "Player"), placed("td_console", 600, 1020, 1, 1, 0, "MiniGames"),
+                       placed("td_console", 900, 1020, 1, 1, 0, "MiniGames"),
+                       placed("td_console_main", 1500, 1020, 1, 1, 0, "MiniGames")},
+                      2);
+    r.frames(2);
+    td_consoles_to_basic_turrets(r.g);
+    r.frames(1);
+    EXPECT_EQ(r.count("td_console"), 0);
+    EXPECT_EQ(r.count("td_console_main"), 0);
+    auto turrets = r.g.all<td_turret_basic>();
+    ASSERT_EQ(turrets.size(), 3u);
+    EXPECT_EQ(turrets[0]->x, 600);
+    EXPECT_EQ(turrets[2]->x, 1500);
+}
+
+}  // namespace
+}  // namespace vk
