@@ -33,11 +33,12 @@ std::vector<TdPath> td_path_table() {
         {6, {{240, 300}, {600, 200}, {1100, 240}, {1500, 180}, {1860, 260}}},
         {7, {{240, 300}, {480, 520}, {900, 480}, {1300, 600}, {1600, 520}, {1860, 620}}},
         {8, {{240, 300}, {380, 700}, {700, 880}, {1100, 820}, {1500, 940}, {1860, 900}}},
-        // D_14_tower_BOSS: the core at the bottom middle. The boss crawls down the long middle lane
-        // from the top; the small ones come in from both upper corners.
-        {9, {{960, 840}, {960, 600}, {700, 420}, {1220, 300}, {960, 160}, {960, 90}}},
-        {10, {{960, 840}, {620, 760}, {400, 520}, {260, 300}, {100, 150}}},
-        {11, {{960, 840}, {1300, 760}, {1520, 520}, {1660, 300}, {1820, 150}}},
+        // D_14_tower_BOSS: the core at the bottom middle. The boss crawls straight down the middle
+        // from the top; the small ones come in from both upper corners and drop the last stretch
+        // straight down onto the core too, over the snail's place under it.
+        {9, {{960, 840}, {960, 90}}},
+        {10, {{960, 840}, {960, 560}, {620, 480}, {400, 300}, {260, 200}, {100, 150}}},
+        {11, {{960, 840}, {960, 560}, {1300, 480}, {1520, 300}, {1660, 200}, {1820, 150}}},
         // x_10_pop_the_bubbles: the core in the middle; four lanes float in from the corners, low
         // enough on their way for the snail to reach them from the shelves.
         {12, {{960, 540}, {720, 660}, {420, 900}, {180, 840}, {100, 620}}},
