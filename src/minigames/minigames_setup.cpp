@@ -7,6 +7,7 @@
 #include "minigames/ball_game.hpp"
 #include "minigames/races.hpp"
 #include "minigames/shark_chase.hpp"
+#include "minigames/tower_defense.hpp"
 #include "minigames/final_boss_p1.hpp"
 #include "minigames/final_boss_p2.hpp"
 #include "minigames/final_boss_p2_old.hpp"
@@ -132,6 +133,7 @@ void register_minigames(Game& g) {
     register_races(g);
     register_shark_chase(g);
     register_ball_boss(g);
+    register_tower_defense(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

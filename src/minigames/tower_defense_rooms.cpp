@@ -1,0 +1,62 @@
+// The tower-defence rooms' sixteen enemy paths, registered by number (td_path_NN). Each starts at
+// its room's core and ends where the enemies enter: in story rooms they run from the last point to
+// the first.
+#include <vector>
+
+#include "minigames/tower_defense.hpp"
+#include "runtime/paths.hpp"
+
+namespace vk {
+
+namespace {
+
+struct TdPath {
+    int number;
+    std::vector<PathPoint> points;  // from the core outward
+};
+
+// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (240, 300), D_14 (960, 840), x_10 (960, 540).
+std::vector<TdPath> td_path_table() {
+    return {
+        // D_06_tower_defense_intro: three lanes from the right edge that meet in the middle of the
+        // room and run on as one straight corridor to the core, in the line of the snail's gun.
+        {0, {{300, 570}, {1000, 570}, {1180, 330}, {1400, 190}, {1700, 170}, {1860, 170}}},
+        {1, {{300, 570}, {1000, 570}, {1240, 660}, {1520, 500}, {1860, 540}}},
+        {2, {{300, 570}, {1000, 570}, {1160, 820}, {1400, 900}, {1600, 920}, {1860, 900}}},
+        // D_07_tower_defense: the core sits high in the middle; lanes come in from both lower
+        // corners and from the right side, crossing under the shelves.
+        {3, {{960, 300}, {720, 420}, {460, 620}, {300, 860}, {140, 900}, {80, 700}}},
+        {4, {{960, 300}, {960, 560}, {800, 760}, {1120, 900}, {1500, 880}, {1860, 960}}},
+        {5, {{960, 300}, {1220, 420}, {1460, 620}, {1640, 420}, {1860, 300}}},
+        // D_13_tower_defense: the core in the upper left corner; three long lanes snake back and
+        // forth across the room toward it.
+        {6, {{240, 300}, {600, 200}, {1100, 240}, {1500, 180}, {1860, 260}}},
+        {7, {{240, 300}, {480, 520}, {900, 480}, {1300, 600}, {1600, 520}, {1860, 620}}},
+        {8, {{240, 300}, {380, 700}, {700, 880}, {1100, 820}, {1500, 940}, {1860, 900}}},
+        // D_14_tower_BOSS: the core at the bottom middle. The boss crawls straight down the middle
+        // from the top; the small ones come in from both upper corners and drop the last stretch
+        // straight down onto the core too, over the snail's place under it.
+        {9, {{960, 840}, {960, 90}}},
+        {10, {{960, 840}, {960, 560}, {620, 480}, {400, 300}, {260, 200}, {100, 150}}},
+        {11, {{960, 840}, {960, 560}, {1300, 480}, {1520, 300}, {1660, 200}, {1820, 150}}},
+        // x_10_pop_the_bubbles: the core in the middle; four lanes float in from the corners, low
+        // enough on their way for the snail to reach them from the shelves.
+        {12, {{960, 540}, {720, 660}, {420, 900}, {180, 840}, {100, 620}}},
+        {13, {{960, 540}, {760, 420}, {460, 300}, {220, 200}, {100, 120}}},
+        {14, {{960, 540}, {1160, 420}, {1460, 300}, {1700, 200}, {1820, 120}}},
+        {15, {{960, 540}, {1200, 660}, {1500, 900}, {1740, 840}, {1820, 620}}},
+    };
+}
+
+}  // namespace
+
+void register_tower_defense_paths(Game& g) {
+    for (const TdPath& p : td_path_table()) {
+        PathDef d;
+        d.name = td_path_name(p.number);
+        d.points = p.points;
+        g.paths().add(d);
+    }
+}
+
+}  // namespace vk
