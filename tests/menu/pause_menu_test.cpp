@@ -662,7 +662,7 @@ TEST(PauseMenu, NoticesOpensTheBoardOverTheMenuAndAnyTapClosesItAndOnlyIt) {
     const MenuText reserve = m.main()->def_buttons[0];
     m.tap(reserve.x, reserve.y);
     EXPECT_TRUE(ps->info_open);
-    EXPECT_EQ(ps->info_title, "Reserve");
+    EXPECT_EQ(ps->info_title, "platform_reserve_title");
     m.tap(reserve.x, reserve.y);
     EXPECT_FALSE(ps->info_open);
     EXPECT_TRUE(in_room(m.g, "menu"));
