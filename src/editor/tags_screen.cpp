@@ -46,12 +46,27 @@ void upload_after_save(Game& g) {
 
 std::vector<UploadTagGroup> upload_tag_groups() {
     return {
-        {"Most Suitable For", {"Beginners", "Casual Players", "Experienced Players", "Experts"}},
-        {"Most Required Skill", {"Platforming & Reflexes", "Puzzle Solving", "All Skills", "No Skills"}},
+        {"Most Suitable For",
+         {"Beginners", "Casual Players", "Experienced Players", "Experts"},
+         "upload_tag_group_suitable",
+         {"upload_tag_beginners", "upload_tag_casual", "upload_tag_experienced", "upload_tag_experts"}},
+        {"Most Required Skill",
+         {"Platforming & Reflexes", "Puzzle Solving", "All Skills", "No Skills"},
+         "upload_tag_group_skill",
+         {"upload_tag_platforming", "upload_tag_puzzles", "upload_tag_all_skills", "upload_tag_no_skills"}},
         {"Average Level Size",
-         {"Small (1-3 Screens)", "Medium (4-8 Screens)", "Large (9 Screens+)", "It May Roast Your PC"}},
-        {"Total Expected Playtime", {"Short (20 Min or Less)", "Medium (20 Min - 3 Hours)", "Long (3 Hours or More)"}},
-        {"Main Purpose", {"Fun", "Challenge", "Surprise", "Exploration", "Speed Running", "Experimental"}},
+         {"Small (1-3 Screens)", "Medium (4-8 Screens)", "Large (9 Screens+)", "It May Roast Your PC"},
+         "upload_tag_group_size",
+         {"upload_tag_small", "upload_tag_medium", "upload_tag_large", "upload_tag_huge"}},
+        {"Total Expected Playtime",
+         {"Short (20 Min or Less)", "Medium (20 Min - 3 Hours)", "Long (3 Hours or More)"},
+         "upload_tag_group_playtime",
+         {"upload_tag_short", "upload_tag_middling", "upload_tag_long"}},
+        {"Main Purpose",
+         {"Fun", "Challenge", "Surprise", "Exploration", "Speed Running", "Experimental"},
+         "upload_tag_group_purpose",
+         {"upload_tag_fun", "upload_tag_challenge", "upload_tag_surprise", "upload_tag_exploration",
+          "upload_tag_speedrun", "upload_tag_experimental"}},
     };
 }
 
@@ -77,8 +92,6 @@ void editor_open_tags_screen(Game& g, level_editor& ed) {
 
 void editor_tags_screen(Game& g, level_editor& ed) {
     Globals& gl = g.state<Globals>();
-    // The groups and tags stand as they are, in English, so they wrap left to right in every language.
-    const bool rtl = loca(g).arabLineBreakModeEnabled;
     UploadTags& u = upload_tags(g);
     ed.mouse_is_over_button = true;
     gl.editor_input_disabled = true;
@@ -88,23 +101,21 @@ void editor_tags_screen(Game& g, level_editor& ed) {
     text_in_box(g, ed.keyboard_last_error, 1200, 60, 1, 960, 720, std::clamp(ed.alarm[1], 0, 60) / 60.0);
 
     const bool lp = gl.input_virtualmouse_lbutton_pressed;
-    if (rtl) arab_text_ext_ini_and_set_active(g, false);
     u.current_upload_tags.resize(u.campaignUploadTags.size());
     for (size_t c = 0; c < u.campaignUploadTags.size(); ++c) {
         const UploadTagGroup& grp = u.campaignUploadTags[c];
         const double x = tag_column_x(static_cast<int>(c));
-        text_in_box(g, grp.group_name, 229, 80, 0.9, x + 114.5, 234.6, 1);
+        text_in_box(g, loca_text(g, grp.group_key), 229, 80, 0.9, x + 114.5, 234.6, 1);
         for (size_t n = 1; n <= grp.tags.size(); ++n) {
             const double y = tag_button_y(static_cast<int>(n));
             const std::string& tag = grp.tags[n - 1];
             const bool chosen = u.current_upload_tags[c] == tag;
             const bool over = inside(gl, x, y, tag_button_w, tag_button_h);
             tag_button(g, x, y, tag_button_w, tag_button_h, chosen, over);
-            text_in_box(g, tag, 229 - 24, 80, 0.5, x + 114.5, y + 51, chosen ? 1 : 0.8);
+            text_in_box(g, loca_text(g, grp.tag_keys[n - 1]), 229 - 24, 80, 0.5, x + 114.5, y + 51, chosen ? 1 : 0.8);
             if (over && lp) u.current_upload_tags[c] = tag;
         }
     }
-    if (rtl) arab_text_ext_ini_and_set_active(g, true);
     const bool over_upload = inside(gl, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h);
     const bool over_cancel = inside(gl, upload_button_x, cancel_button_y, confirm_button_w, confirm_button_h);
     tag_button(g, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h, false, over_upload);
@@ -115,7 +126,7 @@ void editor_tags_screen(Game& g, level_editor& ed) {
         const bool incomplete = std::any_of(u.current_upload_tags.begin(), u.current_upload_tags.end(),
                                             [](const std::string& t) { return t.empty(); });
         if (incomplete) {
-            ed.keyboard_last_error = incomplete_tags_error;
+            ed.keyboard_last_error = loca_text(g, incomplete_tags_key);
             ed.alarm[1] = 120;
             return;
         }

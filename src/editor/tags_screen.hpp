@@ -12,13 +12,18 @@
 
 namespace vk {
 
+// A group's name and tags are the stored values (kept in the campaign record as they stand); the
+// keys name their texts in the text tables, one per tag in the same order, which the screen shows.
 struct UploadTagGroup {
     std::string group_name;
     std::vector<std::string> tags;
+    std::string group_key;
+    std::vector<std::string> tag_keys;
 };
 
 inline constexpr int upload_tag_group_count = 5;
-inline constexpr const char* incomplete_tags_error = "Incomplete Tags!!";
+// The text key of the note shown when upload is pressed with a group left without a tag.
+inline constexpr const char* incomplete_tags_key = "upload_tags_incomplete";
 
 // `campaignUploadTags` and `current_upload_tags`.
 struct UploadTags {

@@ -1,7 +1,9 @@
 #include "frontend/frontend_fonts.hpp"
 
 #include "core/services.hpp"
+#include "input/input_globals.hpp"
 #include "loca/font_locator.hpp"
+#include "loca/loca.hpp"
 
 namespace vk {
 
@@ -31,5 +33,20 @@ std::string frontend_text(Game& g, const std::string& key, const char* fallback)
     if (text.empty() || text.rfind("!!! ", 0) == 0) return fallback;
     return text;
 }
+
+std::string frontend_loca(Game& g, const std::string& key) { return loca_text(g, key); }
+
+void frontend_text_in_box(Game& g, const std::string& text, double cx, double cy, double w, double h, double scale,
+                          uint32_t colour, double alpha) {
+    loca_use_font(g);
+    loca_set_colour(g, colour);
+    loca_set_alpha(g, alpha);
+    loca_set_halign(g, TextHAlign::center);
+    loca_set_valign(g, TextVAlign::middle);
+    draw_text_in_box(g, text, w, h, scale, -1, cx, cy, false);
+    loca_set_alpha(g, 1);
+}
+
+bool frontend_touch_wording(Game& g) { return g.state<InputGlobals>().onscreen_controls_shown; }
 
 }  // namespace vk

@@ -1,12 +1,16 @@
 #include "frontend/login_control.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/globals.hpp"
 #include "core/persistent.hpp"
 #include "core/room_transition.hpp"
 #include "frontend/frontend_fonts.hpp"
+#include "loca/loca.hpp"
 #include "frontend/platform_services.hpp"
 #include "player/player_fx.hpp"
 #include "frontend/frontend_palette.hpp"
@@ -68,15 +72,53 @@ void set_auto_login_succeed(Game& g, int v) { set_flag(g, auto_login_file, "auto
 bool check_first_start(Game& g) { return !flag(g, first_start_file, "gamestart", "flg"); }
 void set_first_start(Game& g) { set_flag(g, first_start_file, "gamestart", "flg", 1); }
 
-void open_fixed_page(Game& g, const std::string& url, const char* what) {
-    if (url.rfind("https://", 0) != 0 || !g.backend.system) {
-        g.log(std::string("login: no address set for the ") + what);
+std::string file_url(const std::string& absolute_path) {
+    static constexpr char hexdig[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (char ch : absolute_path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += hexdig[c >> 4];
+            out += hexdig[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string agreement_page_url(Game& g, const std::string& page) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The data folder beside an executable is a link to the shipped one: the pages lie beside that.
+    const fs::path data = fs::canonical(fs::path(g.files().data_dir()), ec);
+    if (ec) return {};
+    const fs::path folder = (data.parent_path() / agreements_folder).lexically_normal();
+    // The language code comes from the shipped table; anything but a plain code is not a file name.
+    std::string code = loca_text(g, "language_code");
+    const bool plain = !code.empty() && code.size() <= 16 &&
+                       std::all_of(code.begin(), code.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                       });
+    for (const std::string& c : {plain ? code : std::string("en"), std::string("en")}) {
+        const fs::path file = folder / (page + "." + c + ".html");
+        if (fs::is_regular_file(file, ec)) return file_url(file.string());
+    }
+    return {};
+}
+
+void open_agreement_page(Game& g, const std::string& page, const char* what) {
+    const std::string url = agreement_page_url(g, page);
+    if (url.empty()) {
+        g.log(std::string("login: the ") + what + " is not shipped in " + agreements_folder);
         return;
     }
-    g.backend.system->open_url(url);
+    if (!g.backend.system || !g.backend.system->open_url(url)) g.log(std::string("login: could not open the ") + what + ": " + url);
 }
-void url_to_privacy_agreement(Game& g) { open_fixed_page(g, privacy_agreement_url, "privacy policy"); }
-void url_to_user_agreement(Game& g) { open_fixed_page(g, user_agreement_url, "user agreement"); }
+
+void url_to_privacy_agreement(Game& g) { open_agreement_page(g, privacy_agreement_page, "privacy policy"); }
+void url_to_user_agreement(Game& g) { open_agreement_page(g, user_agreement_page, "user agreement"); }
 void move_to_reserve(Game& g) { platform_services(g).auxSdkOpenPageDetail(g, 1); }
 void move_to_discussion(Game& g) { platform_services(g).auxSdkOpenPageDetail(g, 2); }
 void move_to_notice(Game& g) { platform_services(g).openBBoard(g); }
@@ -109,6 +151,43 @@ LoginLayout::LoginLayout(double rx, double ry) {
     entry = centred(960, 0.85 * 1080, entry_w * 0.5 * rx, entry_h * 0.5 * ry);
     age_notice = centred(960, 540, age_w * 1.2 * rx, age_h * 1.2 * ry);
     logo = {0, 0, logo_w * 0.3 * rx, logo_h * 0.3 * ry};
+}
+
+void LoginLayout::flow_agreement_line(const double widths[5], bool rtl) {
+    constexpr double gap = 12;
+    const double ly = line.cy() + 10, half = 28;
+    const double bw = tick_box.x2 - tick_box.x1;
+    double total = bw;
+    for (int i = 0; i < 5; ++i) total += gap + widths[i];
+    // Pieces run from the start of the line: left to right, or right to left.
+    const double dir = rtl ? -1 : 1;
+    double at = 960 - dir * total / 2;
+    auto next = [&](double w) {
+        const double a = at, b = at + dir * w;
+        at = b + dir * gap;
+        return GuiBox{std::min(a, b), ly - half, std::max(a, b), ly + half};
+    };
+    const GuiBox tick = next(bw);
+    tick_box = centred(tick.cx(), tick_box.cy(), bw, tick_box.y2 - tick_box.y1);
+    tick_zone = grown(tick_box, 10);
+    line_before = next(widths[0]);
+    line_privacy = next(widths[1]);
+    line_and = next(widths[2]);
+    line_user = next(widths[3]);
+    line_after = next(widths[4]);
+}
+
+LoginLayout loginControl::layout() {
+    Game& g = game();
+    const GuiRate r = g.state<Globals>().ScreenAndGuiRate;
+    LoginLayout lay(r.X, r.Y);
+    loca_use_font(g);
+    double w[5];
+    const char* keys[5] = {"login_agree_before", "login_privacy_link", "login_agree_and", "login_terms_link",
+                           "login_agree_after"};
+    for (int i = 0; i < 5; ++i) w[i] = std::ceil(loca_string_width(g, frontend_loca(g, keys[i]))) + 2;
+    lay.flow_agreement_line(w, loca(g).arabLineBreakModeEnabled);
+    return lay;
 }
 
 void loginControl::create() {
@@ -175,8 +254,7 @@ void loginControl::step() {
     }
     // The platform's own overlays take the input while they are open.
     if (overlay_was_open || ps.overlay_open(g)) p = Press{}, confirm = cancel = flip = false;
-    const GuiRate r = g.state<Globals>().ScreenAndGuiRate;
-    const LoginLayout lay(r.X, r.Y);
+    const LoginLayout lay = layout();
 
     if (bDrawUserInfoSave) {
         if (p.on(lay.confirm) || confirm) {
@@ -270,10 +348,14 @@ void loginControl::draw_gui() {
     Game& g = game();
     Draw& d = g.draw();
     const GuiRate r = g.state<Globals>().ScreenAndGuiRate;
-    const LoginLayout lay(r.X, r.Y);
+    const LoginLayout lay = layout();
     PlatformServices& ps = platform_services(g);
     FontId latin = d.default_font();
     d.set_font(latin);
+    auto text = [&](const char* key, const GuiBox& box, double scale, uint32_t colour, double alpha = 1) {
+        frontend_text_in_box(g, frontend_loca(g, key), box.cx(), box.cy(), box.x2 - box.x1, box.y2 - box.y1, scale,
+                             colour, alpha);
+    };
 
     // Background: a dusk gradient with a low hill, and the logo top left.
     d.rectangle_colour(0, 0, 1920, 1080, hex(0x2a1a12), hex(0x2a1a12), hex(0x5a3a22), hex(0x5a3a22), false);
@@ -287,58 +369,38 @@ void loginControl::draw_gui() {
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::middle);
     d.text_transformed(lay.logo.x1 + 120 * r.X, lay.logo.cy(), "VARNOK", 1.6, 1.6, 0);
-    d.set_halign(HAlign::center);
-    d.set_valign(VAlign::top);
-    d.set_colour(hex(0xd0b090));
-    d.text_transformed(lay.logo.cx(), lay.logo.y2 + 10, "a snail, a squid, a hundred traps", 0.6, 0.6, 0);
+    text("login_tagline", GuiBox{20, lay.logo.y2, 440, lay.logo.y2 + 50}, 0.6, hex(0xd0b090));
 
     if (bDrawUserInfoSave) {
         d.set_colour(hex(0x1c1410));
         d.roundrect_ext(lay.dialog.x1, lay.dialog.y1, lay.dialog.x2, lay.dialog.y2, 30, 30, false);
         d.set_colour(hex(0xe0c090));
         d.roundrect_ext(lay.dialog.x1, lay.dialog.y1, lay.dialog.x2, lay.dialog.y2, 30, 30, true);
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
-        d.set_colour(hex(0xffe0a0));
-        d.text_transformed(960, lay.dialog.y1 + 110 * r.Y, "Before you play", 1.8, 1.8, 0);
-        d.set_colour(0xffffff);
-        d.text_ext_transformed(960, lay.dialog.y1 + 300 * r.Y,
-                               "Varnok keeps your saves and settings on this device. Please read the privacy policy "
-                               "and the user agreement, then confirm to go on.",
-                               -1, 1300, 1, 1, 0);
-        d.set_colour(hex(0x90c8ff));
-        d.text(lay.dialog_privacy.cx(), lay.dialog_privacy.cy(), "Privacy policy");
-        d.text(lay.dialog_user.cx(), lay.dialog_user.cy(), "User agreement");
+        const double in_w = lay.dialog.x2 - lay.dialog.x1 - 200;
+        text("login_consent_title", GuiBox{960 - in_w / 2, lay.dialog.y1 + 50 * r.Y, 960 + in_w / 2, lay.dialog.y1 + 170 * r.Y},
+             1.8, hex(0xffe0a0));
+        text("login_consent_body", GuiBox{960 - in_w / 2, lay.dialog.y1 + 190 * r.Y, 960 + in_w / 2, lay.dialog.y1 + 410 * r.Y},
+             1, 0xffffff);
+        text("menu_privacy_agreement", grown(lay.dialog_privacy, 8), 1, hex(0x90c8ff));
+        text("menu_user_agreement", grown(lay.dialog_user, 8), 1, hex(0x90c8ff));
         d.set_colour(hex(0x3a7a3a));
         d.roundrect_ext(lay.confirm.x1, lay.confirm.y1, lay.confirm.x2, lay.confirm.y2, 14, 14, false);
         d.set_colour(hex(0x7a3a3a));
         d.roundrect_ext(lay.refuse.x1, lay.refuse.y1, lay.refuse.x2, lay.refuse.y2, 14, 14, false);
-        d.set_colour(0xffffff);
-        d.text_transformed(lay.confirm.cx(), lay.confirm.cy(), "Agree", 1.3, 1.3, 0);
-        d.text_transformed(lay.refuse.cx(), lay.refuse.cy(), "Refuse and quit", 1.3, 1.3, 0);
+        text("login_agree", grown(lay.confirm, -10), 1.3, 0xffffff);
+        text("login_refuse_quit", grown(lay.refuse, -10), 1.3, 0xffffff);
     } else if (!ps.isAuxInit(g)) {
-        d.set_font(frontend_cjk_font(g));
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
-        d.set_colour(0xffffff);
-        d.set_alpha(text_1_alpha);
-        d.text(960, 0.85 * 1080, "正在初始化......");
-        d.set_alpha(1);
-        d.set_font(latin);
+        text("login_starting", GuiBox{510, 0.85 * 1080 - 40, 1410, 0.85 * 1080 + 40}, 1, 0xffffff, text_1_alpha);
     } else {
-        d.set_halign(HAlign::center);
-        d.set_valign(VAlign::middle);
         if (!isLogined) {
             d.set_colour(ps.isLoginPending(g) ? hex(0x4a4a4a) : hex(0xd08030));
             const GuiBox& b = lay.login_button;
             d.roundrect_ext(b.x1, b.y1, b.x2, b.y2, 20, 20, false);
-            d.set_colour(0xffffff);
-            d.text_transformed(b.cx(), b.cy(), "Log in", 1.5, 1.5, 0);
+            text("login_log_in", grown(b, -10), 1.5, 0xffffff);
         } else {
-            d.set_alpha(text_1_alpha);
-            d.set_colour(0xffffff);
-            d.text_transformed(lay.entry.cx(), lay.entry.cy(), "Tap to start", 1.4, 1.4, 0);
-            d.set_alpha(1);
+            // Whatever starts the game is what the line names: a tap, or a key, a pad or a click.
+            text(frontend_touch_wording(g) ? "login_tap_to_start" : "login_press_to_start",
+                 GuiBox{260, lay.entry.cy() - 45, 1660, lay.entry.cy() + 45}, 1.4, 0xffffff, text_1_alpha);
         }
         // The agreement line with its tick box and two links.
         d.set_colour(0xffffff);
@@ -348,36 +410,30 @@ void loginControl::draw_gui() {
             d.line_width(lay.tick_box.x1 + 6, lay.tick_box.cy(), lay.tick_box.cx(), lay.tick_box.y2 - 6, 4);
             d.line_width(lay.tick_box.cx(), lay.tick_box.y2 - 6, lay.tick_box.x2 - 4, lay.tick_box.y1 + 4, 4);
         }
-        const double ly = lay.line.cy() + 10;
-        d.set_colour(0xffffff);
-        d.set_halign(HAlign::right);
-        d.text(lay.line_privacy.x1 - 8, ly, "I agree to the");
-        d.set_halign(HAlign::center);
-        d.text((lay.line_privacy.x2 + lay.line_user.x1) / 2, ly, "and");
-        d.set_colour(hex(0x90c8ff));
-        d.text(lay.line_privacy.cx(), ly, "Privacy Policy");
-        d.text(lay.line_user.cx(), ly, "Terms");
+        text("login_agree_before", lay.line_before, 1, 0xffffff);
+        text("login_privacy_link", lay.line_privacy, 1, hex(0x90c8ff));
+        text("login_agree_and", lay.line_and, 1, 0xffffff);
+        text("login_terms_link", lay.line_user, 1, hex(0x90c8ff));
+        text("login_agree_after", lay.line_after, 1, 0xffffff);
         // The age-rating badge and the reservation button.
         d.set_colour(hex(0x3a8a4a));
         d.rectangle(lay.badge.x1, lay.badge.y1, lay.badge.x2, lay.badge.y2, false);
+        d.set_font(latin);
         d.set_colour(0xffffff);
         d.set_halign(HAlign::center);
+        d.set_valign(VAlign::middle);
         d.text_transformed(lay.badge.cx(), lay.badge.cy(), "12+", 0.9, 0.9, 0);
         d.set_colour(hex(0x405070));
         d.roundrect_ext(lay.reserve.x1, lay.reserve.y1, lay.reserve.x2, lay.reserve.y2, 10, 10, false);
-        d.set_colour(0xffffff);
-        d.text_transformed(lay.reserve.cx(), lay.reserve.cy(), "Follow", 0.9, 0.9, 0);
+        text("login_follow", grown(lay.reserve, -6), 0.9, 0xffffff);
         if (bDrawAgeText) {
             const GuiBox& a = lay.age_notice;
             d.set_colour(hex(0x101820));
             d.roundrect_ext(a.x1, a.y1, a.x2, a.y2, 24, 24, false);
-            d.set_colour(0xffffff);
-            d.text_ext_transformed(a.cx(), a.cy(),
-                                   "Age rating 12+. Varnok is meant for players aged 12 and over. It holds "
-                                   "flashing lights and cartoon peril. Take a break now and then.",
-                                   -1, 1000, 1.1, 1.1, 0);
+            text("login_age_notice", grown(a, -100), 1.1, 0xffffff);
         }
     }
+    d.set_font(latin);
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
     ps.draw_gui(g);

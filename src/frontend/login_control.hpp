@@ -21,14 +21,22 @@ void set_auto_login_succeed(Game& g, int v);
 bool check_first_start(Game& g);                    // the board has not been opened yet
 void set_first_start(Game& g);
 
-// The agreement pages: fixed https addresses of the edition, opened in the system browser without a
-// shell. An address not set (empty) is only written to game.log.
-inline constexpr const char* privacy_agreement_url = "";
-inline constexpr const char* user_agreement_url = "";
+// The agreements ship with the game as pages of their own, one per text language:
+// "docs/agreements/<page>.<language code>.html" beside the shipped data folder (the code is the table's
+// "language_code": "en", "zh-Hans", "ar", ...). They open in the desktop's own viewer through the
+// system's address opener, as a file:// address; no network is involved.
+inline constexpr const char* agreements_folder = "docs/agreements";
+inline constexpr const char* privacy_agreement_page = "privacy";
+inline constexpr const char* user_agreement_page = "terms";
+// The file:// address of a page in the text language, of the English page when the language has
+// none; empty when neither is there. The path is made absolute and percent-encoded.
+std::string agreement_page_url(Game& g, const std::string& page);
+// "file://" followed by the absolute path, every byte but letters, digits and "/-._~" as %XX.
+std::string file_url(const std::string& absolute_path);
+// Opens the page; a page that is missing or that the system does not open is written to game.log.
+void open_agreement_page(Game& g, const std::string& page, const char* what);
 void url_to_privacy_agreement(Game& g);
 void url_to_user_agreement(Game& g);
-// Opens a fixed address: only "https://" addresses reach the browser; others are logged.
-void open_fixed_page(Game& g, const std::string& url, const char* what);
 void move_to_reserve(Game& g);
 void move_to_discussion(Game& g);
 void move_to_notice(Game& g);
@@ -48,7 +56,13 @@ struct LoginLayout {
     GuiBox dialog, confirm, refuse, dialog_privacy, dialog_user;
     GuiBox line, line_privacy, line_user;
     GuiBox tick_box, tick_zone, badge, badge_zone, reserve, reserve_zone, login_button, entry, age_notice, logo;
+    // The agreement line's plain pieces: before the first link, between the links, after the second.
+    GuiBox line_before, line_and, line_after;
     explicit LoginLayout(double rx, double ry);
+    // Lays the agreement line out from its pieces' widths (before, privacy link, and, terms link,
+    // after; unscaled text units): the tick box first, then the pieces one after the other, the
+    // whole centred on the screen, from the right in a right-to-left language.
+    void flow_agreement_line(const double widths[5], bool rtl);
 };
 
 // The screen between the splash and the photosensitivity room: consent, the platform's start and
@@ -68,6 +82,9 @@ public:
     void create() override;
     void step() override;
     void draw_gui() override;
+    // The screen's layout with the agreement line laid out from its texts in the text language:
+    // where the step looks for taps and the drawing puts things.
+    LoginLayout layout();
     void room_end() override;
     void destroy() override;
 

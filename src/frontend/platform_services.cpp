@@ -5,6 +5,7 @@
 
 #include "core/globals.hpp"
 #include "core/services.hpp"
+#include "frontend/frontend_fonts.hpp"
 #include "frontend/frontend_palette.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/files.hpp"
@@ -43,23 +44,22 @@ void panel(Draw& d, double x1, double y1, double x2, double y2) {
     d.roundrect_ext(x1, y1, x2, y2, 18, 18, true);
 }
 
-// A centred panel from y1 to y2 with its title 70 units below its top; leaves white, centred text set.
-void titled_panel(Draw& d, double y1, double y2, const std::string& title) {
-    panel(d, 560, y1, 1360, y2);
-    d.set_colour(hex(0xffe0a0));
-    d.set_halign(HAlign::center);
-    d.set_valign(VAlign::middle);
-    d.text_transformed(960, y1 + 75, title, 1.6, 1.6, 0);
-    d.set_colour(0xffffff);
+// A centred panel from y1 to y2 with its title 75 units below its top.
+void titled_panel(Game& g, double y1, double y2, const std::string& title) {
+    panel(g.draw(), 560, y1, 1360, y2);
+    frontend_text_in_box(g, title, 960, y1 + 75, 740, 90, 1.6, hex(0xffe0a0));
 }
 
-void button(Draw& d, double x1, double y1, double x2, double y2, const std::string& label, uint32_t fill) {
+// The body of a panel: wrapped and, when it has to be, shrunk to the panel's inside.
+void panel_text(Game& g, double cy, const std::string& text, double h = 200) {
+    frontend_text_in_box(g, text, 960, cy, 700, h, 1, 0xffffff);
+}
+
+void button(Game& g, double x1, double y1, double x2, double y2, const std::string& label, uint32_t fill) {
+    Draw& d = g.draw();
     d.set_colour(fill);
     d.roundrect_ext(x1, y1, x2, y2, 12, 12, false);
-    d.set_colour(0xffffff);
-    d.set_halign(HAlign::center);
-    d.set_valign(VAlign::middle);
-    d.text_transformed((x1 + x2) / 2, (y1 + y2) / 2, label, 1.1, 1.1, 0);
+    frontend_text_in_box(g, label, (x1 + x2) / 2, (y1 + y2) / 2, x2 - x1 - 20, y2 - y1 - 10, 1.1, 0xffffff);
 }
 
 }  // namespace
@@ -94,15 +94,14 @@ bool DesktopPlatformServices::isBBUnread(Game&) { return !board_read; }
 void DesktopPlatformServices::auxPolicyTips(Game&) { toast_frames_left = toast_frames; }
 void DesktopPlatformServices::auxSdkOpenPageDetail(Game& g, int page) {
     g.log("platform: page " + std::to_string(page) + " (no platform page on this machine)");
-    info_title = page == 1 ? "Reserve" : "Discussion";
-    info_text = page == 1 ? "Reservations are made on the platform's own page. This machine has no platform."
-                          : "The discussion page lies on the platform. This machine has no platform.";
+    info_title = page == 1 ? "platform_reserve_title" : "platform_discussion_title";
+    info_text = page == 1 ? "platform_reserve_text" : "platform_discussion_text";
     info_open = true;
 }
 void DesktopPlatformServices::joinQQGroup(Game& g) {
     g.log("platform: chat group (no platform on this machine)");
-    info_title = "Chat group";
-    info_text = "The players' chat group is joined through the platform. This machine has no platform.";
+    info_title = "platform_chat_title";
+    info_text = "platform_chat_text";
     info_open = true;
 }
 void DesktopPlatformServices::openCommentDialog(Game& g) { g.log("platform: comment dialog (no platform on this machine)"); }
@@ -154,30 +153,35 @@ void DesktopPlatformServices::draw_gui(Game& g) {
         d.set_alpha(1);
     }
     if (board_open) {
-        titled_panel(d, 300, 760, "Notices");
-        d.text_ext_transformed(960, 520, "Welcome to Varnok. There are no new notices on this machine.", -1, 560, 1, 1, 0);
-        button(d, 840, 640, 1080, 720, "Close", hex(0x6a4a2a));
+        titled_panel(g, 300, 760, frontend_loca(g, "menu_notice"));
+        panel_text(g, 500, frontend_loca(g, "platform_board_empty"));
+        button(g, 840, 640, 1080, 720, frontend_loca(g, "platform_close"), hex(0x6a4a2a));
     }
     if (info_open && !board_open) {
-        titled_panel(d, 300, 760, info_title);
-        d.text_ext_transformed(960, 520, info_text, -1, 560, 1, 1, 0);
-        button(d, 840, 640, 1080, 720, "Close", hex(0x6a4a2a));
+        titled_panel(g, 300, 760, frontend_loca(g, info_title));
+        panel_text(g, 500, frontend_loca(g, info_text));
+        button(g, 840, 640, 1080, 720, frontend_loca(g, "platform_close"), hex(0x6a4a2a));
     }
     if (login_open) {
-        titled_panel(d, 360, 720, "Sign in");
-        d.text_transformed(960, 520, "Use the local account \"" + account + "\"?", 1, 1, 0);
-        button(d, ok_x1, btn_y1, ok_x2, btn_y2, "OK", hex(0x3a7a3a));
-        button(d, cancel_x1, btn_y1, cancel_x2, btn_y2, "Cancel", hex(0x7a3a3a));
-    }
-    if (toast_frames_left > 0) {
-        d.set_alpha(std::min(1.0, toast_frames_left / 30.0));
-        panel(d, 610, 900, 1310, 980);
-        d.set_colour(0xffffff);
+        titled_panel(g, 360, 720, frontend_loca(g, "platform_signin_title"));
+        panel_text(g, 500, frontend_loca(g, "platform_signin_question"), 90);
+        // The account's own name, as the system spells it, on its own line.
+        d.set_font(d.default_font());
+        d.set_colour(hex(0xffe0a0));
         d.set_halign(HAlign::center);
         d.set_valign(VAlign::middle);
-        d.text(960, 940, "Please read and tick the agreements first.");
+        d.text(960, 570, account);
+        button(g, ok_x1, btn_y1, ok_x2, btn_y2, frontend_loca(g, "platform_ok"), hex(0x3a7a3a));
+        button(g, cancel_x1, btn_y1, cancel_x2, btn_y2, frontend_loca(g, "menu_cancel"), hex(0x7a3a3a));
+    }
+    if (toast_frames_left > 0) {
+        const double a = std::min(1.0, toast_frames_left / 30.0);
+        d.set_alpha(a);
+        panel(d, 610, 900, 1310, 980);
+        frontend_text_in_box(g, frontend_loca(g, "platform_tick_first"), 960, 940, 660, 70, 1, 0xffffff, a);
         d.set_alpha(1);
     }
+    d.set_font(d.default_font());
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
 }

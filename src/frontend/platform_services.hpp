@@ -88,7 +88,7 @@ public:
     bool login_open = false, board_open = false, board_read = false;
     // The stand-in's page: what the reserve, discussion and chat-group links would open.
     bool info_open = false;
-    std::string info_title, info_text;
+    std::string info_title, info_text;  // text keys
     int toast_frames_left = 0;
     int64_t polled_frame = -1;
     static constexpr double ok_x1 = 700, ok_x2 = 940, cancel_x1 = 980, cancel_x2 = 1220, btn_y1 = 600, btn_y2 = 680;

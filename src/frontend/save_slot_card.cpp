@@ -269,10 +269,12 @@ void start_screen_save_slot::draw_card() {
         const double bx = x + 150, by = y + 820;
         d.rectangle(bx - 30 * s, by - 30 * s, bx + 30 * s, by + 40 * s, false);
         d.rectangle(bx - 40 * s, by - 42 * s, bx + 40 * s, by - 34 * s, false);
-        d.set_colour(0xffffff);
-        d.set_halign(HAlign::left);
-        d.text_transformed(bx + 60, by, "hold Down to delete", 0.7, 0.7, 0);
+        // Beside the bin, within the card, the way this player deletes.
+        const char* key = frontend_touch_wording(g) ? "start_slot_delete_touch" : "start_slot_delete_desktop";
+        frontend_text_in_box(g, frontend_loca(g, key), bx + 190, by, 260, 60, 0.7, 0xffffff, garbage_can_alpha);
+        d.set_font(d.default_font());
         d.set_halign(HAlign::center);
+        d.set_valign(VAlign::middle);
         d.set_alpha(1);
     }
     if (flash_deletion > 0.01) {

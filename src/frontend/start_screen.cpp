@@ -12,6 +12,7 @@
 #include "core/room_transition.hpp"
 #include "core/save_game.hpp"
 #include "core/save_slots.hpp"
+#include "frontend/frontend_fonts.hpp"
 #include "frontend/frontend_palette.hpp"
 #include "frontend/save_slot_card.hpp"
 #include "input/touch_controls.hpp"
@@ -186,12 +187,12 @@ void start_screen::room_end() {
 
 void start_screen::draw_gui() {
     if (game_starting) return;
-    Draw& d = game().draw();
+    Game& g = game();
+    Draw& d = g.draw();
+    // The hint names the keys and pad buttons, or the taps while the player plays by touch.
+    const char* key = frontend_touch_wording(g) ? "start_hint_touch" : "start_hint_desktop";
+    frontend_text_in_box(g, frontend_loca(g, key), 960, 1040, 1800, 60, 1, hex(0x9090a0));
     d.set_font(d.default_font());
-    d.set_colour(hex(0x9090a0));
-    d.set_halign(HAlign::center);
-    d.set_valign(VAlign::middle);
-    d.text(960, 1040, "Left / Right: choose a slot    Jump / Enter: start    hold Down: delete");
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
 }

@@ -14,11 +14,17 @@ struct InputTextHooks {
     std::function<std::string(Game&, const std::string&)> text;
     // Makes the font of Squid's talk the current font (the on-screen editors' labels).
     std::function<void(Game&)> use_talk_font;
+    // True while the text language runs right to left, its texts prepared in visual order.
+    std::function<bool(Game&)> right_to_left;
 };
 
 inline std::string input_text(Game& g, const std::string& key) {
     const InputTextHooks& h = g.state<InputTextHooks>();
     return h.text ? h.text(g, key) : key;
+}
+inline bool input_text_right_to_left(Game& g) {
+    const InputTextHooks& h = g.state<InputTextHooks>();
+    return h.right_to_left && h.right_to_left(g);
 }
 inline void input_use_talk_font(Game& g) {
     const InputTextHooks& h = g.state<InputTextHooks>();

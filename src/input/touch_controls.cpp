@@ -31,7 +31,8 @@ bool exists_kind(const Game& g, const char* name) {
 }
 
 bool has_player(const Game& g) { return exists_kind(g, "player"); }
-bool pause_menu_open(const Game& g) { return exists_kind(g, "newMenu_controller"); }
+// Either root of the menu room: the touch root or the list menu's manager.
+bool pause_menu_open(const Game& g) { return exists_kind(g, "newMenu_controller") || exists_kind(g, "menu_manager"); }
 
 bool in_circle(double px, double py, double cx, double cy, double r) {
     const double dx = px - cx, dy = py - cy;

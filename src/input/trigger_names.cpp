@@ -134,6 +134,7 @@ std::string trigger_label(Game& g, double value, int kind) {
 }
 
 std::string input_action_to_string(Game& g, const InputAction& action) {
+    const bool rtl = input_text_right_to_left(g);
     std::string out;
     const size_t n = std::min(action.li_triggers.size(), action.li_trigger_types.size());
     for (size_t i = 0; i < n; ++i) {
@@ -141,8 +142,11 @@ std::string input_action_to_string(Game& g, const InputAction& action) {
         if (!v.is_real()) continue;  // on-screen controls are named by text and have no label
         std::string label = trigger_label(g, v.real(), action.li_trigger_types[i]);
         if (label.empty()) continue;
-        if (!out.empty()) out += ", ";
-        out += label;
+        if (out.empty()) out = label;
+        // A right-to-left text arrives in visual order: the first trigger stands rightmost, and
+        // the language's own comma follows each name toward the left.
+        else if (rtl) out = label + " \xD8\x8C" + out;
+        else out += ", " + label;
     }
     return out;
 }

@@ -24,7 +24,8 @@ KeybindingListenResult& keybinding_listen(Game& g, KeybindingListenResult& resul
 // The label of one trigger: a text key looked up in the current text language, or a name as it
 // stands ("F5", "Num7", "R"); empty for on-screen controls and unknown kinds.
 std::string trigger_label(Game& g, double value, int kind);
-// The action's trigger labels in list order, the empty ones left out, joined with ", ".
+// The action's trigger labels in list order, the empty ones left out, joined with ", "; in a
+// right-to-left language in visual order (the first rightmost) joined with the Arabic comma.
 std::string input_action_to_string(Game& g, const InputAction& action);
 
 }  // namespace vk

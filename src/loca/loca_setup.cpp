@@ -58,6 +58,7 @@ void install_loca_services(Game& g) {
     InputTextHooks& ih = g.state<InputTextHooks>();
     ih.text = loca_text;
     ih.use_talk_font = [](Game& game) { game.draw().set_font(loca(game).font_aiTalk.font); };
+    ih.right_to_left = [](Game& game) { return loca(game).arabLineBreakModeEnabled; };
 }
 
 }  // namespace vk

@@ -269,6 +269,10 @@ void newMenu_Main::layout_pages() {
     const double links_y = size_y + row_h + 200 * R.Y;
     sysOther_user_link = measured_link(text("menu_user_agreement"), pLcx + 100 * R.X, links_y);
     sysOther_privacy_link = measured_link(text("menu_privacy_agreement"), pRcx - 100 * R.X, links_y);
+    // In a long language the two links would run into each other: each is narrowed to keep a gap.
+    const double link_room = sysOther_privacy_link.x - sysOther_user_link.x - 40 * R.X;
+    sysOther_user_link.fit_to(link_room);
+    sysOther_privacy_link.fit_to(link_room);
     sysOther_reset = centred(panelR.x, links_y + 139 * R.Y, button_w, button_h);
 }
 
@@ -587,7 +591,8 @@ void newMenu_Main::draw_system_other() {
     draw_radio_row(sysOther_title, sysOther_buttons, sysOther_captions, gl.setting_subtitles, 0.5);
     draw_slider(sysOther_size, gl.setting_subtitle_size, sysOther_size_label, 0.5);
     for (const MenuText* t : {&sysOther_user_link, &sysOther_privacy_link})
-        text_at(g, t->x, t->y, t->text, fontScaleX * 0.8, fontScaleY * 0.8, HAlign::center, VAlign::middle, 0xFFFFFF);
+        text_at(g, t->x, t->y, t->text, fontScaleX * 0.8 * t->fit, fontScaleY * 0.8 * t->fit, HAlign::center,
+                VAlign::middle, 0xFFFFFF);
     draw_button(sysOther_reset, loca_text(g, "menu_reset"), false);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/headless.hpp"
+#include "platform/system_desktop.hpp"
 
 #include <unistd.h>
 
@@ -272,7 +273,7 @@ void ScriptedInput::apply_event(InputState& s, const Event& e) {
 }
 
 bool NullSystem::open_url(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+    if (!is_web_url(url) && !is_file_url(url)) return false;
     opened.push_back(url);
     return true;
 }

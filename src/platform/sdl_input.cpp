@@ -185,6 +185,11 @@ void SdlEventTranslator::set_window_size(int w, int h) {
 
 void SdlEventTranslator::begin_frame(InputState& s) {
     s.clear_edges();
+    for (size_t b = 0; b < mouse_release_due_.size(); ++b)
+        if (mouse_release_due_[b]) {
+            mouse_release_due_[b] = false;
+            edge(s.mouse[b], false);
+        }
     if (mouse_touch_release_due_) {
         mouse_touch_release_due_ = false;
         mouse_touch_ = false;
@@ -236,7 +241,18 @@ void SdlEventTranslator::mouse_touch_follow(InputState& s) {
 
 void SdlEventTranslator::mouse_button(int index, bool down, InputState& s) {
     if (index < 0) return;
-    edge(s.mouse[static_cast<size_t>(index)], down);
+    ButtonState& m = s.mouse[static_cast<size_t>(index)];
+    if (index < 3) {
+        // Let go in the frame it went down: held through this frame, let go with the next, so a
+        // reader of the held state (a button's action) sees the click as well.
+        if (!down && m.down && m.pressed) mouse_release_due_[static_cast<size_t>(index)] = true;
+        else {
+            if (down) mouse_release_due_[static_cast<size_t>(index)] = false;
+            edge(m, down);
+        }
+    } else {
+        edge(m, down);
+    }
     if (index != 0) return;
     // On a desktop, touch point 0 is the left button, unless a finger already holds it.
     TouchPoint& t = s.touch[0];

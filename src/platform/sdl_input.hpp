@@ -69,6 +69,8 @@ private:
     // A left click pressed and let go within one frame: touch point 0 stays down for that frame and
     // is let go at the start of the next, so readers of the held state see the click too.
     bool mouse_touch_release_due_ = false;
+    // The same for the mouse buttons themselves (left, right, middle).
+    std::array<bool, 3> mouse_release_due_{};
     std::array<SDL_JoystickID, gamepad_slots> pad_ids_{-1, -1, -1, -1};
 };
 

@@ -44,8 +44,33 @@ bool is_web_url(const std::string& url) {
     return true;
 }
 
+bool is_file_url(const std::string& url) {
+    if (!starts_with_nocase(url, "file:///")) return false;
+    for (char ch : url) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7F) return false;
+    }
+    // No step up out of the folder named, written plainly or percent-encoded.
+    std::string path = url.substr(7);
+    for (size_t at = 0; (at = path.find("%2", at)) != std::string::npos;) {
+        if (at + 2 < path.size() && (path[at + 2] == 'e' || path[at + 2] == 'E')) path.replace(at, 3, ".");
+        else ++at;
+    }
+    if (path.find("/../") != std::string::npos) return false;
+    // Only documents: what the desktop opens for any other file (a program, a launcher entry, a
+    // script) is not for the game to start.
+    auto ends_with = [&](const char* tail) {
+        const size_t n = std::char_traits<char>::length(tail);
+        if (path.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != tail[i]) return false;
+        return true;
+    };
+    return ends_with(".html") || ends_with(".txt");
+}
+
 std::vector<std::string> open_url_argv(const std::string& launcher, const std::string& url) {
-    if (launcher.empty() || !is_web_url(url)) return {};
+    if (launcher.empty() || (!is_web_url(url) && !is_file_url(url))) return {};
     return {launcher, url};
 }
 
@@ -93,7 +118,7 @@ bool DesktopSystem::open_url(const std::string& url) {
     reap();
     std::vector<std::string> args = open_url_argv(launcher_, url);
     if (args.empty()) {
-        std::fprintf(stderr, "varnok: not opening a non-web address\n");
+        std::fprintf(stderr, "varnok: not opening an address that is neither a web page nor a plain file\n");
         return false;
     }
     std::vector<char*> argv;
@@ -107,7 +132,7 @@ bool DesktopSystem::open_url(const std::string& url) {
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        std::fprintf(stderr, "varnok: cannot start %s to open a web page\n", launcher_.c_str());
+        std::fprintf(stderr, "varnok: cannot start %s to open a page\n", launcher_.c_str());
         return false;
     }
     children_.push_back(pid);

@@ -12,8 +12,13 @@ namespace vk {
 // host, with no spaces or control characters anywhere.
 bool is_web_url(const std::string& url);
 
-// The argument vector that opens url with `launcher`: {launcher, url}, or empty when the url is
-// refused. The address is one argument of its own and no shell ever sees it.
+// True for a local document's address: "file:///" and an absolute path to an ".html" or ".txt"
+// file, with no spaces or control characters (they are percent-encoded) and no ".." step, plain
+// or encoded.
+bool is_file_url(const std::string& url);
+
+// The argument vector that opens url (a web address or a file address) with `launcher`:
+// {launcher, url}, or empty when the url is refused. The address is one argument of its own and no shell ever sees it.
 std::vector<std::string> open_url_argv(const std::string& launcher, const std::string& url);
 
 // "language-COUNTRY" from a locale's parts ("pt" + "BR" -> "pt-BR", "es" + "419" -> "es-419"),

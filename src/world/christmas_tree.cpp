@@ -111,7 +111,7 @@ void christmas_tree::draw() {
     d.set_halign(HAlign::center);
     d.set_valign(VAlign::middle);
     d.text(x, y - 40, std::to_string(balls_on_tree) + "/" + std::to_string(required_balls_on_tree));
-    if (balls_on_tree == 0) d.text(x + 12, y - 134, "Die here!");
+    if (balls_on_tree == 0) d.text(x + 12, y - 134, loca_text(g, "christmas_tree_die_here"));
     d.set_halign(HAlign::left);
     d.set_valign(VAlign::top);
 }

@@ -11,6 +11,7 @@
 #include "editor/action_buttons.hpp"
 #include "editor/side_bar.hpp"
 #include "editor/tags_screen.hpp"
+#include "loca/loca.hpp"
 #include "editor/tools_window.hpp"
 #include "editor_fixture.hpp"
 #include "runtime/files.hpp"
@@ -562,7 +563,7 @@ TEST_F(Screens, ARecordWithTwoTagsIsPaddedAndUploadNeedsAllFive) {
     pass();
     EXPECT_TRUE(gl().editor_input_disabled);
     click(upload_button_x + 100, upload_button_y + 60);
-    EXPECT_EQ(ed->keyboard_last_error, incomplete_tags_error);
+    EXPECT_EQ(ed->keyboard_last_error, loca_text(g(), incomplete_tags_key));
     EXPECT_EQ(ed->alarm[1], 120);
     EXPECT_EQ(ed->menu_mode, 1);
     EXPECT_FALSE(level_job_running(g()));

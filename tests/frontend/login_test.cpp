@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "core/globals.hpp"
@@ -8,6 +9,7 @@
 #include "core/room_transition.hpp"
 #include "frontend/login_control.hpp"
 #include "frontend/platform_services.hpp"
+#include "loca/loca.hpp"
 #include "runtime/files.hpp"
 #include "../harness.hpp"
 
@@ -19,7 +21,11 @@ struct LoginWorld {
     test::Harness h{true};
     Game& g = h.g();
     ScriptedPlatformServices* ps = nullptr;
-    LoginLayout lay{1, 1};
+    // Where the screen places its parts now (the agreement line follows the language's texts).
+    LoginLayout lay() {
+        if (loginControl* s = screen()) return s->layout();
+        return LoginLayout(1, 1);
+    }
 
     explicit LoginWorld(bool start = true) {
         auto s = std::make_unique<ScriptedPlatformServices>();
@@ -52,7 +58,7 @@ TEST(Login, FirstStartAsksConsentThenStartsTheServicesThenOpensTheBoardOnce) {
     // Nothing but the controller's full-screen request reaches the platform before consent.
     EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen"}));
     ASSERT_TRUE(w.screen()->bDrawUserInfoSave);
-    w.tap(w.lay.confirm);
+    w.tap(w.lay().confirm);
     EXPECT_EQ(w.flag(user_info_file, "login", "checkDialogFlg"), 1);
     w.h.frames(3);
     EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen", "auxSdkInit", "umengSdkInit", "openBBoard"}));
@@ -67,7 +73,7 @@ TEST(Login, FirstStartAsksConsentThenStartsTheServicesThenOpensTheBoardOnce) {
 
 TEST(Login, RefusingConsentStoresNoAndEndsTheGame) {
     LoginWorld w;
-    w.tap(w.lay.refuse);
+    w.tap(w.lay().refuse);
     EXPECT_EQ(w.flag(user_info_file, "login", "checkDialogFlg"), 0);
     EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"LaunchFullScreen", "exitApp"}));
     EXPECT_TRUE(w.g.ended());
@@ -88,24 +94,25 @@ struct ReadyWorld : LoginWorld {
 
 TEST(Login, TheAgreementMustBeTickedBeforeLoginOrEntry) {
     ReadyWorld w(false, false);
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     EXPECT_EQ(w.ps->calls.back(), "auxPolicyTips");
-    w.tap(w.lay.tick_zone);
+    w.tap(w.lay().tick_zone);
     EXPECT_TRUE(w.screen()->bCheckFlg);
     EXPECT_EQ(w.flag(user_info_file, "login", "checkFlg"), 1);
     w.ps->calls.clear();
     // Taps on the zones never lead on.
-    for (const GuiBox* b : {&w.lay.badge_zone, &w.lay.line_privacy, &w.lay.line_user, &w.lay.reserve_zone}) {
+    const LoginLayout l = w.lay();
+    for (const GuiBox* b : {&l.badge_zone, &l.line_privacy, &l.line_user, &l.reserve_zone}) {
         w.tap(*b);
-        if (w.screen()->bDrawAgeText) w.tap(w.lay.login_button);  // any press closes the age notice
+        if (w.screen()->bDrawAgeText) w.tap(w.lay().login_button);  // any press closes the age notice
     }
     EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"auxSdkOpenPageDetail 1"}));
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     w.h.frames(2);
     EXPECT_EQ(w.ps->calls, (std::vector<std::string>{"auxSdkOpenPageDetail 1", "auxSdkLogin", "fcmSdkInit"}));
     EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1);
     EXPECT_TRUE(w.screen()->isLogined);
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     w.h.frames(60);
     EXPECT_EQ(w.g.room_name(), "disclaimer_photoepilepsy");
 }
@@ -116,8 +123,8 @@ TEST(Login, AutomaticLoginRunsOncePerVisit) {
     w.h.frames(3);
     const auto logins = [&] { return std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"); };
     EXPECT_EQ(logins(), 1);
-    w.tap(w.lay.tick_zone);
-    w.tap(w.lay.tick_zone);
+    w.tap(w.lay().tick_zone);
+    w.tap(w.lay().tick_zone);
     w.h.frames(3);
     EXPECT_EQ(logins(), 1);
 }
@@ -126,13 +133,13 @@ TEST(Login, TheAutoLoginFlagIsWrittenAtTheTapAndACancelledLoginLeavesTheButtonWo
     ReadyWorld w(true, false, [](ScriptedPlatformServices& p) { p.login_cancels = true; });
     w.h.frames(3);
     EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 0) << "no automatic login without the flag";
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     w.h.frames(3);
     EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1) << "written at the tap, though the login was cancelled";
     EXPECT_FALSE(w.screen()->isLogined);
     // The button can be tapped again; the flag is never cleared.
     w.ps->login_cancels = false;
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     w.h.frames(2);
     EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"), 2);
     EXPECT_EQ(w.flag(auto_login_file, "auto", "login"), 1);
@@ -146,17 +153,17 @@ TEST(Login, TheScreenWaitsOnThePlatformWithoutATimeLimit) {
     w.ps->init_after_polls = -1;
     w.enter();
     w.h.frames(2000);
-    w.tap(w.lay.login_button);
+    w.tap(w.lay().login_button);
     EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkInit"), 1);
     EXPECT_EQ(std::count(w.ps->calls.begin(), w.ps->calls.end(), "auxSdkLogin"), 0);
 
     // A board that stays open holds the ready screen back, however long.
     ReadyWorld b(true, false, [](ScriptedPlatformServices& p) { p.board_closed = false; });
     b.h.frames(2000);
-    b.tap(b.lay.login_button);
+    b.tap(b.lay().login_button);
     EXPECT_EQ(std::count(b.ps->calls.begin(), b.ps->calls.end(), "auxSdkLogin"), 0);
     b.ps->board_closed = true;
-    b.tap(b.lay.login_button);
+    b.tap(b.lay().login_button);
     EXPECT_EQ(std::count(b.ps->calls.begin(), b.ps->calls.end(), "auxSdkLogin"), 1);
 }
 
@@ -183,13 +190,42 @@ TEST(Login, TheScreenDrawsWithTheColourPassAndGivesTheTunedLevelBack) {
     EXPECT_EQ(w.g.state<Globals>().setting_post_processing, 3);
 }
 
-TEST(Login, UnsetAgreementAddressesAreLoggedAndOnlyHttpsIsOpened) {
+TEST(Login, TheAgreementLinksOpenTheShippedPagesInTheTextLanguage) {
     LoginWorld w;
-    w.tap(w.lay.dialog_privacy);
+    w.tap(w.lay().dialog_privacy);
+    w.tap(w.lay().dialog_user);
+    ASSERT_EQ(w.h.system->opened.size(), 2u);
+    const std::string privacy = w.h.system->opened[0], terms = w.h.system->opened[1];
+    EXPECT_EQ(privacy.rfind("file:///", 0), 0u) << privacy;
+    EXPECT_NE(privacy.find("/docs/agreements/privacy.en.html"), std::string::npos) << privacy;
+    EXPECT_NE(terms.find("/docs/agreements/terms.en.html"), std::string::npos) << terms;
+    // Each of the eight languages has both pages of its own.
+    for (const char* language : {"English", "Simplified Chinese", "Russian", "French", "Portuguese (Brazil)",
+                                 "Spanish (Spain)", "Arabic", "Persian"}) {
+        SCOPED_TRACE(language);
+        w.g.state<Globals>().setting_loca_text = language;
+        loca_text_load(w.g);
+        const std::string code = loca_text(w.g, "language_code");
+        for (const char* page : {privacy_agreement_page, user_agreement_page}) {
+            const std::string url = agreement_page_url(w.g, page);
+            EXPECT_NE(url.find(std::string("/") + page + "." + code + ".html"), std::string::npos) << url;
+            const std::string path = url.substr(7);
+            EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        }
+    }
+}
+
+TEST(Login, AgreementPageAddressesAreEncodedAndAMissingPageIsLogged) {
+    EXPECT_EQ(file_url("/opt/my games/varnok/docs/a.en.html"), "file:///opt/my%20games/varnok/docs/a.en.html");
+    EXPECT_EQ(file_url("/a/b#c?d%e"), "file:///a/b%23c%3Fd%25e");
+    LoginWorld w;
+    // A page no language has is not opened, and the log says which.
+    open_agreement_page(w.g, "no_such_page", "test page");
     EXPECT_TRUE(w.h.system->opened.empty());
-    open_fixed_page(w.g, "file:///etc/passwd", "test page");
-    open_fixed_page(w.g, "https://example.org/privacy", "test page");
-    EXPECT_EQ(w.h.system->opened, (std::vector<std::string>{"https://example.org/privacy"}));
+    const auto& log = w.g.log_lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("the test page is not shipped") != std::string::npos;
+    }));
 }
 
 TEST(Login, TheDesktopStandInSignsInThroughItsOverlay) {

@@ -123,6 +123,29 @@ TEST(TriggerNames, AnActionsNamesAreJoinedWithoutEmptyOnes) {
     EXPECT_EQ(input_action_to_string(g, empty), "");
 }
 
+// A right-to-left list is in visual order like each name in it: the first binding stands
+// rightmost, and the Arabic comma separates the names in Arabic and Persian.
+TEST(TriggerNames, ARightToLeftListRunsFromTheRightWithTheArabicComma) {
+    test::SnailRoom r("test_flat");
+    Game& g = r.g;
+    Globals& gl = g.state<Globals>();
+    InputAction two(g, "two mouse buttons", gl);
+    two.li_triggers = {Value(1), Value(2)};
+    two.li_trigger_types = {trigger_kind::mouse, trigger_kind::mouse};
+    struct Case {
+        const char* language;
+        bool rtl;
+    } cases[] = {{"Arabic", true}, {"Persian", true}, {"English", false}, {"Russian", false}};
+    for (const Case& c : cases) {
+        gl.setting_loca_text = c.language;
+        loca_text_load(g);
+        const std::string first = trigger_label(g, 1, trigger_kind::mouse), second = trigger_label(g, 2, trigger_kind::mouse);
+        ASSERT_NE(first, second);
+        EXPECT_EQ(input_action_to_string(g, two), c.rtl ? second + " \xD8\x8C" + first : first + ", " + second)
+            << c.language;
+    }
+}
+
 // Every label text exists in every text language.
 TEST(TriggerNames, EveryLabelHasATextInEveryLanguage) {
     test::SnailRoom r("test_flat");

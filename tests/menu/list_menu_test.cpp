@@ -15,6 +15,7 @@
 #include "harness.hpp"
 #include "input/keybindings.hpp"
 #include "input/touch_controls.hpp"
+#include "input/touch_sprites.hpp"
 #include "loca/loca.hpp"
 #include "menu/list_menu.hpp"
 #include "menu/list_menu_pages.hpp"
@@ -151,6 +152,29 @@ TEST(ListMenuReach, KeysAndPadsOpenTheListRootTheOnScreenKeyTheTouchRootAndNever
         m.press(key_escape);
         EXPECT_TRUE(exists_named(m.g, "menu_manager"));
         EXPECT_FALSE(m.g.exists<newMenu_controller>());
+    }
+    {
+        SCOPED_TRACE("over the list menu the on-screen menu key is neither drawn nor tapped");
+        ListMenu m;
+        m.open();
+        ASSERT_TRUE(exists_named(m.g, "menu_manager"));
+        const KeyMap* k = m.g.first<KeyMap>();
+        ASSERT_NE(k, nullptr);
+        const double x = (k->menuKeyX1 + k->menuKeyX2) / 2, y = (k->menuKeyY1 + k->menuKeyY2) / 2;
+        // A touch shows the on-screen controls again; on the menu key's place it would close the menu.
+        const int f = m.h.next_frame();
+        m.h.input->add({f, ScriptedInput::Event::touch_down, 0, x, y});
+        m.h.input->add({f + 1, ScriptedInput::Event::touch_up, 0, x, y});
+        m.h.frames(3, true);
+        EXPECT_TRUE(m.g.state<InputGlobals>().onscreen_controls_shown);
+        EXPECT_TRUE(in_room(m.g, "menu"));
+        EXPECT_TRUE(exists_named(m.g, "menu_manager"));
+        m.g.draw().clear_records();
+        m.g.draw().record(true);
+        m.h.frames(1, true);
+        m.g.draw().record(false);
+        for (const DrawRecord& r : m.g.draw().records())
+            EXPECT_NE(r.name, touch_sprite::menu_key) << "the menu key is drawn over the list menu";
     }
 }
 

@@ -619,14 +619,13 @@ TEST(PauseMenu, TheOtherTabsLinksOpenTheAgreementsAndChangeNothing) {
     m.open();
     m.settings_tab(3);
     const std::string before = settings_text(m.g);
-    // This build has no addresses for the two pages: each request is named in the log instead.
-    auto asked = [&m](const char* what) {
-        return std::count(m.g.log_lines().begin(), m.g.log_lines().end(), std::string("login: no address set for the ") + what);
-    };
+    // Each link opens the shipped page of its agreement, once.
     m.tap(m.main()->sysOther_user_link.x, m.main()->sysOther_user_link.y);
     m.tap(m.main()->sysOther_privacy_link.x, m.main()->sysOther_privacy_link.y);
-    EXPECT_EQ(asked("user agreement"), 1);
-    EXPECT_EQ(asked("privacy policy"), 1);
+    const std::vector<std::string>& opened = m.h.system->opened;
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("/docs/agreements/terms."), std::string::npos) << opened[0];
+    EXPECT_NE(opened[1].find("/docs/agreements/privacy."), std::string::npos) << opened[1];
     EXPECT_EQ(settings_text(m.g), before);
     EXPECT_TRUE(in_room(m.g, "menu"));
     for (int k = 0; k < 4; ++k) {
@@ -662,7 +661,7 @@ TEST(PauseMenu, NoticesOpensTheBoardOverTheMenuAndAnyTapClosesItAndOnlyIt) {
     const MenuText reserve = m.main()->def_buttons[0];
     m.tap(reserve.x, reserve.y);
     EXPECT_TRUE(ps->info_open);
-    EXPECT_EQ(ps->info_title, "Reserve");
+    EXPECT_EQ(ps->info_title, "platform_reserve_title");
     m.tap(reserve.x, reserve.y);
     EXPECT_FALSE(ps->info_open);
     EXPECT_TRUE(in_room(m.g, "menu"));

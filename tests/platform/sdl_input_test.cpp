@@ -234,8 +234,16 @@ TEST(SdlInputTouch, AClickShorterThanAFrameIsAPressThenAReleaseInTwoFrames) {
     EXPECT_TRUE(f.s.touch[0].pressed && f.s.touch[0].down && !f.s.touch[0].released);
     EXPECT_DOUBLE_EQ(f.s.touch[0].gui_x, 240);
     EXPECT_DOUBLE_EQ(f.s.touch[0].gui_y, 220);
+    // The button itself too, for what reads it as held (the editor's click action).
+    EXPECT_TRUE(f.s.mouse[0].pressed && f.s.mouse[0].down && !f.s.mouse[0].released);
     f.frame({});
     EXPECT_TRUE(f.s.touch[0].released && !f.s.touch[0].down && !f.s.touch[0].pressed);
+    EXPECT_TRUE(f.s.mouse[0].released && !f.s.mouse[0].down && !f.s.mouse[0].pressed);
+    // The right button the same way.
+    f.frame({mouse_button(true, SDL_BUTTON_RIGHT, 100, 100), mouse_button(false, SDL_BUTTON_RIGHT, 100, 100)});
+    EXPECT_TRUE(f.s.mouse[1].pressed && f.s.mouse[1].down);
+    f.frame({});
+    EXPECT_TRUE(f.s.mouse[1].released && !f.s.mouse[1].down);
     f.frame({});
     EXPECT_FALSE(f.s.touch[0].released || f.s.touch[0].down || f.s.touch[0].pressed);
     // A slower click is as before: down in one frame, up in the next.

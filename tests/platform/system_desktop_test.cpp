@@ -33,6 +33,29 @@ TEST(DesktopSystem, OnlyWebAddressesAreOpened) {
     for (auto c : cases) EXPECT_EQ(is_web_url(c.url), c.ok) << c.url;
 }
 
+TEST(DesktopSystem, FileAddressesAreTakenOnlyForPlainDocuments) {
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"file:///opt/varnok/docs/agreements/privacy.en.html", true},
+        {"FILE:///opt/varnok/docs/agreements/terms.ar.HTML", true},
+        {"file:///home/a%20b/notes.txt", true},
+        {"file:///etc/passwd", false},                          // not a document
+        {"file:///usr/share/applications/x.desktop", false},   // a launcher entry
+        {"file:///tmp/run.sh", false},
+        {"file://host/share/a.html", false},                    // not a local absolute path
+        {"file:///opt/docs/../../etc/x.html", false},
+        {"file:///opt/docs/%2e%2E/x.html", false},
+        {"file:///opt/docs/a b.html", false},
+        {"file:///opt/docs/a.html\n--help", false},
+        {"/opt/docs/a.html", false},
+    };
+    for (auto c : cases) EXPECT_EQ(is_file_url(c.url), c.ok) << c.url;
+    EXPECT_EQ(open_url_argv("xdg-open", "file:///opt/d/privacy.en.html"),
+              (std::vector<std::string>{"xdg-open", "file:///opt/d/privacy.en.html"}));
+}
+
 TEST(DesktopSystem, LauncherGetsTheAddressAsOneArgumentWithoutAShell) {
     std::vector<std::string> argv = open_url_argv("xdg-open", "https://example.org/$(id);ls|cat");
     ASSERT_EQ(argv.size(), 2u);

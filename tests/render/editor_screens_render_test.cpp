@@ -75,7 +75,7 @@ TEST(EditorScreensRender, EveryScreenInEnglishAndArabic) {
          [](Game& g, level_editor& ed) {
              editor_open_tags_screen(g, ed);
              upload_tags(g).current_upload_tags = {"Experts", "Puzzle Solving", "", "Short (20 Min or Less)", "Fun"};
-             ed.keyboard_last_error = incomplete_tags_error;
+             ed.keyboard_last_error = loca_text(g, incomplete_tags_key);
              ed.alarm[1] = 100;
          },
          1600, 510, "loca_upload_confirm"},
