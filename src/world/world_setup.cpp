@@ -8,6 +8,7 @@
 #include "world/level_select.hpp"
 #include "world/room_config.hpp"
 #include "world/story_library.hpp"
+#include "world/story_puzzles.hpp"
 #include "world/twopaths.hpp"
 
 namespace vk {
@@ -31,6 +32,7 @@ void register_world(Game& g) {
     register_level_select(g);
     register_christmas_tree(g);
     register_story_library(g);
+    register_story_puzzles(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
         c.errors.insert(c.errors.end(), problems.begin(), problems.end());
