@@ -327,10 +327,13 @@ TEST(StoryScenes, TheTimelineSpeaksOneLinePerVisitAndTheLaterOnesThroughItsOwnEx
     EXPECT_TRUE(r.played("story_timeline_05"));
 }
 
+// Stands for the history scene's drone, which waits hidden until it is launched.
+struct waiting_drone : Instance {};
+
 TEST(StoryScenes, TheDronesAndTheLightPainStartEvenWhenTheirLinesWereSpokenBefore) {
     for (bool spoken_before : {false, true}) {
         SequenceRoom r;
-        r.g.kinds.add<Instance>("human_kill_drone");
+        if (r.g.kinds.find("human_kill_drone") == no_kind) r.g.kinds.add<waiting_drone>("human_kill_drone");
         if (spoken_before) r.gl().save_played_locakeys = {"story_history_02", "story_history_04"};
         Instance* drone = r.g.create_by_name("human_kill_drone", 0, 0, "Instances");
         drone->visible = false;
