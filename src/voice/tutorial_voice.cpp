@@ -1,5 +1,7 @@
 #include "voice/tutorial_voice.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -303,6 +305,169 @@ void register_tutorial_voice(Game& g) {
     k.field("wait_timer", &aivl_p_test_results::wait_timer);
     k.field("stated_difficulty", &aivl_p_test_results::stated_difficulty);
     k.field("autodifficulty_when_room_was_started", &aivl_p_test_results::autodifficulty_when_room_was_started);
+}
+
+}  // namespace vk
+
+namespace vk {
+
+// ---------------------------------------------------------------- the staged movement tutorial
+
+namespace {
+TutorialSums& sums(Game& g) { return g.state<TutorialSums>(); }
+}  // namespace
+
+void aivl_tutorial_stage::measure() {
+    Game& g = game();
+    TutorialSums& s = sums(g);
+    player* p = g.first<player>();
+    if (p) {
+        s.tut_player_xmovement += std::abs(p->hspeed);
+        s.tut_player_ymovement += std::abs(p->vspeed);
+        // Airborne after the air jump: no air jump left and not within the ground memory.
+        if (p->airjumps <= 0 && p->groundedremember < 0) s.tut_performed_double_jump += 1;
+    }
+    // `tut_whobble_usage` stays 0: the input has no wobble stick, so its line never comes.
+    s.tutorial_time += 1;
+}
+
+bool aivl_tutorial_stage::talking() {
+    if (voice_line_playing(game())) return true;
+    wait_timer += 1;
+    return false;
+}
+
+template <class Next>
+void aivl_tutorial_stage::advance() {
+    Game& g = game();
+    g.create<Next>(x, y, "Instances");
+    instance_destroy();
+}
+
+void aivl_p_tutorial_01_move::create() { sums(game()) = TutorialSums{}; }
+
+void aivl_p_tutorial_01_move::step() {
+    Game& g = game();
+    measure();
+    const TutorialSums& s = sums(g);
+    aivl_play(g, "tutorial_intro", 3);
+    const bool moved = s.tut_player_xmovement > 200;
+    const bool wobbled = s.tut_whobble_usage > 30;
+    if (!aivl_has_played(g, "tutorial_input:non-so-far-01")) {
+        if (moved) {
+            if ((wobbled && aivl_play(g, "tutorial_input:whobble-stick", 3)) || !voice_line_playing(g)) {
+                advance<aivl_p_tutorial_02_jump>();
+                return;
+            }
+        } else {
+            aivl_play(g, "tutorial_input:non-so-far-01", 3);
+        }
+    } else if (moved) {
+        if (wait_timer < 20) aivl_play_interrupt(g, "tutorial_input:only-after_command", 3);
+        if (wobbled && aivl_play(g, "tutorial_input:whobble-stick", 3)) {
+            advance<aivl_p_tutorial_02_jump>();
+            return;
+        }
+        if (wait_timer > 300 ? aivl_play_interrupt(g, "tutorial_input:non-so-far-finally", 3) : !voice_line_playing(g)) {
+            advance<aivl_p_tutorial_02_jump>();
+            return;
+        }
+    }
+    if (talking()) return;
+    if (wait_timer > 300) aivl_play(g, "tutorial_input:non-so-far-02", 3);
+    if (wait_timer > 600) aivl_play(g, "tutorial_input:non-so-far-03", 3);
+    if (wait_timer > 900) aivl_play(g, "tutorial_input:non-so-far-04", 3);
+}
+
+void aivl_p_tutorial_02_jump::step() {
+    Game& g = game();
+    measure();
+    if (talking()) return;
+    const TutorialSums& s = sums(g);
+    const bool jumped = s.tut_performed_double_jump > 20;
+    if (jumped && !aivl_has_played(g, "tutorial_double-jump")) {
+        advance<aivl_p_tutorial_03_jumphigh>();
+        return;
+    }
+    aivl_play(g, "tutorial_double-jump", 3);
+    if (!aivl_has_played(g, "tutorial_double-jump:not-yet") && jumped) {
+        if (s.tutorial_time > 0 && s.tut_player_ymovement / s.tutorial_time > 8)
+            aivl_play_queue(g, "tutorial_double-jump:already-done-a-lot", 3);
+        if (aivl_play(g, "tutorial_double-jump:already-done", 3)) {
+            advance<aivl_p_tutorial_03_jumphigh>();
+            return;
+        }
+    }
+    aivl_play(g, "tutorial_double-jump:not-yet", 3);
+    if (wait_timer > 360) aivl_play(g, "tutorial_double-jump:waiting-01", 3);
+    if (wait_timer > 720) aivl_play(g, "tutorial_double-jump:waiting-02", 3);
+    if (jumped && !voice_line_playing(g)) advance<aivl_p_tutorial_03_jumphigh>();
+}
+
+void aivl_p_tutorial_03_jumphigh::step() {
+    Game& g = game();
+    if (player* p = g.first<player>(); p && measure_jumping) {
+        if (p->inputjumppress) jump_height = 0;
+        if (p->vspeed < 0) jump_height += -p->vspeed;
+        jump_height_max = std::max(jump_height_max, jump_height);
+    }
+    if (aivl_has_played(g, "tutorial_vary-hight-00") && jump_height_max > 190 &&
+        aivl_play_interrupt(g, "tutorial_vary-hight-done", 3)) {
+        advance<aivl_p_tutorial_04_jumplow>();
+        return;
+    }
+    if (talking()) return;
+    if (!aivl_play(g, "tutorial_vary-hight-00", 3)) measure_jumping = true;
+    aivl_play(g, "tutorial_vary-hight-01", 3);
+    if (wait_timer > 360) aivl_play(g, "tutorial_vary-hight-02", 3);
+    if (wait_timer > 720) aivl_play(g, "tutorial_vary-hight-03", 3);
+    if (wait_timer > 1080 && aivl_play(g, "tutorial_vary-hight-04", 3)) advance<aivl_p_tutorial_04_jumplow>();
+}
+
+void aivl_p_tutorial_04_jumplow::step() {
+    Game& g = game();
+    if (player* p = g.first<player>(); p && aivl_has_played(g, "tutorial_low-hight-01")) {
+        if (p->inputjumppress) jump_height = 0;
+        if (p->vspeed < 0) jump_height += -p->vspeed;
+        if (p->groundedremember >= 0) jump_height_min = std::min(jump_height_min, jump_height);
+    }
+    if (jump_height_min <= 110) {
+        advance<aivl_p_tutorial_05_basicsdone>();
+        return;
+    }
+    if (talking()) return;
+    aivl_play(g, "tutorial_low-hight-01", 3);
+    if (wait_timer > 300) aivl_play(g, "tutorial_low-hight-02", 3);
+    if (wait_timer > 600) aivl_play(g, "tutorial_low-hight-03", 3);
+    if (wait_timer > 960 && aivl_play(g, "tutorial_low-hight-04", 3)) advance<aivl_p_tutorial_05_basicsdone>();
+}
+
+void aivl_p_tutorial_05_basicsdone::step() {
+    Game& g = game();
+    if (!spoke) {
+        aivl_play_interrupt(g, "tutorial_after-basics", 3);
+        spoke = true;
+    }
+    if (talking()) return;
+    open_manual_doors(g);
+    if (wait_timer > 900) aivl_play(g, "tutorial_after-basics-wait-01", 3);
+    if (wait_timer > 1800) aivl_play(g, "tutorial_after-basics-wait-02", 3);
+}
+
+void register_staged_tutorial(Game& g) {
+    KindRegistry& k = g.kinds;
+    k.add<aivl_tutorial_stage>("aivl_tutorial_stage");
+    k.field("wait_timer", &aivl_tutorial_stage::wait_timer);
+    k.add<aivl_p_tutorial_01_move, aivl_tutorial_stage>("aivl_p_tutorial_01_move");
+    k.add<aivl_p_tutorial_02_jump, aivl_tutorial_stage>("aivl_p_tutorial_02_jump");
+    k.add<aivl_p_tutorial_03_jumphigh, aivl_tutorial_stage>("aivl_p_tutorial_03_jumphigh");
+    k.field("jump_height", &aivl_p_tutorial_03_jumphigh::jump_height);
+    k.field("jump_height_max", &aivl_p_tutorial_03_jumphigh::jump_height_max);
+    k.field("measure_jumping", &aivl_p_tutorial_03_jumphigh::measure_jumping);
+    k.add<aivl_p_tutorial_04_jumplow, aivl_tutorial_stage>("aivl_p_tutorial_04_jumplow");
+    k.field("jump_height", &aivl_p_tutorial_04_jumplow::jump_height);
+    k.field("jump_height_min", &aivl_p_tutorial_04_jumplow::jump_height_min);
+    k.add<aivl_p_tutorial_05_basicsdone, aivl_tutorial_stage>("aivl_p_tutorial_05_basicsdone");
 }
 
 }  // namespace vk

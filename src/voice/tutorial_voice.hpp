@@ -124,3 +124,56 @@ bool measured_difficulty_applies(int measured);
 void register_tutorial_voice(Game& g);
 
 }  // namespace vk
+
+namespace vk {
+
+// The staged movement tutorial: each stage advances by creating the next and removing itself.
+// The sums are shared by the stages (`TutorialSums`, reset by stage 1). The wobble-stick usage stays
+// 0: the input has no such stick.
+struct TutorialSums {
+    double tut_player_xmovement = 0, tut_player_ymovement = 0, tut_whobble_usage = 0;
+    double tut_performed_double_jump = 0, tutorial_time = 0;
+};
+
+class aivl_tutorial_stage : public Instance {
+public:
+    aivl_tutorial_stage() { visible = false; }
+    double wait_timer = 0;
+protected:
+    // Adds this frame's movement, air-jump frames and time to the sums.
+    void measure();
+    // Counts the frame when Squid is silent; true when a line is playing.
+    bool talking();
+    template <class Next>
+    void advance();
+};
+
+class aivl_p_tutorial_01_move : public aivl_tutorial_stage {
+public:
+    void create() override;
+    void step() override;
+};
+class aivl_p_tutorial_02_jump : public aivl_tutorial_stage {
+public:
+    void step() override;
+};
+class aivl_p_tutorial_03_jumphigh : public aivl_tutorial_stage {
+public:
+    double jump_height = 0, jump_height_max = 0;
+    bool measure_jumping = false;
+    void step() override;
+};
+class aivl_p_tutorial_04_jumplow : public aivl_tutorial_stage {
+public:
+    double jump_height = 10000, jump_height_min = 10000;
+    void step() override;
+};
+class aivl_p_tutorial_05_basicsdone : public aivl_tutorial_stage {
+public:
+    bool spoke = false;
+    void step() override;
+};
+
+void register_staged_tutorial(Game& g);
+
+}  // namespace vk

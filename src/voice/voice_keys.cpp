@@ -119,6 +119,19 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "secret_path_in_3rd_level_unbeaten", "sbutton_hold", "sbutton_open_door",
                           "planless_in_2nd_level"})
         out.push_back({k, 0, 3});
+    // The staged movement tutorial.
+    for (const char* k : {"tutorial_intro", "tutorial_input:non-so-far-01", "tutorial_input:non-so-far-02",
+                          "tutorial_input:non-so-far-03", "tutorial_input:non-so-far-04",
+                          "tutorial_input:whobble-stick", "tutorial_input:only-after_command",
+                          "tutorial_input:non-so-far-finally", "tutorial_double-jump",
+                          "tutorial_double-jump:already-done", "tutorial_double-jump:already-done-a-lot",
+                          "tutorial_double-jump:not-yet", "tutorial_double-jump:waiting-01",
+                          "tutorial_double-jump:waiting-02", "tutorial_vary-hight-00", "tutorial_vary-hight-01",
+                          "tutorial_vary-hight-02", "tutorial_vary-hight-03", "tutorial_vary-hight-04",
+                          "tutorial_vary-hight-done", "tutorial_low-hight-01", "tutorial_low-hight-02",
+                          "tutorial_low-hight-03", "tutorial_low-hight-04", "tutorial_after-basics",
+                          "tutorial_after-basics-wait-01", "tutorial_after-basics-wait-02"})
+        out.push_back({k, 0, 3});
     out.push_back({"boss_splitty_death_close", 3, 3});
     out.push_back({"boss_splitty_death_floor", 3, 3});
     out.push_back({"boss_splitty_death", 4, 3});

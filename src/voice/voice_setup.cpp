@@ -67,6 +67,7 @@ void register_voice(Game& g) {
     k.field("enddelay", &aivl_parent::enddelay);
     register_voice_triggers(g);
     register_tutorial_voice(g);
+    register_staged_tutorial(g);
     register_story_voice(g);
     register_room_packages(g);
     register_dialog_files(g);

@@ -448,3 +448,68 @@ TEST(RoomPackages, TheBossAndHintEdgeCases) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(StagedTutorial, EachStageHandsOverToTheNextAndTheLastOpensTheDoors) {
+    test::VoiceRoom r("test_tutorial");
+    ASSERT_TRUE(r.g.exists<aivl_p_tutorial_01_move>());
+    r.p()->lockmovement = 0;
+    // Crawling sideways: the movement sum passes 200 and the first stage hands over once Squid is
+    // silent.
+    r.h.input->key_down(r.h.next_frame(), 39);
+    for (int n = 0; n < 400 && r.g.exists<aivl_p_tutorial_01_move>(); ++n) {
+        r.h.frames(1);
+        r.silence();
+    }
+    r.h.input->key_up(r.h.next_frame(), 39);
+    EXPECT_TRUE(r.g.exists<aivl_p_tutorial_02_jump>());
+    EXPECT_GT(r.g.state<TutorialSums>().tut_player_xmovement, 200);
+    EXPECT_EQ(r.g.state<TutorialSums>().tut_whobble_usage, 0);
+    // Enough frames in the air after the air jump: on to the high jump.
+    r.g.state<TutorialSums>().tut_performed_double_jump = 21;
+    r.gl().save_played_locakeys.push_back("tutorial_double-jump");
+    r.h.frames(2);
+    r.silence();
+    r.h.frames(2);
+    EXPECT_TRUE(r.g.exists<aivl_p_tutorial_03_jumphigh>());
+    // The last stage opens the door once Squid is silent.
+    r.g.each<aivl_tutorial_stage>([](aivl_tutorial_stage& s) { s.instance_destroy(); });
+    r.g.create<aivl_p_tutorial_05_basicsdone>(0, 0, "Instances");
+    r.h.frames(1);
+    EXPECT_TRUE(r.played("tutorial_after-basics"));
+    EXPECT_FALSE(r.g.first<manual_door>()->open);
+    r.silence();
+    r.h.frames(1);
+    EXPECT_TRUE(r.g.first<manual_door>()->open);
+}
+
+TEST(StagedTutorial, TheLowHopIsMeasuredFromTheJumpPressToTheLanding) {
+    test::VoiceRoom r("test_tutorial");
+    r.g.each<aivl_tutorial_stage>([](aivl_tutorial_stage& s) { s.instance_destroy(); });
+    r.gl().save_played_locakeys.push_back("tutorial_low-hight-01");
+    auto* stage = r.g.create<aivl_p_tutorial_04_jumplow>(0, 0, "Instances");
+    r.p()->lockmovement = 0;
+    r.h.frames(5);
+    EXPECT_EQ(stage->jump_height_min, 10000);  // standing: no hop measured yet
+    // The shortest tap: the hop's rise, counted from the press, is kept once the snail lands.
+    const double ground = r.p()->y;
+    double top = ground;
+    r.h.input->key_down(r.h.next_frame(), 32);
+    r.h.frames(1);
+    r.h.input->key_up(r.h.next_frame(), 32);
+    for (int n = 0; n < 60; ++n) {
+        r.h.frames(1);
+        top = std::min(top, static_cast<double>(r.p()->y));
+    }
+    EXPECT_NEAR(stage->jump_height_min, ground - top, 5);
+    // A hop of at most 110 px hands over to the last stage.
+    stage->jump_height_min = 110;
+    r.h.frames(1);
+    EXPECT_FALSE(r.g.exists<aivl_p_tutorial_04_jumplow>());
+    EXPECT_TRUE(r.g.exists<aivl_p_tutorial_05_basicsdone>());
+}
+
+}  // namespace
+}  // namespace vk
