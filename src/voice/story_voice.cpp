@@ -147,10 +147,8 @@ void aivl_s_intro_5::step() {
 
 void aivl_s_after_intro::step() {
     Game& g = game();
-    if (voice_line_playing(g)) {
-        wait_timer = 0;
-        return;
-    }
+    // Once past its wait each line follows as soon as the one before has ended.
+    if (voice_line_playing(g)) return;
     if (heart_fixed(g)) open_manual_doors(g);
     wait_timer += 1;
     if (wait_timer > 30)
