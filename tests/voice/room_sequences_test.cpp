@@ -489,11 +489,12 @@ TEST(StagedTutorial, TheLowHopIsMeasuredFromTheJumpPressToTheLanding) {
     test::VoiceRoom r("test_tutorial");
     r.g.each<aivl_tutorial_stage>([](aivl_tutorial_stage& s) { s.instance_destroy(); });
     r.gl().save_played_locakeys.push_back("tutorial_low-hight-01");
-    auto* stage = r.g.create<aivl_p_tutorial_04_jumplow>(0, 0, "Instances");
+    const Handle stage = r.g.create<aivl_p_tutorial_04_jumplow>(0, 0, "Instances")->handle();
     r.p()->lockmovement = 0;
     r.h.frames(5);
-    EXPECT_EQ(stage->jump_height_min, 10000);  // standing: no hop measured yet
-    // The shortest tap: the hop's rise, counted from the press, is kept once the snail lands.
+    EXPECT_EQ(r.g.get<aivl_p_tutorial_04_jumplow>(stage)->jump_height_min, 10000);  // no hop yet
+    // The shortest tap: the hop's rise, counted from the press, is kept once the snail lands; a
+    // hop of at most 110 px hands over to the last stage.
     const double ground = r.p()->y;
     double top = ground;
     r.h.input->key_down(r.h.next_frame(), 32);
@@ -503,10 +504,14 @@ TEST(StagedTutorial, TheLowHopIsMeasuredFromTheJumpPressToTheLanding) {
         r.h.frames(1);
         top = std::min(top, static_cast<double>(r.p()->y));
     }
-    EXPECT_NEAR(stage->jump_height_min, ground - top, 5);
-    // A hop of at most 110 px hands over to the last stage.
-    stage->jump_height_min = 110;
-    r.h.frames(1);
+    if (auto* s4 = r.g.get<aivl_p_tutorial_04_jumplow>(stage)) {
+        EXPECT_NEAR(s4->jump_height_min, ground - top, 5);
+        EXPECT_GT(s4->jump_height_min, 110);
+        s4->jump_height_min = 110;
+        r.h.frames(1);
+    } else {
+        EXPECT_LE(ground - top, 115);
+    }
     EXPECT_FALSE(r.g.exists<aivl_p_tutorial_04_jumplow>());
     EXPECT_TRUE(r.g.exists<aivl_p_tutorial_05_basicsdone>());
 }
