@@ -87,6 +87,61 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "td_big_enemies_incoming", "td_jammer", "td_splash_turret", "td_sniper_turrent",
                           "td_normal_turret", "boss_td_victory"})
         out.push_back({k, 0, 3});
+    // The rooms' own sequences: the tutorial and the skill test, the opening story scenes, the
+    // first challenge room, the splitting boss, the low-jump room's secret way and the number
+    // button and tip of the second room.
+    for (const char* k : {"tutorialB_intro", "tutorialB_double-jump-01_A", "tutorialB_double-jump-01_B",
+                          "tutorialB_double-jump-02", "tutorialB_double-jump-03", "tutorialB_goal",
+                          "tutorialB_death_small-jump-01", "tutorialB_death_small-jump-02",
+                          "tutorialB_death_small-jump-03", "tutorialB_death_small-jump-04",
+                          "tutorialB_death_small-jump-05", "tutorialB_death_small-jump-06",
+                          "tutorialB_death_small-jump-07", "tutorialB_death_small-jump-08",
+                          "tutorialB_death_small-jump-09", "tutorialB_death_small-jump-10",
+                          "tutorialB_death_small-jump-11", "tutorialB_death_small-jump-12",
+                          "tutorialB_death_small-jump-13", "tutorialB_death_small-jump-14",
+                          "tutorialB_victory-small-jump-instant", "tutorialB_victory-small-jump-early",
+                          "tutorialB_victory-small-jump-normal", "tutorialB_victory-small-jump-late",
+                          "tutorialB_before-skill-test", "rebooting_after_restart", "first_level_returning",
+                          "first_level_secret_hunting", "speedrun_detected", "skill_test_level_again",
+                          "tutorial_skill-test", "skill_test_after_leaving", "tutorial_skill-test-go",
+                          "tutorial_skill-test-idle-in-start-01", "tutorial_skill-test-idle-in-start-02",
+                          "tutorial_skill-test-run-01", "tutorial_skill-test-run-02", "tutorial_skill-test-run-03",
+                          "tutorial_skill-test-run-04", "tutorial_skill-test-run-05", "tutorial_skill-test-run-06",
+                          "tutorial_skill-test-run-07", "tutorial_skill-test-hole-01",
+                          "tutorial_skill-test-hole-again-01", "tutorial_skill-test-hole-again-02",
+                          "tutorial_skill-test-hole-again-03", "tutorial_skill-test-hole-02",
+                          "tutorial_skill-test-hole-03", "tutorial_skill-test-double-jump",
+                          "tutorial_skill-test-get-up-01", "tutorial_skill-test-get-up-02",
+                          "tutorial_skill-test-percision", "tutorial_skill-test-before-goal-01",
+                          "tutorial_skill-test-before-goal-02", "tutorial_test-difficulty:1",
+                          "tutorial_test-difficulty:2", "tutorial_test-difficulty:3", "tutorial_test-difficulty:4",
+                          "explaining_diff_names", "tutorial_test-difficulty-conclusion",
+                          "tutorial_test-difficulty-conclusion-idle-01",
+                          "tutorial_test-difficulty-conclusion-idle-02", "after_test_autodiff_off",
+                          "story_intro-01", "story_intro-02", "story_intro-03", "story_intro-04", "story_intro-05",
+                          "story_intro-06", "story_intro-07", "story_intro-08", "story_intro-09", "story_intro-10",
+                          "story_after-intro-01", "story_after-intro-02", "story_after-intro-03",
+                          "story_first-level-start", "death_first-level-00", "death_first-level-01",
+                          "death_first-level-02", "extra_volley_tip", "secret_path_in_3rd_level",
+                          "secret_path_in_3rd_level_unbeaten", "sbutton_hold", "sbutton_open_door",
+                          "planless_in_2nd_level"})
+        out.push_back({k, 0, 3});
+    // The staged movement tutorial.
+    for (const char* k : {"tutorial_intro", "tutorial_input:non-so-far-01", "tutorial_input:non-so-far-02",
+                          "tutorial_input:non-so-far-03", "tutorial_input:non-so-far-04",
+                          "tutorial_input:whobble-stick", "tutorial_input:only-after_command",
+                          "tutorial_input:non-so-far-finally", "tutorial_double-jump",
+                          "tutorial_double-jump:already-done", "tutorial_double-jump:already-done-a-lot",
+                          "tutorial_double-jump:not-yet", "tutorial_double-jump:waiting-01",
+                          "tutorial_double-jump:waiting-02", "tutorial_vary-hight-00", "tutorial_vary-hight-01",
+                          "tutorial_vary-hight-02", "tutorial_vary-hight-03", "tutorial_vary-hight-04",
+                          "tutorial_vary-hight-done", "tutorial_low-hight-01", "tutorial_low-hight-02",
+                          "tutorial_low-hight-03", "tutorial_low-hight-04", "tutorial_after-basics",
+                          "tutorial_after-basics-wait-01", "tutorial_after-basics-wait-02"})
+        out.push_back({k, 0, 3});
+    out.push_back({"boss_splitty_death_close", 3, 3});
+    out.push_back({"boss_splitty_death_floor", 3, 3});
+    out.push_back({"boss_splitty_death", 4, 3});
     return out;
 }
 

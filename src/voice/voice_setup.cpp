@@ -9,6 +9,9 @@
 #include "voice/dialog_files.hpp"
 #include "voice/difficulty_comments.hpp"
 #include "voice/notes.hpp"
+#include "voice/room_packages.hpp"
+#include "voice/story_voice.hpp"
+#include "voice/tutorial_voice.hpp"
 #include "voice/voice_keys.hpp"
 #include "voice/voice_player.hpp"
 #include "voice/voice_sounds.hpp"
@@ -63,6 +66,10 @@ void register_voice(Game& g) {
     k.field("mood", &aivl_parent::mood);
     k.field("enddelay", &aivl_parent::enddelay);
     register_voice_triggers(g);
+    register_tutorial_voice(g);
+    register_staged_tutorial(g);
+    register_story_voice(g);
+    register_room_packages(g);
     register_dialog_files(g);
     register_notes(g);
     register_voice_sounds(g);

@@ -16,6 +16,7 @@
 #include "world/room_config.hpp"
 #include "world/story_sounds.hpp"
 #include "world/story_library.hpp"
+#include "world/story_puzzles.hpp"
 #include "world/twopaths.hpp"
 
 namespace vk {
@@ -54,6 +55,7 @@ void register_world(Game& g) {
     register_pump(g);
     g.state<StylingHooks>().aprilfools_randomizer = aprilfools_randomizer;
     seams(g).world = std::make_unique<StoryWorld>();
+    register_story_puzzles(g);
     g.state<RoomCheckHooks>().checks.push_back([](Game& game, RoomCheck& c) {
         auto problems = check_room_configs(game);
         c.errors.insert(c.errors.end(), problems.begin(), problems.end());

@@ -25,7 +25,7 @@ struct BossReplay {
 };
 
 const BossReplay replays[] = {
-    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "b318cd7d9412c2e1"},
+    {"A_10_boss_fight", "A_11_after_boss", "data/inputs/A_10_boss_fight.txt", 1927, 2551, 2602, "55c4921759fb37ff"},
     {"X_11_boss_P1", "X_12_boss_P2", "data/inputs/X_11_boss_P1.txt", 3049, 3649, 3700, "37ce241d3b6ecae4"},
     // The room after the final boss has no file yet: the exit leads back to the start screen.
     {"X_12_boss_P2", "main_menu_dark", "data/inputs/X_12_boss_P2.txt", 1879, 2599, 2650, "2f404f04c0751d8c"},

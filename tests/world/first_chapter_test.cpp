@@ -125,6 +125,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
     EXPECT_EQ(hex(state_hash(g)), "f74e9673d8a50634") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "3e4235799cc93a62") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -135,7 +136,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
-    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "12370", "--input", input, "--every", "10",
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "13090", "--input", input, "--every", "10",
                             "--state-hash"},
                            out, err),
               0)
@@ -157,6 +158,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
     EXPECT_EQ(hash, "ae76673180ccaf84");
+    EXPECT_EQ(hash, "db95557fc33a0921");
 }
 
 }  // namespace
