@@ -43,13 +43,13 @@ TEST(NoDeadEnds, TheShippedOrderHasRoomsWithoutFilesAndTheRuleKnowsThem) {
     h.frames(1);
     // The fixture of this whole file: rooms still to be made stand in the order.
     ASSERT_FALSE(g.state<RoomLoadReport>().missing.empty());
-    EXPECT_FALSE(room_has_file(g, g.room_id("A_12_puzzle_tutorial")));
+    EXPECT_FALSE(room_has_file(g, g.room_id("B_01_laser_intro")));
     EXPECT_TRUE(room_has_file(g, g.room_id("A_11_after_boss")));
     EXPECT_FALSE(room_has_file(g, no_room));
     // Exits go on past the shells to the next room of play made; saves fall back to one reached.
-    EXPECT_EQ(exit_room_with_file(g, g.room_id("A_12_puzzle_tutorial")), g.room_id("B_11_level_disco_boss_battle"));
+    EXPECT_EQ(exit_room_with_file(g, g.room_id("B_01_laser_intro")), g.room_id("B_11_level_disco_boss_battle"));
     EXPECT_EQ(exit_room_with_file(g, g.room_id("A_11_after_boss")), g.room_id("A_11_after_boss"));
-    EXPECT_EQ(resume_room_with_file(g, g.room_id("A_12_puzzle_tutorial")), g.room_id("T_02_first_jumpies"))
+    EXPECT_EQ(resume_room_with_file(g, g.room_id("B_01_laser_intro")), g.room_id("T_02_first_jumpies"))
         << "the furthest room reached";
     // Past the last room made, an exit leads back to the start screen.
     EXPECT_EQ(exit_room_with_file(g, g.room_id("S_15_after_final_boss")), g.room_id("main_menu_dark"));

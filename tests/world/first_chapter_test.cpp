@@ -49,9 +49,8 @@ constexpr Step chapter[] = {
     {"A_10_boss_fight", "A_10_boss_fight.txt"},
     {"A_11_after_boss", "rooms/A_11_after_boss.txt"},
 };
-// The next chapter's rooms have no files yet: the chapter's last exit goes on to the next room of
-// play that has one.
-constexpr const char* chapter_end = "B_11_level_disco_boss_battle";
+// The chapter's last exit leads into the next chapter's first room.
+constexpr const char* chapter_end = "A_12_puzzle_tutorial";
 constexpr int frames_per_room = 3000;  // far more than any solution takes
 
 struct Key {
@@ -124,8 +123,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "f74e9673d8a50634") << "at frame " << g.frame_number();
-    EXPECT_EQ(hex(state_hash(g)), "3e4235799cc93a62") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "7a04fb60d12d70f6") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -157,8 +155,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     expected.push_back(chapter_end);
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
-    EXPECT_EQ(hash, "ae76673180ccaf84");
-    EXPECT_EQ(hash, "db95557fc33a0921");
+    EXPECT_EQ(hash, "5d58fc5ec7a0c719");
 }
 
 }  // namespace
