@@ -69,7 +69,7 @@ CHAPTER = [
     ("A_10_boss_fight", "A_10_boss_fight.txt"),
     ("A_11_after_boss", "rooms/A_11_after_boss.txt"),
 ]
-CHAPTER_END = "B_11_level_disco_boss_battle"
+CHAPTER_END = "A_12_puzzle_tutorial"
 FRAMES_PER_ROOM = 3000
 MAX_WAIT = 120
 
