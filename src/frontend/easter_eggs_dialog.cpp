@@ -213,7 +213,9 @@ void easter_eggs_dialog::draw_gui() {
     d.set_valign(VAlign::top);
     const double wrap = (1920 * l.w - 356.4) / t;
     const double text_top = 540 - 1080 * (l.h / 2 - 0.033 - 0.059 * t) - 80 * t;
-    arab_draw_text_ext_transformed_2(g, text_cx, text_top, texts[speaker], 10, wrap, t, t, 0);
+    // The lines stand as far apart as the sample that sized the box: a separation of 10 would lay
+    // the wrapped lines over each other.
+    arab_draw_text_ext_transformed_2(g, text_cx, text_top, texts[speaker], 9 * t + 29, wrap, t, t, 0);
 
     const double part = text_right - text_left;
     const double ay = 540 + 135 - 15 * gl.ScreenAndGuiRate.Y;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "ai/ai_laser.hpp"
 #include "core/globals.hpp"
 #include "core/save_game.hpp"
+#include "game_setup.hpp"
 #include "harness.hpp"
+#include "platform/headless.hpp"
 #include "minigames/anger_room.hpp"
 #include "minigames/bartender.hpp"
 #include "minigames/snowman_mafia.hpp"
@@ -472,6 +476,50 @@ TEST(Snowmen, TheTriggerWakesEveryoneAgainAfterAReset) {
     t = g.first<snowman_trigger>();
     t->touch_player(*find_player(g));
     g.each<mafia_snowman>([](mafia_snowman& s) { EXPECT_TRUE(s.enabled); });
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+// A shipped recording played in the game's own setup from the room's start, at difficulty 0.
+std::string recording(const std::string& name) {
+    std::ifstream in(find_data_dir() + "/inputs/rooms/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RecordedPartyRooms, TheAngerRoomsRecordingRaisesTheAngerLevelTo2) {
+    test::Harness h(true);
+    Game& g = h.g();
+    std::string error;
+    ASSERT_TRUE(h.input->load_script(recording("AngerManagementRoom_level_2.txt"), error)) << error;
+    h.input->set_room_source([&g] { return g.room_name(); });
+    start_run(g, g.room_id("AngerManagementRoom"));
+    h.frames(1550, true);
+    EXPECT_EQ(g.room_name(), "AngerManagementRoom");
+    EXPECT_EQ(g.state<Globals>().save_anger_game_level, 2);
+}
+
+TEST(RecordedPartyRooms, FifteenDeathsOpenThePopupAndItsYesLeadsIntoTheAngerRoom) {
+    test::Harness h(true);
+    Game& g = h.g();
+    std::string error;
+    ASSERT_TRUE(h.input->load_script(recording("X_06_snowman_mafia_popup_yes.txt"), error)) << error;
+    h.input->set_room_source([&g] { return g.room_name(); });
+    start_run(g, g.room_id("X_06_snowman_mafia"));
+    bool opened = false;
+    for (int f = 0; f < 1800; ++f) {
+        h.frames(1, true);
+        opened |= g.count(g.kinds.find("easter_eggs_dialog")) > 0;
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(g.room_name(), "AngerManagementRoom");
+    EXPECT_TRUE(g.state<Globals>().EasterEggsLevelEnable);
+    EXPECT_EQ(g.state<Globals>().easter_eggs_dialog_draw_level, "!X_06_snowman_mafia");
 }
 
 }  // namespace
