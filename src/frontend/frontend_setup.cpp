@@ -6,6 +6,7 @@
 
 #include "core/seams.hpp"
 #include "core/services.hpp"
+#include "frontend/easter_eggs_dialog.hpp"
 #include "frontend/login_control.hpp"
 #include "frontend/platform_services.hpp"
 #include "frontend/save_slot_card.hpp"
@@ -59,6 +60,7 @@ void register_frontend(Game& g) {
     register_login(g);
     register_start_screen(g);
     register_save_slot_cards(g);
+    register_easter_eggs_dialog(g);
 
     Sounds& snd = g.sounds();
     snd.add_generated("snd_slot_charge", [] { return charge_hum(); });

@@ -197,6 +197,8 @@ void draw_boss_hp_local_color(Game& g, double x, double y, double flash, double 
 void register_minigame_sprites(Game& g);
 void register_minigame_sounds(Game& g);
 void register_minigames(Game& g);
+// The sprites and sounds of the bartender, the snowman gangs and the anger room.
+void register_party_rooms_art(Game& g);
 // The boss rooms' intro lines, Squid's mood there and the second phase's look ahead.
 void register_boss_rooms(Game& g);
 

@@ -6,6 +6,9 @@
 #include "minigames/ball_boss.hpp"
 #include "minigames/ball_game.hpp"
 #include "minigames/races.hpp"
+#include "minigames/anger_room.hpp"
+#include "minigames/bartender.hpp"
+#include "minigames/snowman_mafia.hpp"
 #include "minigames/shark_chase.hpp"
 #include "minigames/tower_defense.hpp"
 #include "minigames/final_boss_p1.hpp"
@@ -134,6 +137,10 @@ void register_minigames(Game& g) {
     register_shark_chase(g);
     register_ball_boss(g);
     register_tower_defense(g);
+    register_party_rooms_art(g);
+    register_bartender(g);
+    register_snowman_mafia(g);
+    register_anger_room(g);
     // The hazards and enemies registered before take the shots from now on.
     bind_enemy_hit_collisions(g);
 }

@@ -153,15 +153,15 @@ void player_death(player& p, double direction_deg, double power) {
     add_stats(g, "deaths", 1);
     if (gl.save_deaths >= 100) set_achievement(g, "HUNDRET_DEATHS");
     if (gl.save_deaths >= 1000) set_achievement(g, "THOUSAND_DEATHS");
-    // 22. The many-deaths counter; one popup at a time.
+    // 22. The many-deaths counter. A counted death past the threshold while a popup is open (a
+    // hazard reaching the idle snail) opens another over it; one press answers both.
     if (!gl.deathCountDisable && src_check_easter_eggs_draw(gl.easter_eggs_dialog_draw_level, g.room_name()) &&
         !lowered) {
         gl.deathCountInLevel += 1;
         g.log("KTDEFINE DEBUG::Death Count(" + std::to_string(gl.deathCountInLevel) + ")");
         static constexpr int thresholds[4] = {15, 20, 30, 40};
         int threshold = thresholds[std::clamp(progress_globals(g).save_difficulty, 0, 3)];
-        if (gl.deathCountInLevel >= threshold && !exists_named(g, "easter_eggs_dialog"))
-            create_named_depth(g, "easter_eggs_dialog", p.x, p.y, 150);
+        if (gl.deathCountInLevel >= threshold) create_named_depth(g, "easter_eggs_dialog", p.x, p.y, 150);
     }
 }
 

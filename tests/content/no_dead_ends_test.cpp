@@ -146,7 +146,7 @@ TEST(NoDeadEnds, ASaveNamingAnyRoomOfTheOrderResumesInARoomWithAFile) {
         const RoomId resumed = g.state<Globals>().gotolevel_after_start_screen;
         EXPECT_TRUE(room_has_file(g, resumed)) << name_of(g, resumed);
         // A room with its file resumes as stored (rooms the loader always maps elsewhere aside).
-        if (room_has_file(g, r) && name_of(g, r) != "level_editor_play_mode")
+        if (room_has_file(g, r) && name_of(g, r) != "level_editor_play_mode" && name_of(g, r) != "AngerManagementRoom")
             EXPECT_EQ(resumed, r);
     }
 }

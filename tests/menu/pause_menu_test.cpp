@@ -234,6 +234,7 @@ TEST(PauseMenu, TheFrustrationRoomButtonLeavesForTheAngerRoomTenFramesLater) {
     {
         Menu m;
         m.as_if_made({"level_select"});
+        m.g.state<RoomLoadReport>().missing.push_back("AngerManagementRoom");
         m.gl.EasterEggsLevelEnable = true;
         m.open();
         m.entry(1);

@@ -135,7 +135,7 @@ TEST(RoomReset, NothingIsResetWhileAVictoryIsUnderWay) {
     EXPECT_EQ(r.g.get(m), nullptr) << "a transient kind goes";
 }
 
-TEST(PlayerDeath, TheManyDeathsPopupOpensAtTheThresholdOnceAtATime) {
+TEST(PlayerDeath, TheManyDeathsPopupOpensAtTheThresholdAndEveryCountedDeathPastItOpensAnother) {
     SnailRoom r("test_flat");
     test::ensure_box_kind<3>(r.g, "easter_eggs_dialog");
     KindId popup = r.g.kinds.find("easter_eggs_dialog");
@@ -144,7 +144,7 @@ TEST(PlayerDeath, TheManyDeathsPopupOpensAtTheThresholdOnceAtATime) {
         SCOPED_TRACE(death);
         player_death(r.g, 0, 0);
         EXPECT_EQ(r.gl().deathCountInLevel, death);
-        EXPECT_EQ(r.g.count(popup), death >= 15 ? 1 : 0);
+        EXPECT_EQ(r.g.count(popup), death >= 15 ? death - 14 : 0);
         room_reset(r.g);
     }
     Instance* shown = r.g.first(popup);
