@@ -333,7 +333,7 @@ void aivl_t_story_after_boss_leave_heart2::user(int n) {
     if (n != 1) return;
     Game& g = game();
     g.state<Globals>().save_equipped_hat = -1;
-    menu_seam(g).spawn_correct_hat(g);
+    world_seam(g).spawn_correct_hat(g);
     queue3(g, "leave_with_squids_heart_dropped");
 }
 
