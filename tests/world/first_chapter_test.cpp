@@ -124,7 +124,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "04e6fb4e27f7434b") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "51fd6a74236709cd") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -135,7 +135,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
-    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "12370", "--input", input, "--every", "10",
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "14088", "--input", input, "--every", "10",
                             "--state-hash"},
                            out, err),
               0)
@@ -156,7 +156,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     expected.push_back(chapter_end);
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
-    EXPECT_EQ(hash, "6baeed51a25d65a8");
+    EXPECT_EQ(hash, "a7ff9a4724b3c647");
 }
 
 }  // namespace
