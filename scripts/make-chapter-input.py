@@ -7,15 +7,17 @@ room of the chapter from its recording, in its own section ("room NAME"), so tha
 count from the snail's arrival. Keys a recording leaves held are let go as the next room begins,
 unless that room's recording starts with them. Where a recording made on its own loses in the run
 (Squid's traps draw from the play generator, which the rooms before have moved on), the player waits
-a few frames before starting the room: the script tries waits from 0 up until the room is won. The
-player switches the automatic difficulty off in the pause menu of the first room, as the recordings
-are made at difficulty 0.
+a few frames before starting the room: the script tries waits from 0 up, each with every recording
+of the room (its main one first, then those made for other difficulties and seeds), until the room
+is won. The player switches the automatic difficulty off in the pause menu of the first room, as
+the recordings are made at difficulty 0.
 
-    scripts/make-chapter-input.py [--headless build/release/varnok-headless] [--out FILE]
+    scripts/make-chapter-input.py [--headless build/release/varnok-headless] [--out FILE] [--jobs N]
 
 Writes data/inputs/first_chapter.txt by default and prints the frame each room was entered.
 """
 import argparse
+import concurrent.futures as cf
 import json
 import os
 import subprocess
@@ -85,7 +87,16 @@ def read_recording(path):
     return keys
 
 
-def script(waits, spans, upto):
+def alternatives(room, rec):
+    """The room's recordings, its main one first: the others (for other difficulties and seeds)
+    are tried when the main one loses in the run. A secret way's recording leaves by another exit."""
+    folder = os.path.dirname(os.path.join(INPUTS, rec))
+    others = sorted(f for f in os.listdir(folder)
+                    if f.startswith(room + "_") and f.endswith(".txt") and "secret" not in f)
+    return [rec] + [os.path.join(os.path.dirname(rec), f) for f in others if os.path.join(os.path.dirname(rec), f) != rec]
+
+
+def script(waits, spans, upto, chosen=None):
     """The input file's text for the route and the chapter's first `upto` rooms. `spans` holds the
     last frame each room's section played, counted as its frames are, once the room is known to be
     left: a key its recording lets go later is still held when the next room begins."""
@@ -97,6 +108,7 @@ def script(waits, spans, upto):
             out += ["%d %d down" % (frame, key), "%d %d up" % (frame + 2, key)]
     held = set()
     for room, rec in CHAPTER[:upto]:
+        rec = (chosen or {}).get(room, rec)
         keys = read_recording(os.path.join(INPUTS, rec))
         prelude, later = PRELUDE.get(room, ([], 0))
         wait = later + waits.get(room, 0)
@@ -142,8 +154,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--headless", default=os.path.join(ROOT, "build", "release", "varnok-headless"))
     ap.add_argument("--out", default=os.path.join(INPUTS, "first_chapter.txt"))
+    ap.add_argument("--jobs", type=int, default=6, help="waits tried at once")
     args = ap.parse_args()
-    waits, spans = {}, {}
+    waits, spans, chosen = {}, {}, {}
     # The route alone, to find the frame the first room is reached.
     seen, _ = entries(args.headless, script(waits, spans, 0), 4000)
     arrival = next((f for f, r in seen if r == CHAPTER[0][0]), None)
@@ -151,21 +164,33 @@ def main():
         sys.exit("the start of a first run does not reach %s" % CHAPTER[0][0])
     for n, (room, _) in enumerate(CHAPTER):
         following = CHAPTER[n + 1][0] if n + 1 < len(CHAPTER) else CHAPTER_END
-        for wait in range(MAX_WAIT + 1):
-            waits[room] = wait
-            seen, _ = entries(args.headless, script(waits, spans, n + 1), arrival + FRAMES_PER_ROOM)
-            left = next((f for f, r in seen if r == following and f > arrival), None)
-            if left is not None:
-                break
-        else:
+        def leaves(attempt):
+            # When the run with this wait and recording leaves the room into the next one (or None).
+            wait, rec = attempt
+            seen, _ = entries(args.headless, script(dict(waits, **{room: wait}), spans, n + 1,
+                                                    dict(chosen, **{room: rec})), arrival + FRAMES_PER_ROOM)
+            return next((f for f, r in seen if r == following and f > arrival), None)
+        # The waits are tried a batch at a time in parallel, each with every recording of the room;
+        # the smallest wait that wins is kept, with the first recording that wins at it.
+        attempts = [(w, rec) for w in range(MAX_WAIT + 1) for rec in alternatives(room, dict(CHAPTER)[room])]
+        wait, left = None, None
+        with cf.ThreadPoolExecutor(args.jobs) as pool:
+            for first in range(0, len(attempts), args.jobs):
+                batch = attempts[first:first + args.jobs]
+                won = [(t, f) for t, f in zip(batch, pool.map(leaves, batch)) if f is not None]
+                if won:
+                    (wait, chosen[room]), left = won[0]
+                    break
+        if wait is None:
             sys.exit("%s is not won with any wait up to %d frames (arrived at frame %d)" % (room, MAX_WAIT, arrival))
-        if wait:
-            print("%s waits %d frames" % (room, wait), flush=True)
+        waits[room] = wait
+        if wait or chosen[room] != dict(CHAPTER)[room]:
+            print("%s plays %s, %d frames later" % (room, chosen[room], wait), flush=True)
         # The room began on frame `arrival` (its section's frame 1 was the frame before the first
         # one run in it) and its section played until the next one began, the frame after `left`.
         spans[room] = left - arrival + 1
         arrival = left
-    text = script(waits, spans, len(CHAPTER))
+    text = script(waits, spans, len(CHAPTER), chosen)
     seen, digest = entries(args.headless, text, arrival + 60)
     with open(args.out, "w") as f:
         f.write(text)

@@ -101,6 +101,8 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
                 best = min(results, key=lambda r: r[0])
                 break
         if best is None:
+            # What was found so far, to look at where the search stopped.
+            sys.stderr.write(text(events))
             sys.exit(f"no step found to waypoint {n} ({w}) from frame {start}")
         events += best[1]
         start = best[0] + 2
@@ -121,7 +123,9 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
             if room != a.room: return (f, ev) if room == a.exit_room else None
         return None
     found = [r for r in pool.map(leave, outs) if r]
-    if not found: sys.exit("no way out found from the last waypoint")
+    if not found:
+        sys.stderr.write(text(events))
+        sys.exit("no way out found from the last waypoint")
     f, ev = min(found, key=lambda r: r[0])
     ev = ev + [(f + 1, key[a.out], "up")]
     print(f"# leaves into {a.exit_room} on frame {f}", file=sys.stderr)

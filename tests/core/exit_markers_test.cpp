@@ -57,26 +57,29 @@ TEST(ExitMarkers, AfterARoomResetTheExitToTheLevelSelectBlocksForSixtyFrames) {
 }
 
 TEST(ExitMarkers, JustOutsideTheLeftTopOrRightEdgeTheSnailIsTakenFurtherOut) {
+    // Positions on the right and at the bottom count from the room's far edges (`from_w`, `from_h`).
     struct Case {
         const char* name;
+        bool from_w, from_h;
         double mx, my, sx, sy;
         double want_x, want_y;
     } cases[] = {
-        {"left", -60, 300, -10, 330, -70, 330},
-        {"top", 300, -60, 330, -10, 330, -70},
-        {"right", 1920, 300, 1930, 330, 1990, 330},
-        {"bottom: nothing", 300, 1080, 330, 1090, 330, 1090},
-        {"inside the room: nothing", 300, 300, 330, 330, 330, 330},
+        {"left", false, false, -60, 300, -10, 330, -70, 330},
+        {"top", false, false, 300, -60, 330, -10, 330, -70},
+        {"right", true, false, 0, 300, 10, 330, 70, 330},
+        {"bottom: nothing", false, true, 300, 0, 330, 10, 330, 10},
+        {"inside the room: nothing", false, false, 300, 300, 330, 330, 330, 330},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgressWorld w;
         w.start("A_04_parcour");
-        w.g.create<go_to_lvl_select>(c.mx, c.my, "Instances");
-        test::test_snail* s = w.snail(c.sx, c.sy);
+        const double dx = c.from_w ? w.g.room_width() : 0, dy = c.from_h ? w.g.room_height() : 0;
+        w.g.create<go_to_lvl_select>(c.mx + dx, c.my + dy, "Instances");
+        test::test_snail* s = w.snail(c.sx + dx, c.sy + dy);
         w.frames(6);
-        EXPECT_EQ(s->x, c.want_x);
-        EXPECT_EQ(s->y, c.want_y);
+        EXPECT_EQ(s->x, c.want_x + dx);
+        EXPECT_EQ(s->y, c.want_y + dy);
     }
 }
 

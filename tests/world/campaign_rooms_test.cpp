@@ -118,7 +118,12 @@ TEST(CampaignRooms, TheShooterRoomsKeepTheirAdversarysOwnSpikeChancesScaledByThe
 TEST(CampaignRooms, TheShooterRoomsArmTheSnailAndItsGunClearsBlobsOnTheWay) {
     // The recorded solutions at difficulty 0, played from the room's start: the snail picks up
     // the upward gun, and blobs it passes under are shot out of the air before it leaves.
-    for (const char* room : {"A_08_shooter", "A_09_shooter"}) {
+    // Each room's blobs, one per spawn point.
+    const struct {
+        const char* room;
+        size_t blobs;
+    } rooms[] = {{"A_08_shooter", 4}, {"A_09_shooter", 3}};
+    for (const auto& [room, spawned] : rooms) {
         SCOPED_TRACE(room);
         test::Harness h(true);
         Game& g = h.g();
@@ -142,7 +147,7 @@ TEST(CampaignRooms, TheShooterRoomsArmTheSnailAndItsGunClearsBlobsOnTheWay) {
             if (player* p = find_player(g)) gun = std::max(gun, p->gun_equipped);
         }
         EXPECT_NE(g.room_name(), room) << "the solution leaves the room";
-        EXPECT_EQ(blobs, 2u);
+        EXPECT_EQ(blobs, spawned);
         EXPECT_LT(fewest, blobs) << "no blob was shot down";
         EXPECT_EQ(gun, 1) << "the upward gun was not picked up";
     }
