@@ -191,7 +191,7 @@ void replay_room(benchmark::State& st, const Replay& r) {
     Replay chapter;
     chapter.room = "empty_start_room";
     chapter.input = "first_chapter.txt";
-    chapter.frames = 11118;
+    chapter.frames = 14808;
     benchmark::RegisterBenchmark("BM_ChapterReplay/first_chapter", [chapter](benchmark::State& st) { replay_room(st, chapter); })
         ->Iterations(1)
         ->UseRealTime()

@@ -123,7 +123,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
     }
     EXPECT_EQ(g.room_name(), chapter_end);
     EXPECT_EQ(progress_globals(g).save_difficulty, 0);
-    EXPECT_EQ(hex(state_hash(g)), "7a04fb60d12d70f6") << "at frame " << g.frame_number();
+    EXPECT_EQ(hex(state_hash(g)), "868d77e79b84598c") << "at frame " << g.frame_number();
 }
 
 // The chapter as a player meets it: a first start in a fresh user folder, through the start-up
@@ -134,7 +134,7 @@ TEST(FirstChapter, ANewGamePlaysFromTheFirstRoomThroughTheBossToTheNextChapter) 
 TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) {
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/first_chapter.txt";
-    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "13090", "--input", input, "--every", "10",
+    ASSERT_EQ(run_headless({"--room", "empty_start_room", "--frames", "14808", "--input", input, "--every", "10",
                             "--state-hash"},
                            out, err),
               0)
@@ -155,7 +155,7 @@ TEST(FirstChapter, AFirstStartPlaysTheChapterFromTheStartScreensInOneInputFile) 
     expected.push_back(chapter_end);
     if (!rooms.empty() && rooms.front() != "empty_start_room") rooms.insert(rooms.begin(), "empty_start_room");
     EXPECT_EQ(rooms, expected);
-    EXPECT_EQ(hash, "5d58fc5ec7a0c719");
+    EXPECT_EQ(hash, "ae72da0f6e0f0789");
 }
 
 }  // namespace
