@@ -27,8 +27,8 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
         {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_06_tower_defense_intro",
          "b8b55227ad3352fa"},
         // The first tower-defence room, whose table loses its second swarm in the water run.
-        {"D_06_tower_defense_intro", "0", "3950", "D_06_tower_defense_intro_water_d0.txt", "D_06_ball_game_intro",
-         "63d9fe60906ef055"},
+        {"D_06_tower_defense_intro", "0", "3950", "D_06_tower_defense_intro_water_d0.txt", "D_07_tower_defense",
+         "b0d2f6c1e6206340"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(std::string(r.room) + " at difficulty " + r.difficulty);
