@@ -149,22 +149,6 @@ void register_sprites(Game& g) {
 
 using Samples = std::vector<double>;
 
-Pcm to_pcm(Samples s) {
-    double m = 1e-9;
-    for (double v : s) m = std::max(m, std::abs(v));
-    const size_t fade = std::min<size_t>(s.size() / 4, synth_rate / 200);
-    for (size_t i = 0; i < fade; ++i) {
-        const double k = static_cast<double>(i) / fade;
-        s[i] *= k;
-        s[s.size() - 1 - i] *= k;
-    }
-    Pcm p;
-    p.rate = synth_rate;
-    p.channels = 1;
-    p.samples.reserve(s.size());
-    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(v / m * 0.85 * 32767)));
-    return p;
-}
 
 constexpr double two_pi = 6.283185307179586;
 
@@ -203,7 +187,7 @@ Pcm combo(int step) {
     const double intervals[] = {1.0, 1.26, 1.5, 2.0, 2.52};
     const int notes = 2 + std::min(step / 2, 3);
     for (int i = 0; i < notes; ++i) tone(s, i * 0.035, 0.5 - i * 0.035, root * intervals[i], root * intervals[i], 0.6, 7, 0.5);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 // The order bell: a ding over the counter.
@@ -211,7 +195,7 @@ Pcm order_bell() {
     Samples s = length(0.9);
     tone(s, 0, 0.9, 1760, 1760, 1, 5, 0.1);
     tone(s, 0, 0.9, 2637, 2637, 0.4, 7, 0);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 // The glass loop: ice and liquid swirling softly; two seconds that loop.
@@ -220,7 +204,7 @@ Pcm glass_loop() {
     noise(s, 0, 2.0, 0.15, 0, 0.97, 91);
     const double clinks[][2] = {{0.1, 2900}, {0.55, 3300}, {0.9, 2700}, {1.35, 3100}, {1.7, 3500}};
     for (const auto& k : clinks) tone(s, k[0], 0.25, k[1], k[1] * 0.98, 0.35, 18, 0);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 // A splash of a burst: a falling gurgle over noise, three takes.
@@ -228,28 +212,28 @@ Pcm splash(int take) {
     Samples s = length(0.6);
     noise(s, 0, 0.6, 0.8, 7, 0.85, 100 + take);
     tone(s, 0.02, 0.3, 500 + 80 * take, 180, 0.5, 9, 0.2);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 Pcm snow_throw() {
     Samples s = length(0.25);
     noise(s, 0, 0.25, 1, 14, 0.9, 201);
     tone(s, 0, 0.2, 300, 700, 0.2, 12, 0);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 Pcm snow_hit() {
     Samples s = length(0.3);
     noise(s, 0, 0.3, 1, 18, 0.8, 202);
     tone(s, 0, 0.15, 220, 110, 0.6, 20, 0.2);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 Pcm snow_plop() {
     Samples s = length(0.5);
     tone(s, 0, 0.5, 420, 90, 1, 8, 0.4);
     noise(s, 0, 0.4, 0.5, 10, 0.9, 203);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 void register_sounds(Game& g) {

@@ -64,6 +64,25 @@ std::vector<Note> compose(const Style& s, Rng& rng) {
 
 }  // namespace
 
+Pcm samples_to_pcm(std::vector<double> s, bool loops) {
+    double m = 1e-9;
+    for (double v : s) m = std::max(m, std::abs(v));
+    if (!loops) {
+        const size_t fade = std::min<size_t>(s.size() / 4, synth_rate / 200);
+        for (size_t i = 0; i < fade; ++i) {
+            const double k = static_cast<double>(i) / fade;
+            s[i] *= k;
+            s[s.size() - 1 - i] *= k;
+        }
+    }
+    Pcm p;
+    p.rate = synth_rate;
+    p.channels = 1;
+    p.samples.reserve(s.size());
+    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(v / m * 0.85 * 32767)));
+    return p;
+}
+
 Pcm synth_scored(const Score& sc, const MusicInfo& info, uint64_t seed, uint64_t number, int rate) {
     const double beat_s = 60.0 / info.bpm;
     Rng rng(seed * 7919 + number + 1);

@@ -40,6 +40,10 @@ struct Effect {
 
 Pcm synth_effect(const Effect& e, uint64_t seed, int rate = synth_rate);
 
+// Mono samples of any scale as PCM at `synth_rate`: peak-normalised to 0.85 of full scale, the
+// first and last 5 ms (at most a quarter each) faded in and out unless the sound loops.
+Pcm samples_to_pcm(std::vector<double> s, bool loops = false);
+
 // ---------------------------------------------------------------- music
 
 // A piece's timing. Every piece starts on a beat at position 0 and its beats fall on its grid from

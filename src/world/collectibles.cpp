@@ -82,22 +82,6 @@ void paint_counter(Canvas& c, int) {
 
 using Samples = std::vector<double>;
 
-Pcm to_pcm(Samples s) {
-    double m = 1e-9;
-    for (double v : s) m = std::max(m, std::abs(v));
-    const size_t fade = std::min<size_t>(s.size() / 4, synth_rate / 200);
-    for (size_t i = 0; i < fade; ++i) {
-        const double k = static_cast<double>(i) / fade;
-        s[i] *= k;
-        s[s.size() - 1 - i] *= k;
-    }
-    Pcm p;
-    p.rate = synth_rate;
-    p.channels = 1;
-    p.samples.reserve(s.size());
-    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(v / m * 0.85 * 32767)));
-    return p;
-}
 
 // A decaying tone from f0 to f1 (Hz), with a touch of its octave.
 void add_tone(Samples& s, double t0, double dur, double f0, double f1, double amp, double decay) {
@@ -113,7 +97,7 @@ void add_tone(Samples& s, double t0, double dur, double f0, double f1, double am
 Pcm boink(double f0, double f1) {
     Samples s(static_cast<size_t>(0.18 * synth_rate), 0.0);
     add_tone(s, 0, 0.18, f0, f1, 1, 22);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 // A bright chime of rising notes.
@@ -121,7 +105,7 @@ Pcm collect_chime() {
     Samples s(static_cast<size_t>(1.1 * synth_rate), 0.0);
     const double notes[] = {784, 988, 1175, 1568};
     for (int i = 0; i < 4; ++i) add_tone(s, i * 0.07, 1.1 - i * 0.07, notes[i], notes[i], 0.7, 4);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 // A short rising arpeggio ending on the root (Hz).
@@ -129,7 +113,7 @@ Pcm level_up(double root) {
     Samples s(static_cast<size_t>(0.7 * synth_rate), 0.0);
     const double steps[] = {1.0, 1.25, 1.5, 2.0};
     for (int i = 0; i < 4; ++i) add_tone(s, i * 0.06, 0.7 - i * 0.06, root * steps[i], root * steps[i], 0.6, 6);
-    return to_pcm(std::move(s));
+    return samples_to_pcm(std::move(s));
 }
 
 constexpr const char* level_up_sounds[] = {"snd_level_up_D", "snd_level_up_A", "snd_level_up_B", "snd_level_up_C"};

@@ -16,24 +16,6 @@ namespace {
 constexpr double two_pi = 6.283185307179586;
 using Samples = std::vector<double>;
 
-Pcm to_pcm(Samples s, bool loop) {
-    double m = 1e-9;
-    for (double v : s) m = std::max(m, std::abs(v));
-    if (!loop) {
-        const size_t fade = std::min<size_t>(s.size() / 4, synth_rate / 200);
-        for (size_t i = 0; i < fade; ++i) {
-            const double k = static_cast<double>(i) / fade;
-            s[i] *= k;
-            s[s.size() - 1 - i] *= k;
-        }
-    }
-    Pcm p;
-    p.rate = synth_rate;
-    p.channels = 1;
-    p.samples.reserve(s.size());
-    for (double v : s) p.samples.push_back(static_cast<int16_t>(std::lround(v / m * 0.85 * 32767)));
-    return p;
-}
 
 Samples blank(double seconds) { return Samples(static_cast<size_t>(seconds * synth_rate), 0.0); }
 
@@ -64,7 +46,7 @@ Pcm teleport() {
     Samples s = blank(0.45);
     sweep(s, 0, 0.45, 300, 1800, 0.8, 5, 0.3);
     sweep(s, 0.03, 0.42, 450, 2400, 0.4, 6);
-    return to_pcm(std::move(s), false);
+    return samples_to_pcm(std::move(s), false);
 }
 
 // Mains hum with a crackle: one whole second, whose cycles close on themselves, so it loops.
@@ -77,7 +59,7 @@ Pcm electric_hum() {
         v += 0.08 * n.next() * (0.5 + 0.5 * std::sin(two_pi * 3 * t));
         s[i] = v;
     }
-    return to_pcm(std::move(s), true);
+    return samples_to_pcm(std::move(s), true);
 }
 
 // A long rising chord that opens into a shimmer.
@@ -86,7 +68,7 @@ Pcm heart_fix() {
     const double chord[] = {261.63, 329.63, 392.0, 523.25, 659.25};
     for (int i = 0; i < 5; ++i) sweep(s, i * 0.12, 3.0 - i * 0.12, chord[i] * 0.5, chord[i], 0.5, 0.9, 0.15);
     for (int i = 0; i < 12; ++i) sweep(s, 0.8 + i * 0.15, 0.6, 1046.5 * (1 + (i % 3) * 0.25), 1046.5 * (1 + (i % 3) * 0.25), 0.15, 6);
-    return to_pcm(std::move(s), false);
+    return samples_to_pcm(std::move(s), false);
 }
 
 // Two low hits and a held tone: a question that matters.
@@ -96,7 +78,7 @@ Pcm big_decision() {
     sweep(s, 0.25, 0.5, 98, 60, 0.9, 5, 0.4);
     sweep(s, 0.4, 1.2, 220, 220, 0.35, 2);
     sweep(s, 0.4, 1.2, 277.18, 277.18, 0.25, 2);
-    return to_pcm(std::move(s), false);
+    return samples_to_pcm(std::move(s), false);
 }
 
 // A snap, a crackle of sparks and a falling zap.
@@ -108,7 +90,7 @@ Pcm fuse_break() {
         s[i] += n.next() * std::exp(-9 * t) * (n.next() > 0.6 ? 1.0 : 0.3);
     }
     sweep(s, 0, 0.5, 1600, 120, 0.7, 6, 0.6);
-    return to_pcm(std::move(s), false);
+    return samples_to_pcm(std::move(s), false);
 }
 
 // A steady turbine whine over rumbling noise, one looping second.
@@ -121,7 +103,7 @@ Pcm pump_thruster() {
         lp += 0.02 * (n.next() - lp);
         s[i] = 6 * lp + 0.4 * std::sin(two_pi * 80 * t) + 0.15 * std::sin(two_pi * 640 * t);
     }
-    return to_pcm(std::move(s), true);
+    return samples_to_pcm(std::move(s), true);
 }
 
 }  // namespace
