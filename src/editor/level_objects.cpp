@@ -9,9 +9,6 @@
 #include "editor_catalogue/database.hpp"
 #include "elements/destructibles.hpp"
 #include "elements/power_wires.hpp"
-#include "minigames/ball_game.hpp"
-#include "minigames/dance_prompts.hpp"
-#include "minigames/minigames.hpp"
 #include "player/camera.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
@@ -70,20 +67,26 @@ void lt_zoom_trigger::user(int n) {
 void lt_action_trigger::user(int n) {
     if (n != 0) return;
     Game& g = game();
+    // The dance prompts stand beside the editor: reached by kind and field names.
+    const KindId dk = g.kinds.find("d_main");
+    if (dk == no_kind) return;
     if (enabled != 1) {
-        g.each<d_main>([](d_main& d) { d.instance_destroy(); });
+        g.each(dk, [](Instance& d) { d.instance_destroy(); });
         return;
     }
-    d_main* d = g.first<d_main>();
+    Instance* d = nullptr;
+    g.each(dk, [&d](Instance& i) {
+        if (!d && !i.removed()) d = &i;
+    });
     if (!d) {
         LayerId layer = g.find_layer("MiniGames");
         if (layer < 0) layer = g.add_layer("MiniGames", 0);
-        d = static_cast<d_main*>(g.create_kind(g.kinds.id_of<d_main>(), 0, 0, layer, 0, true));
+        d = g.create_kind(dk, 0, 0, layer, 0, true);
     }
     if (!d || d->removed()) return;
-    d->interval = interval;
-    d->spd = spd;
-    d->generous = generous;
+    set_field(*d, "interval", Value(interval));
+    set_field(*d, "spd", Value(spd));
+    set_field(*d, "generous", Value(generous));
 }
 
 void lt_music_trigger::user(int n) {
@@ -222,7 +225,9 @@ basket_leveleditor::basket_leveleditor() {
 }
 
 void basket_leveleditor::create() {
-    sprite_index = placed_sprite(game(), "basket", game().sprites.find("spr_basket"));
+    // The ball game's basket, centred: a ball is caught in its upper part, 40 px and more above it.
+    sprite_index = game().sprites.find("spr_basket");
+    if (sprite_index == no_sprite) sprite_index = placed_sprite(game(), "basket");
     image_speed = 0;
     alarm[0] = 1;
 }
@@ -245,27 +250,30 @@ void basket_leveleditor::user(int n) {
 
 void basket_leveleditor::step() {
     Game& g = game();
+    // The ball stands beside the editor: reached by kind and field names.
     const KindId ball_kind = g.kinds.find("ball");
     if (ball_kind != no_kind)
-        g.each<ball>([&](ball& b) {
-            if (!place_meeting(x, y, ball_kind) || !b.place_meeting(b.x, b.y, kind())) return;
-            const bool from_high = b.vspeed > 0 && std::fabs(b.x - x) < droprange && b.y < y - 40 && b.highesty < y - 105;
-            if (!from_high && !(b.caught_ball_timer >= 0)) return;
-            if (b.caught_ball_timer < 0) {
+        g.each(ball_kind, [&](Instance& b) {
+            if (b.removed() || !place_meeting(x, y, ball_kind) || !b.place_meeting(b.x, b.y, kind())) return;
+            const double timer = field_real(b, "caught_ball_timer", -1);
+            const bool from_high = b.vspeed > 0 && std::fabs(b.x - x) < droprange && b.y < y - 40 &&
+                                   field_real(b, "highesty", b.y) < y - 105;
+            if (!from_high && !(timer >= 0)) return;
+            if (timer < 0) {
                 flash = 0.5;
                 play_fx(g, "snd_pickup", 1, 0.5);
             }
             PlayerGlobals& pg = player_globals(g);
-            pg.ball_last_touched_entity_was = ball_toucher_none;
+            pg.ball_last_touched_entity_was = 0;  // the basket
             pg.ball_distance_since_touching_sb = 0;
             pg.ball_time_since_touching_sb = 0;
             b.x = b.x + (x - b.x) * 0.2;
             b.hspeed *= 0.85;
             b.vspeed *= 0.85;
             b.vspeed += 0.2;
-            b.scale = std::clamp(1 - (b.y - y + 60) * 0.002, 0.8, 1.0);
+            set_field(b, "scale", Value(std::clamp(1 - (b.y - y + 60) * 0.002, 0.8, 1.0)));
             score_countdown = 2;
-            b.caught_ball_timer = 2;
+            set_field(b, "caught_ball_timer", Value(2.0));
         });
     if (score_countdown > 0 && --score_countdown == 0) {
         score_countdown = -1;
@@ -284,7 +292,14 @@ void basket_leveleditor::step() {
             f.decay = 0.9;
             spawn_flare(g, f);
         }
-        mg_flare(g, x, y, image_blend, 1, 0.5, 0.9);
+        FlareDesc big;
+        big.x = x;
+        big.y = y;
+        big.colour = image_blend;
+        big.scale = 1;
+        big.alpha = 0.5;
+        big.decay = 0.9;
+        spawn_flare(g, big);
         power_generator = true;
         update_power_grid(g);
     }

@@ -11,6 +11,7 @@
 #include "editor/level_objects.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"
+#include "minigames/ball_game.hpp"
 #include "minigames/dance_prompts.hpp"
 #include "player/camera.hpp"
 #include "player/player.hpp"
@@ -287,6 +288,61 @@ TEST_F(LevelObjects, AHiddenAnchorDrawsNeitherItselfNorItsWires) {
     ASSERT_NE(an, nullptr);
     EXPECT_FALSE(an->visible);
     EXPECT_FALSE(an->should_draw_wires);
+}
+
+}  // namespace
+}  // namespace vk
+
+namespace vk {
+namespace {
+
+// A ball put into the basket's image moving as given, its last peak `peak` px above the basket.
+struct BasketCatch : LevelObjects {
+    basket_leveleditor* basket = nullptr;
+    void SetUp() override {
+        floor_and_player();
+        place("basket", 600, 600);
+        save_and_play();
+        h.frames(2);
+        basket = one<basket_leveleditor>();
+        ASSERT_NE(basket, nullptr);
+    }
+    ball* drop(double dx, double dy, double hs, double vs, double peak) {
+        ball* b = g().create<ball>(basket->x + dx, basket->y + dy, "Instances");
+        b->hspeed = hs;
+        b->vspeed = vs;
+        b->highesty = basket->y - peak;
+        b->caught_ball_timer = -1;
+        return b;
+    }
+};
+
+TEST_F(BasketCatch, ABallDroppedFromHighIsCaughtAndTheBasketFeedsPowerTwoFramesLater) {
+    drop(0, -50, 0, 4, 300);
+    int caught_at = -1, generator_at = -1;
+    for (int f = 0; f < 40 && generator_at < 0; ++f) {
+        h.frames(1);
+        if (caught_at < 0 && basket->flash > 0) caught_at = f;
+        if (basket->power_generator) generator_at = f;
+    }
+    ASSERT_GE(caught_at, 0) << "caught";
+    EXPECT_GE(generator_at, caught_at + 2);
+    reset_powerables(g());
+    EXPECT_FALSE(basket->power_generator);
+}
+
+TEST_F(BasketCatch, ABallFromTheSideOrFromLowIsNotCaught) {
+    const struct {
+        const char* name;
+        double hs, vs, peak;
+    } cases[] = {{"rolling in from the side", 6, 0, 0}, {"thrown in from 100 px above", 0, 4, 100}};
+    for (const auto& c : cases) {
+        ball* b = drop(c.hs != 0 ? -60 : 0, -50, c.hs, c.vs, c.peak);
+        h.frames(6);
+        EXPECT_FALSE(basket->power_generator) << c.name;
+        b->instance_destroy();
+        h.frames(1);
+    }
 }
 
 }  // namespace
