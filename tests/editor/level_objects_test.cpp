@@ -242,6 +242,23 @@ TEST_F(LevelObjects, TouchingAnActiveFuseBlowsItKillsTheSnailAndItFeedsPowerAtTh
     EXPECT_FALSE(f->active) << "blown for good";
 }
 
+TEST_F(LevelObjects, AnInvertedFuseFeedsPowerUntilBlownAndStopsAtTheNextLife) {
+    floor_and_player();
+    lvlobj_parent* fp = place("fuse", 600, 900);
+    (*fp->map_properties)["invert"] = 1.0;
+    save_and_play();
+    auto* f = one<fuse_editor>();
+    ASSERT_NE(f, nullptr);
+    h.frames(2);
+    EXPECT_TRUE(f->power_generator);
+    snail_to(630, 930);
+    h.frames(1);
+    EXPECT_FALSE(f->active);
+    for (int i = 0; i < 120 && f->power_generator; ++i) h.frames(1);
+    EXPECT_FALSE(f->power_generator);
+    EXPECT_FALSE(f->power_may_flow_through);
+}
+
 TEST_F(LevelObjects, APathPointBecomesAGeneratorAtTheFirstPassOnly) {
     floor_and_player();
     place("path_tool", 600, 600);
