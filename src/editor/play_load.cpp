@@ -11,6 +11,7 @@
 #include "editor/editor_world.hpp"
 #include "editor/handover.hpp"
 #include "editor/level_editor.hpp"
+#include "editor/level_objects.hpp"
 #include "elements/movement_gadgets.hpp"
 #include "elements/power_grid.hpp"
 #include "player/colgrid.hpp"
@@ -390,6 +391,7 @@ void register_play_load(Game& g) {
         return out;
     };
     register_handovers(g);
+    register_level_objects(g);
 }
 
 }  // namespace vk

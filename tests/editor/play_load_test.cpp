@@ -147,12 +147,13 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     place("power_timer", 900, 900);
     place("door", 1200, 900);
     place("antenna", 1500, 900);
+    place("snowman_mafia", 1700, 900);
     save_and_play();
     const struct {
         const char* kind;
         size_t count;
     } kinds[] = {{"player", 1},         {"wall_editor", 1}, {"spike_permanent", 1}, {"conveyor_belt", 1},
-                 {"power_timer", 1},    {"antenna", 1},     {"ai_level_editor", 1}, {"in_community_level", 1},
+                 {"power_timer", 1},    {"antenna", 1}, {"door_leveleditor", 1},     {"ai_level_editor", 1}, {"in_community_level", 1},
                  {"lvl_play_placeholder", 1}, {"levelstyler", 1}, {"music_manual", 1}};
     for (const auto& k : kinds) EXPECT_EQ(of(k.kind).size(), k.count) << k.kind;
     // Positions and scales as placed.
@@ -161,10 +162,11 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     EXPECT_EQ(w->y, 960);
     EXPECT_EQ(w->image_xscale, 10);
     EXPECT_EQ(of("player").at(0)->x, 150);
-    // The door is made by later work: it stands as a placeholder and the log says so.
-    ASSERT_NE(placeholder_of("door"), nullptr);
+    // The snowman is made by later work: it stands as a placeholder and the log says so.
+    ASSERT_NE(placeholder_of("snowman_mafia"), nullptr);
     bool logged = false;
-    for (const std::string& l : g().log_lines()) logged = logged || l.find("door (door_leveleditor)") != std::string::npos;
+    for (const std::string& l : g().log_lines())
+        logged = logged || l.find("snowman_mafia (mafia_snowman_editor)") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -205,11 +207,11 @@ TEST_F(Play, PlacedValuesAreHandedOver) {
     lvlobj_parent* wall = place("wall", 0, 960);
     (*wall->map_properties)["tex"] = 99.0;  // past the last style
     save_and_play();
-    lvl_play_placeholder* d = placeholder_of("door");
-    ASSERT_NE(d, nullptr);
-    EXPECT_DOUBLE_EQ(d->handed.at("door_speed"), 0.05);
-    EXPECT_EQ(d->handed.at("glass"), 0);
-    EXPECT_EQ(d->handed.at("invert"), 0);
+    ASSERT_EQ(of("door_leveleditor").size(), 1u);
+    Instance* d = of("door_leveleditor")[0];
+    EXPECT_DOUBLE_EQ(field_real(*d, "door_speed"), 0.05);
+    EXPECT_EQ(field_real(*d, "glass"), 0);
+    EXPECT_EQ(field_real(*d, "invert"), 0);
     EXPECT_EQ(d->image_yscale, 1);
     ASSERT_EQ(of("power_timer").size(), 1u);
     EXPECT_DOUBLE_EQ(field_real(*of("power_timer")[0], "timer_delay"), 150);
@@ -270,20 +272,20 @@ struct vanishing : Instance {
 };
 
 TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
-    // The fuse's game object stands in for one that leaves at once.
-    if (g().kinds.find("fuse_editor") == no_kind) g().kinds.add<vanishing, Instance>("fuse_editor");
-    lvlobj_parent* f0 = place("fuse", 300, 900);
+    // The snowman's game object stands in for one that leaves at once.
+    if (g().kinds.find("mafia_snowman_editor") == no_kind) g().kinds.add<vanishing, Instance>("mafia_snowman_editor");
+    lvlobj_parent* f0 = place("snowman_mafia", 300, 900);
     lvlobj_parent* a0 = place("antenna", 600, 900);
     lvlobj_parent* a1 = place("antenna", 900, 900);
-    lvlobj_parent* f1 = place("fuse", 1200, 900);
+    lvlobj_parent* f1 = place("snowman_mafia", 1200, 900);
     lvlobj_parent* a2 = place("antenna", 1500, 900);
     lvlwire_create(g(), f0->handle(), a0->handle());
     lvlwire_create(g(), a1->handle(), f1->handle());
     lvlwire_create(g(), a1->handle(), a2->handle());
     place("player", 150, 930);
     save_and_play();
-    // The fuses keep their places, so the wire between the second and third antenna joins those two.
-    EXPECT_EQ(rec("fuse").li_placed_instances.size(), 2u);
+    // The snowmen keep their places, so the wire between the second and third antenna joins those two.
+    EXPECT_EQ(rec("snowman_mafia").li_placed_instances.size(), 2u);
     auto* m = g().first<in_community_level>();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->li_power_connections_at_start.size(), 2u);

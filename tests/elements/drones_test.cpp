@@ -90,6 +90,8 @@ TEST(Chasers, ThePiranhaSeesThroughGlassAndDoorsTheDroneThroughNothing) {
                 col = create_named(r.g, b, 780, 0, "Walls");
             }
             if (col) col->image_yscale = 18;
+            // The editor door holds its full length in `yscale` and would shut to it.
+            if (col && b == "door_leveleditor" && has_field(*col, "yscale")) set_field(*col, "yscale", 18.0);
             Instance* e = r.first(chaser);
             const bool expected = std::string(chaser) == "enemy_piranha" ? c.piranha_sees : c.drone_sees;
             const bool saw = r.until([&] { return field_bool(*e, "target_player"); }, 120);
