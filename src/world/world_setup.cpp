@@ -6,6 +6,8 @@
 #include "styling/levelstyler.hpp"
 #include "core/seams.hpp"
 #include "world/christmas_tree.hpp"
+#include "world/credits.hpp"
+#include "world/event_horizon.hpp"
 #include "world/collectibles.hpp"
 #include "world/aprilfools.hpp"
 #include "world/fuses.hpp"
@@ -53,6 +55,8 @@ void register_world(Game& g) {
     register_heart(g);
     register_fuses(g);
     register_pump(g);
+    register_credits(g);
+    register_event_horizons(g);
     g.state<StylingHooks>().aprilfools_randomizer = aprilfools_randomizer;
     seams(g).world = std::make_unique<StoryWorld>();
     register_story_puzzles(g);
