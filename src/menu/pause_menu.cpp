@@ -26,7 +26,6 @@
 #include "runtime/sounds.hpp"
 #include "styling/quality.hpp"
 #include "styling/styling_globals.hpp"
-#include "world/credits.hpp"
 
 namespace vk {
 
@@ -740,7 +739,6 @@ class PauseMenus : public FrontendMenus {
 public:
     void open_close_pause_menu(Game& g) override { vk::open_close_pause_menu(g); }
     void list_menu_relayout(Game& g) override { vk::list_menu_relayout(g); }
-    void quit_credits(Game& g) override { vk::quit_credits(g); }
 };
 
 }  // namespace

@@ -15,6 +15,11 @@
 #include "runtime/by_name.hpp"
 #include "runtime/draw.hpp"
 #include "runtime/kind.hpp"
+#include "runtime/particles.hpp"
+#include "player/snail_palette.hpp"
+#include "styling/levelstyler.hpp"
+#include "styling/quality.hpp"
+#include "styling/shared_particles.hpp"
 
 namespace vk {
 
@@ -50,6 +55,14 @@ void event_horizon_final::end_step() {
         closetoend += gl.credits_mode == 2 ? 0.005 : 0.002;
         visible = false;
         return;
+    }
+    {   // the storm along the line
+        const SharedParticles& sp = shared_particles(g);
+        particle_accumulator += 2 * particle_multiplyer(g);
+        const int n = static_cast<int>(std::floor(particle_accumulator));
+        particle_accumulator -= n;
+        for (int i = 0; i < n; ++i)
+            g.particles().particles_create(sp.part_sys_fx, x + 30, fx_random(g, g.room_height()), sp.part_type_horizon_storm, 1);
     }
     const double line = x + 30;
     double c = horizon_closeness(line, pl->x);
@@ -147,11 +160,73 @@ void event_horizon::draw() {
     d.set_colour(0xFFFFFF);
 }
 
+end_flame::end_flame() { depth = 10; }
+
+void end_flame::create() {
+    if (game().state<Globals>().save_final_final_credits_reached) instance_destroy();
+}
+
+void end_flame::step() {
+    Game& g = game();
+    const Globals& gl = g.state<Globals>();
+    if (++age == 2 && gl.underwater) {
+        instance_destroy();
+        return;
+    }
+    const SharedParticles& sp = shared_particles(g);
+    const double m = particle_multiplyer(g);
+    if (gl.save_heart_fixed) {
+        if (fx_random(g, 1) < 0.1 * m)
+            g.particles().particles_create(sp.part_sys_fx, x + fx_range(g, -50, 50), y + fx_range(g, -20, 20),
+                                           sp.part_type_fire_smoke, 1);
+    } else if (fx_random(g, 1) < 0.5 * m) {
+        g.particles().particles_create(sp.part_sys_fx, x, y, sp.part_type_fire, 1);
+    }
+}
+
+end_sparkly::end_sparkly() { depth = 10; }
+
+void end_sparkly::create() {
+    const Globals& gl = game().state<Globals>();
+    if (gl.save_final_final_credits_reached || gl.save_heart_fixed) instance_destroy();
+}
+
+void end_sparkly::step() {
+    Game& g = game();
+    if (++age == 2 && g.state<Globals>().underwater) {
+        instance_destroy();
+        return;
+    }
+    flash *= 0.97;
+    if (fx_random(g, 1800) < 1) {
+        const SharedParticles& sp = shared_particles(g);
+        g.particles().particles_create(sp.part_sys_fx, x, y, sp.part_type_aiSparks,
+                                       static_cast<int>(std::round(30 * particle_multiplyer(g))));
+        flash = 1;
+    }
+}
+
+void end_sparkly::draw() {
+    if (flash <= 0.01) return;
+    Game& g = game();
+    const auto* st = g.first<levelstyler>();
+    const uint32_t col = merge_colour(st ? st->col_ai : 0xC040FF, 0xFFFFFF, 0.5);
+    Draw& d = g.draw();
+    d.set_colour(col);
+    d.set_alpha(flash);
+    d.circle(x, y, 24 * 2, false);
+    d.set_alpha(1);
+    d.set_colour(0xFFFFFF);
+}
+
 void register_event_horizons(Game& g) {
     auto& k = g.kinds;
     k.add<event_horizon_final>("event_horizon_final");
     k.field("closetoend", &event_horizon_final::closetoend);
     k.field("crossed", &event_horizon_final::crossed);
+    k.add<end_flame>("end_flame");
+    k.add<end_sparkly>("end_sparkly");
+    k.field("flash", &end_sparkly::flash);
     k.add<event_horizon>("event_horizon");
     k.field("player_on_horizon_time", &event_horizon::player_on_horizon_time);
 }

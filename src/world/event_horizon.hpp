@@ -20,6 +20,7 @@ public:
     double closetoend = 0;
     bool crossed = false;  // survives the room change into the credits
     double flicker = 20;   // drawing only
+    double particle_accumulator = 0;
 
     void create() override;
     void end_step() override;
@@ -32,6 +33,28 @@ public:
     event_horizon();
     int player_on_horizon_time = 0;  // -1 once revealed
 
+    void step() override;
+    void draw() override;
+};
+
+// Ending props, gone once the second ending's credits were reached and in the water run: a small
+// fire (smoke once the heart is fixed) and a spark point that flashes now and then (not after the
+// heart was fixed).
+class end_flame : public Instance {
+public:
+    end_flame();
+    int age = 0;
+    void create() override;
+    void step() override;
+    void draw() override {}
+};
+
+class end_sparkly : public Instance {
+public:
+    end_sparkly();
+    int age = 0;
+    double flash = 0;  // alpha of the flash, falling by x0.97 per frame
+    void create() override;
     void step() override;
     void draw() override;
 };

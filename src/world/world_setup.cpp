@@ -33,12 +33,13 @@ public:
     void draw() override {}
 };
 
-// The world's part of the seams: the hats.
+// The world's part of the seams: the hats and the way out of the credits.
 class StoryWorld : public WorldSeam {
 public:
     bool built() const override { return true; }
     void spawn_correct_hat(Game& g) override { vk::spawn_correct_hat(g); }
     bool wearing_weird_hat(Game& g) override { return vk::wearing_weird_hat(g); }
+    void quit_credits(Game& g) override { vk::quit_credits(g); }
 };
 
 }  // namespace

@@ -91,3 +91,31 @@ TEST(EventHorizon, StandingAtTheLineRevealsTheRewardOnce) {
 
 }  // namespace
 }  // namespace vk
+
+namespace vk {
+namespace {
+
+TEST(EndingProps, GoneAfterTheSecondEndingAndTheSparkWithTheHeart) {
+    struct Case {
+        bool final_credits, heart, flame_stays, sparkly_stays;
+    };
+    const Case cases[] = {
+        {false, false, true, true},
+        {true, false, false, false},
+        {false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        test::SnailRoom r("test_flat");
+        r.gl().save_final_final_credits_reached = c.final_credits;
+        r.gl().save_heart_fixed = c.heart;
+        r.g.create<end_flame>(r.p()->x, r.p()->y, "Instances");
+        r.g.create<end_sparkly>(r.p()->x, r.p()->y, "Instances");
+        r.frames(3);
+        SCOPED_TRACE(testing::Message() << c.final_credits << c.heart);
+        EXPECT_EQ(r.g.exists<end_flame>(), c.flame_stays);
+        EXPECT_EQ(r.g.exists<end_sparkly>(), c.sparkly_stays);
+    }
+}
+
+}  // namespace
+}  // namespace vk
