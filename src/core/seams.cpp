@@ -66,7 +66,8 @@ bool MenuSeam::start_screen_game_starting(Game& g) {
     not_built(g, "start_screen_game_starting");
     return false;
 }
-void MenuSeam::quit_credits(Game& g) { not_built(g, "quit_credits"); }
+void MenuSeam::quit_credits(Game& g) { world_seam(g).quit_credits(g); }
+void WorldSeam::quit_credits(Game& g) { not_built(g, "quit_credits"); }
 void MenuSeam::openCommentDialog(Game& g) { not_built(g, "openCommentDialog"); }
 void MenuSeam::list_menu_relayout(Game& g) { not_built(g, "list_menu_relayout"); }
 

@@ -106,6 +106,8 @@ public:
     virtual void spawn_correct_hat(Game& g);
     // True while a hat number without a hat (10 or 11) is stored; the level editor stays closed.
     virtual bool wearing_weird_hat(Game& g);
+    // Leaves the credits room (the menus' pause key in `EndGameCredits` comes here).
+    virtual void quit_credits(Game& g);
 };
 
 // The text language's fonts.

@@ -6,6 +6,8 @@
 #include "styling/levelstyler.hpp"
 #include "core/seams.hpp"
 #include "world/christmas_tree.hpp"
+#include "world/credits.hpp"
+#include "world/event_horizon.hpp"
 #include "world/collectibles.hpp"
 #include "world/aprilfools.hpp"
 #include "world/fuses.hpp"
@@ -31,12 +33,13 @@ public:
     void draw() override {}
 };
 
-// The world's part of the seams: the hats.
+// The world's part of the seams: the hats and the way out of the credits.
 class StoryWorld : public WorldSeam {
 public:
     bool built() const override { return true; }
     void spawn_correct_hat(Game& g) override { vk::spawn_correct_hat(g); }
     bool wearing_weird_hat(Game& g) override { return vk::wearing_weird_hat(g); }
+    void quit_credits(Game& g) override { vk::quit_credits(g); }
 };
 
 }  // namespace
@@ -53,6 +56,8 @@ void register_world(Game& g) {
     register_heart(g);
     register_fuses(g);
     register_pump(g);
+    register_credits(g);
+    register_event_horizons(g);
     g.state<StylingHooks>().aprilfools_randomizer = aprilfools_randomizer;
     seams(g).world = std::make_unique<StoryWorld>();
     register_story_puzzles(g);
