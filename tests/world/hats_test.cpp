@@ -132,8 +132,14 @@ TEST(Hats, AKnockedOffHatTurnsAwayFromZeroAndGoesOnceOutOfTheRoom) {
         h->image_angle = c.angle;
         h->xspeed = 0;
         h->yspeed = 0;
+        // Inside the room: the snail of this room starts above its top edge, where a knocked-off
+        // hat is already out and goes at once.
+        h->x = r.g.room_width() / 2.0;
+        h->y = r.g.room_height() / 2.0;
         const double y0 = h->y;
+        const Handle hid = h->handle();
         r.frames(1);
+        ASSERT_NE(r.g.get(hid), nullptr) << "angle " << c.angle;
         EXPECT_DOUBLE_EQ(h->image_angle, c.angle + c.turn) << "angle " << c.angle;
         EXPECT_NEAR(h->y - y0, 0.4, 1e-9) << "gravity 0.4 a frame";
     }
