@@ -526,20 +526,23 @@ void manual_door::step() {
     step_sound();
 }
 
-void manual_door::step_sound() {
-    Game& g = game();
-    if (opening_sound_vol < opening_sound_target) opening_sound_vol = std::min(opening_sound_target, opening_sound_vol + 0.1);
-    else opening_sound_vol = std::max(opening_sound_target, opening_sound_vol - 0.1);
-    if (opening_sound_vol < 1e-9) opening_sound_vol = 0;
-    if (opening_sound_vol > 0) {
-        if (!voice_playing(g, opening_sound)) opening_sound = play_fx(g, "snd_door_slide", 0, 1, true);
-        audio_sound_gain_fx(g, opening_sound, opening_sound_vol * 0.4, 0.16);
+void step_door_slide_sound(Game& g, VoiceId& sound, double& vol, double target, double yscale) {
+    if (vol < target) vol = std::min(target, vol + 0.1);
+    else vol = std::max(target, vol - 0.1);
+    if (vol < 1e-9) vol = 0;
+    if (vol > 0) {
+        if (!voice_playing(g, sound)) sound = play_fx(g, "snd_door_slide", 0, 1, true);
+        audio_sound_gain_fx(g, sound, vol * 0.4, 0.16);
         const double base = underwater_global(g) ? 0.3 : 0.5;
-        audio_sound_pitch(g, opening_sound, base + 0.5 / (image_yscale + 6));
-    } else if (opening_sound != -1) {
-        stop_voice(g, opening_sound);
-        opening_sound = -1;
+        audio_sound_pitch(g, sound, base + 0.5 / (yscale + 6));
+    } else if (sound != -1) {
+        stop_voice(g, sound);
+        sound = -1;
     }
+}
+
+void manual_door::step_sound() {
+    step_door_slide_sound(game(), opening_sound, opening_sound_vol, opening_sound_target, image_yscale);
 }
 
 void manual_door::clean_up() {

@@ -106,6 +106,10 @@ public:
     void draw() override;
 };
 
+// A sliding door's looping sound: its volume follows `target` by 0.1 a frame and its pitch the
+// door's height; it starts while audible and stops once silent.
+void step_door_slide_sound(Game& g, VoiceId& sound, double& vol, double target, double yscale);
+
 // A wall-like door that other objects' code opens and closes through `open`. Open: it shrinks by
 // 0.1 of its scale (6 px) per frame toward its hinge with a looping grind; closed: back to its full
 // length `yscale` in one frame. It extends from its position by image_yscale x 60 px along

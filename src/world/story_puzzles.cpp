@@ -315,18 +315,7 @@ void wall_afterboss::step() {
         if (can_make_sound) opening_sound_target = 1;
         if (y > g.room_height() + 60) opening_sound_target = 0;
     }
-    if (opening_sound_vol < opening_sound_target) opening_sound_vol = std::min(opening_sound_target, opening_sound_vol + 0.1);
-    else opening_sound_vol = std::max(opening_sound_target, opening_sound_vol - 0.1);
-    if (opening_sound_vol < 1e-9) opening_sound_vol = 0;
-    if (opening_sound_vol > 0) {
-        if (!voice_playing(g, opening_sound)) opening_sound = play_fx(g, "snd_door_slide", 0, 1, true);
-        audio_sound_gain_fx(g, opening_sound, opening_sound_vol * 0.4, 0.16);
-        const double base = underwater_global(g) ? 0.3 : 0.5;
-        audio_sound_pitch(g, opening_sound, base + 0.5 / (image_yscale + 6));
-    } else if (opening_sound != -1) {
-        stop_voice(g, opening_sound);
-        opening_sound = -1;
-    }
+    step_door_slide_sound(g, opening_sound, opening_sound_vol, opening_sound_target, image_yscale);
 }
 
 void wall_afterboss::clean_up() {
