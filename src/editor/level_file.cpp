@@ -10,6 +10,7 @@
 #include "editor/editor_world.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/nlkvp.hpp"
+#include "loca/loca.hpp"
 #include "runtime/files.hpp"
 
 namespace vk {
@@ -189,40 +190,40 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
 
     // Nothing is written that the reader would refuse: a refused file loads as an empty level,
     // which the next save would store over the real one.
-    auto refuse = [error](std::string why) -> std::optional<std::string> {
-        if (error) *error = std::move(why);
+    // The reason is shown to the player, so it is written in the text language.
+    auto refuse = [&g, error](const char* key, std::vector<std::string> args = {}) -> std::optional<std::string> {
+        if (error) *error = loca_format(g, key, args);
         return std::nullopt;
     };
     size_t total = 0;
     for (size_t k = 0; k < db.size(); ++k) {
         const std::string& id = db[k]->custom_tool_or_object_id;
         if (placed[k].size() > level_max_objects_per_record)
-            return refuse("the level has " + std::to_string(placed[k].size()) + " objects \"" + id + "\"; a level holds at most " +
-                          std::to_string(level_max_objects_per_record) + " of one kind");
+            return refuse("editor_why_kind_count",
+                          {std::to_string(placed[k].size()), id, std::to_string(level_max_objects_per_record)});
         total += placed[k].size();
         if (db[k]->tool_properties.size() > level_max_properties)
-            return refuse("the tool \"" + id + "\" has more than " + std::to_string(level_max_properties) + " properties");
+            return refuse("editor_why_tool_properties", {id, std::to_string(level_max_properties)});
         for (lvlobj_parent* p : placed[k]) {
             if (p->map_properties && p->map_properties->size() > level_max_properties)
-                return refuse("an object \"" + id + "\" has more than " + std::to_string(level_max_properties) + " properties");
+                return refuse("editor_why_object_properties", {id, std::to_string(level_max_properties)});
             const double values[] = {p->x - ed.level_bound_x1, p->y - ed.level_bound_y1, p->image_angle};
             for (double v : values)
                 if (std::fabs(v) > level_max_coordinate)
-                    return refuse("an object \"" + id + "\" lies or turns beyond what a level file holds");
+                    return refuse("editor_why_object_far", {id});
             if (std::fabs(p->image_xscale) > level_max_scale || std::fabs(p->image_yscale) > level_max_scale)
-                return refuse("an object \"" + id + "\" is scaled beyond what a level file holds");
+                return refuse("editor_why_object_scale", {id});
         }
         if (std::fabs(db[k]->image_angle) > level_max_coordinate || std::fabs(db[k]->image_xscale) > level_max_scale ||
             std::fabs(db[k]->image_yscale) > level_max_scale)
-            return refuse("the tool \"" + id + "\" is turned or scaled beyond what a level file holds");
+            return refuse("editor_why_tool_turn", {id});
     }
     if (total > level_max_objects)
-        return refuse("the level has " + std::to_string(total) + " objects; a level holds at most " +
-                      std::to_string(level_max_objects));
-    if (db.size() > level_max_records) return refuse("more object records than a level file holds");
+        return refuse("editor_why_object_count", {std::to_string(total), std::to_string(level_max_objects)});
+    if (db.size() > level_max_records) return refuse("editor_why_records");
     const double width = ed.level_bound_x2 - ed.level_bound_x1, height = ed.level_bound_y2 - ed.level_bound_y1;
     if (!(width >= 0 && height >= 0 && width <= level_max_size && height <= level_max_size))
-        return refuse("the level is larger than " + format_number(level_max_size) + " pixels across");
+        return refuse("editor_why_size", {format_number(level_max_size)});
 
     bool modded = false;
     for (auto& r : db) modded = modded || r->modded;
@@ -289,7 +290,7 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
         ++n;
     }
     if (n > level_max_wires)
-        return refuse("the level has " + std::to_string(n) + " wires; a level holds at most " + std::to_string(level_max_wires));
+        return refuse("editor_why_wires", {std::to_string(n), std::to_string(level_max_wires)});
     num(static_cast<double>(n));
     out.insert(out.end(), wires.begin(), wires.end());
     std::string text;
@@ -298,7 +299,7 @@ std::optional<std::string> leveleditor_level_text(Game& g, const level_editor& e
         text += '\n';
     }
     if (text.size() > level_max_file_bytes)
-        return refuse("the level's file would be larger than " + std::to_string(level_max_file_bytes >> 20) + " MB");
+        return refuse("editor_why_file_size", {std::to_string(level_max_file_bytes >> 20)});
     return text;
 }
 
@@ -433,24 +434,27 @@ bool leveleditor_save_level_now(Game& g, const std::string& id, int index, std::
         if (error) *error = std::move(why);
         return false;
     };
-    if (campaign_is_readonly(g, id)) return fail("Cant save a readonly campaign's level!");
+    auto refuse = [&](const char* key) { return fail(loca_format(g, key, {})); };
+    if (campaign_is_readonly(g, id)) return refuse("editor_why_readonly");
     CampaignRecord* c = campaign_record(g, id);
-    if (!c || index < 0 || static_cast<size_t>(index) >= c->levels.size()) return fail("no such level to save");
+    if (!c || index < 0 || static_cast<size_t>(index) >= c->levels.size()) return refuse("editor_why_no_level");
     LevelRecord& L = c->levels[static_cast<size_t>(index)];
     EditorCatalogue& cat = editor_catalogue(g);
-    if (L.isModded && !cat.isEditorModded) return fail("Can't save a modded level!");
+    if (L.isModded && !cat.isEditorModded) return refuse("editor_why_modded");
     level_editor* ed = editor_of(g);
-    if (!ed) return fail("no editor to save from");
+    if (!ed) return refuse("editor_why_no_editor");
     const std::string path = leveleditor_get_filepath(id, L.fileName);
-    if (path.empty()) return fail("the level's file name is not a plain name");
+    if (path.empty()) return refuse("editor_why_file_name");
     std::string why;
     LevelSaveNotes notes;
     std::optional<std::string> text = leveleditor_level_text(g, *ed, &why, &notes);
     if (!text) {
-        g.message(why);
+        // A text where a number belongs is shown as it stands, with its key and value; the other
+        // refusals reach the player through the save job's notice.
+        if (why.rfind("string where number should be!", 0) == 0) g.message(why);
         return fail(why);
     }
-    if (!g.files().write(path, *text)) return fail("the level file cannot be written; the stored level is kept");
+    if (!g.files().write(path, *text)) return refuse("editor_why_write");
     bool modded = false;
     for (auto& r : cat.li_level_editor_database) modded = modded || r->modded;
     const std::string icon = leveleditor_determine_level_icon(notes.counts, get_leveleditor_database_element(g, "player"));

@@ -59,7 +59,7 @@ bool lvledit_save_loader::run_script() {
             succeeded = leveleditor_save_level_now(g, info_campaign, info_level, &why);
             if (!succeeded) {
                 // A text value has shown its own message already.
-                if (why.rfind("string where number should be!", 0) != 0) g.message("The level was not saved: " + why);
+                if (why.rfind("string where number should be!", 0) != 0) g.message(loca_format(g, "editor_not_saved", {why}));
                 error = why;
             }
             return true;

@@ -4,6 +4,7 @@
 // snail and the protector draw their game object's parts at rest; the fish, jellyfish and target
 // show the record's placed image, which paints those parts at rest.
 #include "editor/placeholders.hpp"
+#include "loca/loca.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -557,8 +558,8 @@ lvlobj_parent* create_placeholder(Game& g, leveleditor_database_element& r, doub
         if (w.placement_refused_frame != g.frame_number()) {
             w.placement_refused_frame = g.frame_number();
             g.message(r.li_placed_instances.size() >= level_max_objects_per_record
-                          ? "A level holds at most " + std::to_string(level_max_objects_per_record) + " objects of one kind; nothing more was placed."
-                          : "A level holds at most " + std::to_string(level_max_objects) + " objects; nothing more was placed.");
+                          ? loca_format(g, "editor_placed_kind_full", {std::to_string(level_max_objects_per_record)})
+                          : loca_format(g, "editor_placed_level_full", {std::to_string(level_max_objects)}));
         }
         return nullptr;
     }

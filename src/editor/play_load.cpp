@@ -12,6 +12,7 @@
 #include "editor/handover.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/level_objects.hpp"
+#include "loca/loca.hpp"
 #include "elements/movement_gadgets.hpp"
 #include "elements/power_grid.hpp"
 #include "player/colgrid.hpp"
@@ -68,7 +69,7 @@ void open_file(Game& g, PlayLoadState& s, const std::string& path) {
 // When even "fallback.lvl" cannot be played: back to the editor with a message (the job's
 // follow-up loads the current level there).
 bool give_up(Game& g, lvledit_save_loader& job, const std::string& why) {
-    g.message("This level cannot be played: " + why + ". Back to the editor.");
+    g.message(loca_format(g, "editor_cannot_play", {why}));
     g.log("play: " + why + "; back to the editor");
     job.succeeded = true;
     job.levelIndexToLoadAfter = std::max(0, g.state<Globals>().campaignLevelIndex);
@@ -77,23 +78,24 @@ bool give_up(Game& g, lvledit_save_loader& job, const std::string& why) {
 
 // Frame 2. False: this step runs again next frame (the frame counter is held back).
 bool read_version_and_tools(Game& g, lvledit_save_loader& job, PlayLoadState& s, bool& done) {
-    auto fall_back = [&](const std::string& why) {
+    // why: the text key of the reason, whose %1 is the file and %2 the detail.
+    auto fall_back = [&](const char* why, const std::string& detail = std::string()) {
         if (s.on_fallback) {
-            done = give_up(g, job, std::string(fallback_level_file) + " " + why);
+            done = give_up(g, job, loca_format(g, why, {fallback_level_file, detail}));
             return true;
         }
-        g.log("play: " + s.played_file + " " + why + "; playing " + fallback_level_file);
+        g.log("play: " + loca_format(g, why, {s.played_file, detail}) + "; playing " + fallback_level_file);
         s.on_fallback = true;
         open_file(g, s, fallback_level_file);
         --job.time;
         return false;
     };
-    if (!s.opened) return fall_back("cannot be read");
+    if (!s.opened) return fall_back("editor_play_unreadable");
     LevelParseResult pr = parse_level_text(s.text);
     // The version line first: a modded level plays the fallback however the rest reads.
     const std::string version = s.text.substr(0, s.text.find('\n'));
-    if (ends_with(version, "_MODDED") || ends_with(version, "_MODDED\r")) return fall_back("is modded");
-    if (!pr.ok) return fall_back("is damaged (" + pr.error + ")");
+    if (ends_with(version, "_MODDED") || ends_with(version, "_MODDED\r")) return fall_back("editor_play_modded");
+    if (!pr.ok) return fall_back("editor_play_damaged", pr.error);
     s.text.clear();
     s.level = std::move(pr.level);
 
@@ -209,7 +211,7 @@ void spawn_level(Game& g, PlayLoadState& s) {
         }
     }
     if (!is_allowed_checksum(s.lvlchecksum)) {
-        g.message("It seems like this level was modified. Revert this level back into its original state to play.");
+        g.message(loca_text(g, "editor_level_modified"));
         g.game_end();
         return;
     }

@@ -101,10 +101,11 @@ void editor_tags_screen(Game& g, level_editor& ed) {
     text_in_box(g, ed.keyboard_last_error, 1200, 60, 1, 960, 720, std::clamp(ed.alarm[1], 0, 60) / 60.0);
 
     const bool lp = gl.input_virtualmouse_lbutton_pressed;
+    const bool rtl = loca(g).arabLineBreakModeEnabled;
     u.current_upload_tags.resize(u.campaignUploadTags.size());
     for (size_t c = 0; c < u.campaignUploadTags.size(); ++c) {
         const UploadTagGroup& grp = u.campaignUploadTags[c];
-        const double x = tag_column_x(static_cast<int>(c));
+        const double x = tag_column_x(static_cast<int>(c), rtl);
         text_in_box(g, loca_text(g, grp.group_key), 229, 80, 0.9, x + 114.5, 234.6, 1);
         for (size_t n = 1; n <= grp.tags.size(); ++n) {
             const double y = tag_button_y(static_cast<int>(n));
@@ -116,12 +117,13 @@ void editor_tags_screen(Game& g, level_editor& ed) {
             if (over && lp) u.current_upload_tags[c] = tag;
         }
     }
-    const bool over_upload = inside(gl, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h);
-    const bool over_cancel = inside(gl, upload_button_x, cancel_button_y, confirm_button_w, confirm_button_h);
-    tag_button(g, upload_button_x, upload_button_y, confirm_button_w, confirm_button_h, false, over_upload);
-    tag_button(g, upload_button_x, cancel_button_y, confirm_button_w, confirm_button_h, false, over_cancel);
-    text_in_box(g, ed.locas["loca_upload_confirm"], 286.25 - 30, 100, 1, 1621.125, 512, 1);
-    text_in_box(g, ed.locas["loca_cancel"], 286.25 - 30, 100, 1, 1621.125, 682, 1);
+    const double bx = confirm_button_x(rtl), bcx = bx + confirm_button_w / 2;
+    const bool over_upload = inside(gl, bx, upload_button_y, confirm_button_w, confirm_button_h);
+    const bool over_cancel = inside(gl, bx, cancel_button_y, confirm_button_w, confirm_button_h);
+    tag_button(g, bx, upload_button_y, confirm_button_w, confirm_button_h, false, over_upload);
+    tag_button(g, bx, cancel_button_y, confirm_button_w, confirm_button_h, false, over_cancel);
+    text_in_box(g, ed.locas["loca_upload_confirm"], confirm_button_w - 30, 100, 1, bcx, 512, 1);
+    text_in_box(g, ed.locas["loca_cancel"], confirm_button_w - 30, 100, 1, bcx, 682, 1);
     if (lp && over_upload) {
         const bool incomplete = std::any_of(u.current_upload_tags.begin(), u.current_upload_tags.end(),
                                             [](const std::string& t) { return t.empty(); });

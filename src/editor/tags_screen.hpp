@@ -41,11 +41,16 @@ std::vector<std::string> upload_tags_from_record(const std::vector<std::string>&
 void editor_open_tags_screen(Game& g, level_editor& ed);
 void editor_tags_screen(Game& g, level_editor& ed);
 
-// Top-left corners of the screen's buttons: tag n (from 1) of group c, and upload and cancel.
-inline double tag_column_x(int c) { return 192 + 240.0 * c; }
-inline double tag_button_y(int n) { return 183.6 + 106.0 * n; }
+// Top-left corners of the screen's buttons: tag n (from 1) of group c, and upload and cancel. A
+// right-to-left language reads the screen mirrored: the first group rightmost, the buttons left.
 inline constexpr double tag_button_w = 229, tag_button_h = 102;
-inline constexpr double upload_button_x = 1477, upload_button_y = 455, cancel_button_y = 625;
 inline constexpr double confirm_button_w = 286.25, confirm_button_h = 127.5;
+inline constexpr double upload_button_y = 455, cancel_button_y = 625;
+inline double tag_column_x(int c, bool rtl = false) {
+    const double x = 192 + 240.0 * c;
+    return rtl ? 1920 - x - tag_button_w : x;
+}
+inline double tag_button_y(int n) { return 183.6 + 106.0 * n; }
+inline double confirm_button_x(bool rtl = false) { return rtl ? 1920 - 1477 - confirm_button_w : 1477; }
 
 }  // namespace vk

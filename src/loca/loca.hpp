@@ -62,6 +62,9 @@ std::string text_ln_tsv(std::string& line);
 // The text of key in the current text language, or "!!! " key " (" language ") !!!" when the
 // tables lack it. One map lookup; nothing is stored.
 std::string loca_text(Game& g, const std::string& key);
+// The text of key with "%1" to "%9" replaced by args (a missing one by nothing); a key the tables
+// lack gives its "!!! ... !!!" form followed by the args, so no value is lost from a notice.
+std::string loca_format(Game& g, const std::string& key, const std::vector<std::string>& args);
 // The mood name stored for key (empty when none).
 std::string loca_text_mood(Game& g, const std::string& key);
 // The item list of a dialog (number, title, then mood and text per page), or nullptr.

@@ -38,6 +38,29 @@ std::string loca_text(Game& g, const std::string& key) {
     return "!!! " + key + " (" + loca_globals(g).setting_loca_text + ") !!!";
 }
 
+std::string loca_format(Game& g, const std::string& key, const std::vector<std::string>& args) {
+    const LocaState& s = loca(g);
+    auto it = s.loca_map_text_translations.find(key);
+    if (it == s.loca_map_text_translations.end()) {
+        std::string out = loca_text(g, key);
+        for (const std::string& a : args) out += " " + a;
+        return out;
+    }
+    const std::string& text = it->second;
+    std::string out;
+    out.reserve(text.size() + 32);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const size_t n = static_cast<size_t>(text[i + 1] - '1');
+            if (n < args.size()) out += args[n];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 std::string loca_text_mood(Game& g, const std::string& key) {
     LocaState& s = loca(g);
     auto it = s.loca_map_text_moods.find(key);

@@ -47,6 +47,17 @@ void outlined_at(Game& g, double x, double y, const std::string& s, double xs, d
     text_at(g, x, y, s, xs, ys, h, v, colour);
 }
 
+// The text broken at the space nearest its middle; empty when it has no space.
+std::string in_two_lines(const std::string& t) {
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == ' ' && (best == std::string::npos || (i > t.size() / 2 ? i - t.size() / 2 : t.size() / 2 - i) <
+                                                             (best > t.size() / 2 ? best - t.size() / 2 : t.size() / 2 - best)))
+            best = i;
+    if (best == std::string::npos) return {};
+    return t.substr(0, best) + "\n" + t.substr(best + 1);
+}
+
 void fill(Game& g, const MenuRect& r, uint32_t colour, double alpha = 1) {
     Draw& d = g.draw();
     d.set_colour(colour);
@@ -136,8 +147,8 @@ void newMenu_Main::layout_pages() {
     button_h = btn.h * R.Y;
     radio_w = radio.w * R.X;
     radio_h = radio.h * R.Y;
-    switch_text_on = text("menu_on");
-    switch_text_off = text("menu_off");
+    switch_text_on = text("menu_switch_on");
+    switch_text_off = text("menu_switch_off");
     row_h = th(switch_text_on) * fy * 0.5;
     on_text_w = tw(switch_text_on) * fx * 0.5;
     const double small_x = fx * 0.5, small_y = fy * 0.5;
@@ -157,10 +168,11 @@ void newMenu_Main::layout_pages() {
 
     const std::string jump_label = text("menu_fixed_jump_height");
     const double left_col = pRcx - (80 * R.X + switch_w + on_text_w);
-    // The right column keeps its switch and its state text inside the panel.
+    // The right column keeps its switch and its state text clear of the frame's inner border, which
+    // is drawn about 16 units inside the panel's edge.
     const double state_w = std::max(tw(switch_text_on), tw(switch_text_off)) * small_x;
     const double right_col = std::min(pRcx + tw(jump_label) * small_x,
-                                      panelR.x + panelR.w - switch_w - 25 * R.X - state_w - 20 * R.X);
+                                      panelR.x + panelR.w - switch_w - 25 * R.X - state_w - 45 * R.X);
     // Room for the labels: left of the left column up to the schemes' band, and between the left
     // column's state texts and the right column.
     const double left_room = left_col - 10 * R.X - (sysGame_band.x + sysGame_band.w + 15 * R.X);
@@ -174,7 +186,18 @@ void newMenu_Main::layout_pages() {
         const double row = static_cast<double>(k / 2);
         s.label = text(switch_keys[k]);
         const double label_w = tw(s.label) * small_x, room = right ? right_room : left_room;
-        if (label_w > room && room > 0) s.label_fit = room / label_w;
+        if (label_w > room && room > 0) {
+            // A long label takes two lines (their height within the row's pitch) before it is
+            // narrowed, so that it stays readable in the long languages.
+            const std::string two = in_two_lines(s.label);
+            const double two_w = two.empty() ? label_w : tw(two) * small_x;
+            if (two_w < label_w) {
+                s.label = two;
+                s.label_fit = std::min(0.85, room / two_w);
+            } else {
+                s.label_fit = room / label_w;
+            }
+        }
         s.x = right ? right_col : left_col;
         s.y = sysGame_title_y + 80 * R.Y + row * (row_h + 80 * R.Y);
         if (right) {
@@ -533,7 +556,7 @@ void newMenu_Main::draw_system_game() {
     d.set_valign(VAlign::top);
     d.set_colour(0xC8C8C8);
     const double note_scale = fontScaleX * 0.4;
-    const double width = (panelR.x + panelR.w - training.x) * 2 / note_scale;
+    const double width = (panelR.x + panelR.w - 45 * R.X - training.x) * 2 / note_scale;
     arab_draw_text_ext_transformed(g, training.x, training.y + row_h, sysGame_training_note, -1, width, note_scale,
                                    fontScaleY * 0.4, 0);
     draw_slider(sysGame_speed, gl.save_game_speed, sysGame_speed_label, 0.5);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/seams.hpp"
+#include "core/services.hpp"
 #include "editor/action_buttons.hpp"
 #include "editor/side_bar.hpp"
 #include "editor/tags_screen.hpp"
@@ -562,7 +563,7 @@ TEST_F(Screens, ARecordWithTwoTagsIsPaddedAndUploadNeedsAllFive) {
               (std::vector<std::string>{"Experts", "Puzzle Solving", "", "", ""}));
     pass();
     EXPECT_TRUE(gl().editor_input_disabled);
-    click(upload_button_x + 100, upload_button_y + 60);
+    click(confirm_button_x() + 100, upload_button_y + 60);
     EXPECT_EQ(ed->keyboard_last_error, loca_text(g(), incomplete_tags_key));
     EXPECT_EQ(ed->alarm[1], 120);
     EXPECT_EQ(ed->menu_mode, 1);
@@ -572,7 +573,7 @@ TEST_F(Screens, ARecordWithTwoTagsIsPaddedAndUploadNeedsAllFive) {
     click(tag_column_x(3) + 100, tag_button_y(3) + 50);
     click(tag_column_x(4) + 100, tag_button_y(6) + 50);
     click(tag_column_x(0) + 100, tag_button_y(2) + 50);
-    click(upload_button_x + 100, upload_button_y + 60);
+    click(confirm_button_x() + 100, upload_button_y + 60);
     EXPECT_EQ(ed->menu_mode, 0);
     EXPECT_FALSE(gl().editor_input_disabled);
     EXPECT_TRUE(level_job_running(g()));
@@ -588,11 +589,34 @@ TEST_F(Screens, CancelLeavesTheTagsAsTheyWere) {
     const auto before = current_campaign(g())->tags;
     click(action_button_x + 40, action_button_y(3) + 40);
     click(tag_column_x(0) + 100, tag_button_y(1) + 50);
-    click(upload_button_x + 100, cancel_button_y + 60);
+    click(confirm_button_x() + 100, cancel_button_y + 60);
     EXPECT_EQ(ed->menu_mode, 0);
     EXPECT_FALSE(gl().editor_input_disabled);
     EXPECT_EQ(current_campaign(g())->tags, before);
     EXPECT_FALSE(level_job_running(g()));
+}
+
+TEST_F(Screens, InArabicTheTagsScreenReadsFromTheRight) {
+    gl().setting_loca_text = "Arabic";
+    services(g()).loca_text_load(g());
+    ASSERT_TRUE(loca(g()).arabLineBreakModeEnabled);
+    click(action_button_x + 40, action_button_y(3) + 40);
+    ASSERT_EQ(ed->menu_mode, 1);
+    const auto none = std::vector<std::string>(5);
+    // Where the first group stands left to right, nothing is chosen; it stands rightmost.
+    EXPECT_GT(tag_column_x(0, true), tag_column_x(4, true));
+    click(tag_column_x(0) + 100, tag_button_y(1) + 50);
+    EXPECT_EQ(upload_tags(g()).current_upload_tags, none);
+    click(tag_column_x(0, true) + 100, tag_button_y(1) + 50);
+    click(tag_column_x(4, true) + 100, tag_button_y(6) + 50);
+    EXPECT_EQ(upload_tags(g()).current_upload_tags,
+              (std::vector<std::string>{"Beginners", "", "", "", "Experimental"}));
+    // Upload and cancel sit on the left, clear of every column.
+    EXPECT_LT(confirm_button_x(true) + confirm_button_w, tag_column_x(4, true));
+    click(confirm_button_x() + 100, cancel_button_y + 60);
+    EXPECT_EQ(ed->menu_mode, 1);
+    click(confirm_button_x(true) + 100, cancel_button_y + 60);
+    EXPECT_EQ(ed->menu_mode, 0);
 }
 
 }  // namespace

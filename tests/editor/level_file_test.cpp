@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/globals.hpp"
+#include "core/services.hpp"
 #include "editor/editor_world.hpp"
 #include "editor/nlkvp.hpp"
 #include "editor_fixture.hpp"
@@ -306,6 +308,20 @@ TEST_F(LevelFile, AnInterruptedSaveKeepsTheStoredLevel) {
     EXPECT_EQ(g().messages().back().rfind("The level was not saved", 0), 0u);
     EXPECT_EQ(*g().files().read(level_path()), stored);
     EXPECT_EQ(g().files().list("modData/" + camp).size(), 2u);  // the record and the level, no temporary
+}
+
+TEST_F(LevelFile, TheSaveNoticeIsWrittenInTheTextLanguage) {
+    place("spike", 330, 930);
+    ASSERT_TRUE(leveleditor_save_level_now(g(), camp, 0));
+    g().state<Globals>().setting_loca_text = "Russian";
+    services(g()).loca_text_load(g());
+    place("spike", 390, 930);
+    g().files().fail_writes_after(100);
+    leveleditor_save_current_level(g(), nullptr);
+    h.frames(3);
+    g().files().fail_writes_after(-1);
+    ASSERT_FALSE(g().messages().empty());
+    EXPECT_EQ(g().messages().back(), "Уровень не сохранён: файл уровня не записывается; сохранённый уровень не тронут");
 }
 
 TEST_F(LevelFile, AModdedLevelIsNeitherSavedNorLoaded) {

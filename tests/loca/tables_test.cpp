@@ -18,6 +18,7 @@ std::vector<std::vector<std::string>> base_main() {
     std::vector<std::vector<std::string>> data = {
         {"hello", "", "Happy", "Hello", "Bonjour", "\u0628\u062A"},
         {"only_en", "", "", "Only English", "", ""},
+        {"fmt", "", "", "%2 of %1 (%3%)", "%2 sur %1", ""},
         {"hello", "", "Sad", "Second", "Deuxieme", ""},
         {"", "", "", "stray row outside a block"},
         {"DIALOGS_START"},
@@ -66,6 +67,25 @@ TEST_F(LocaTables, FirstRowWinsAndEmptyCellsFallBack) {
     EXPECT_EQ(loca_text(g, "font_texture_size"), "1024");
     EXPECT_EQ(loca_text(g, "dlg_head_1"), "");  // French cell of a dialog-table head row
     EXPECT_EQ(f.s().loca_map_text_translations.count("stray row outside a block"), 0u);
+}
+
+TEST_F(LocaTables, FormattedTextsFillTheirPlacesInTheLanguage) {
+    f.load("French");
+    Game& g = f.game();
+    struct Case {
+        const char* key;
+        std::vector<std::string> args;
+        std::string want;
+    } cases[] = {
+        {"fmt", {"10", "3"}, "3 sur 10"},
+        {"fmt", {"10"}, " sur 10"},                     // a missing value leaves its place empty
+        {"fmt", {"%2", "%1"}, "%1 sur %2"},               // values are not read again
+        {"hello", {"x"}, "Bonjour"},                      // a text without places ignores the values
+        {"nope", {"a", "b"}, "!!! nope (French) !!! a b"},  // a missing key keeps the values
+    };
+    for (const Case& c : cases) EXPECT_EQ(loca_format(g, c.key, c.args), c.want) << c.key;
+    f.load("English");
+    EXPECT_EQ(loca_format(g, "fmt", {"10", "3", "30"}), "3 of 10 (30%)");  // a lone % stays
 }
 
 TEST_F(LocaTables, DialogBlockContinuesIntoTheDialogTable) {

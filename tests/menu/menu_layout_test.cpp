@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,58 @@ TEST(MenuLayout, EveryPauseMenuPageAndTabFitsInTheEightLanguages) {
                 layout_faults(boxes, mm->frameL, mm->frameT, mm->frameL + mm->frameW, mm->frameT + mm->frameH);
             EXPECT_TRUE(faults.empty()) << listed(faults);
         }
+}
+
+// The game tab's switch rows, closer than the overlap check: each state text keeps clear of the
+// panel's edge and of the next column's label, and no label is narrowed past reading.
+TEST(MenuLayout, TheGameTabSwitchRowsKeepTheirDistanceInTheEightLanguages) {
+    for (const char* language : eight_languages) {
+        SCOPED_TRACE(language);
+        World w(language);
+        menu_seam(w.g).open_close_pause_menu(w.g);
+        w.g.frame(false);
+        newMenu_Main* mm = w.g.first<newMenu_Main>();
+        ASSERT_NE(mm, nullptr);
+        mm->selectedIndex = 3;
+        mm->itemList[3].isSelected = true;
+        mm->systemSettingTabIndex = 0;
+        const std::vector<Box> boxes = w.recorded_frame();
+        // The box of text nearest to (near_x, near_y): the rows repeat their state texts.
+        auto find = [&boxes](const std::string& text, double near_y, double near_x) -> const Box* {
+            const Box* best = nullptr;
+            double best_d = 0;
+            for (const Box& b : boxes) {
+                const double d = std::abs((b.y1 + b.y2) / 2 - near_y) * 4 + std::abs(b.x1 - near_x);
+                if (b.text == text && (!best || d < best_d)) best = &b, best_d = d;
+            }
+            return best;
+        };
+        // The frame's border is drawn inside its edge: a text must end short of it.
+        const double panel_right = mm->frameL + mm->frameW - 18;
+        const double gap = 12;
+        for (const Box& b : boxes) EXPECT_LE(b.x2, panel_right) << "\"" << b.text << "\" runs under the frame's border";
+        for (size_t k = 0; k < mm->sysGame_switches.size(); ++k) {
+            const auto& sw = mm->sysGame_switches[k];
+            SCOPED_TRACE(sw.label);
+            const Box* label = find(sw.label, sw.y, sw.x);
+            ASSERT_NE(label, nullptr);
+            const double lines = 1 + static_cast<double>(std::count(sw.label.begin(), sw.label.end(), '\n'));
+            EXPECT_LE(lines, 2);
+            EXPECT_GE((label->y2 - label->y1) / lines, 0.7 * mm->row_h) << "the label is narrowed past reading";
+            // Both state texts are measured where the row draws them: on, then off.
+            for (const std::string& state : {mm->switch_text_on, mm->switch_text_off}) {
+                const Box* st = find(state, sw.y, sw.x + mm->switch_w + 25);
+                if (!st || std::abs((st->y1 + st->y2) / 2 - sw.y) > mm->row_h || std::abs(st->x1 - (sw.x + mm->switch_w + 25)) > 40)
+                    continue;  // the row shows its other state
+                EXPECT_LE(st->x2, panel_right - gap) << "\"" << state << "\" touches the panel's edge";
+                if (k % 2 == 0) {
+                    const Box* next = find(mm->sysGame_switches[k + 1].label, sw.y, mm->sysGame_switches[k + 1].x);
+                    ASSERT_NE(next, nullptr);
+                    EXPECT_LE(st->x2 + gap, next->x1) << "\"" << state << "\" runs into \"" << next->text << "\"";
+                }
+            }
+        }
+    }
 }
 
 TEST(MenuLayout, TheLoginScreenFitsInTheEightLanguages) {

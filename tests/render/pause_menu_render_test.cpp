@@ -1,5 +1,5 @@
 // Render check of the pause menu: every page and settings tab drawn by the real GL renderer
-// offscreen in English, Simplified Chinese and Arabic, saved as render/pause_menu_*.png beside the
+// offscreen in English, Simplified Chinese, Arabic, Russian and Spanish, saved as render/pause_menu_*.png beside the
 // test executable for a person to look at; each frame is checked to hold the menu's texts.
 #include <gtest/gtest.h>
 
@@ -27,12 +27,13 @@ struct Page {
     bool note = false, editor = false;
 };
 
-TEST(PauseMenuRender, EveryPageAndTabInThreeLanguages) {
+TEST(PauseMenuRender, EveryPageAndTabInFiveLanguages) {
     const Page pages[] = {{"default", -1, 0},        {"level_select", 1, 0, true}, {"difficulty", 2, 0},
                           {"game", 3, 0},            {"graphics", 3, 1},           {"sound", 3, 2},
                           {"other", 3, 3},           {"layout_editor", 3, 0, false, true}};
     const std::pair<const char*, const char*> languages[] = {
-        {"English", "english"}, {"Simplified Chinese", "chinese"}, {"Arabic", "arabic"}};
+        {"English", "english"}, {"Simplified Chinese", "chinese"}, {"Arabic", "arabic"}, {"Russian", "russian"},
+        {"Spanish (Spain)", "spanish"}};
     for (const auto& [language, tag] : languages) {
         for (const Page& p : pages) {
             SCOPED_TRACE(std::string(tag) + " " + p.name);
