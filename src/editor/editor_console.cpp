@@ -37,11 +37,18 @@ void lvleditor_console::begin_step() {
     Globals& gl = g.state<Globals>();
     if (gl.inputaction_jump.GetDownPlus() && !exists_named(g, "level_transition")) {
         play_fx(g, "snd_beep", 0.7, 1.2);
-        // Taken before the snail's step: its movement lock swallows the jump that used the console.
         p->lockmovement = 100;
-        gl.input_jump = gl.input_jump_pressed = false;
         services(g).fade_to_room(g, g.room_id(target_room()));
     }
+}
+
+void lvleditor_console::user(int n) {
+    if (n != 0) return;
+    Game& g = game();
+    player* p = g.first<player>();
+    if (!p || !g.collision().overlaps(*p, *this) || std::fabs(p->x - x) >= xrange) return;
+    Globals& gl = g.state<Globals>();
+    gl.input_jump = gl.input_jump_pressed = false;
 }
 
 void lvleditor_console::draw() {
@@ -86,7 +93,10 @@ void register_editor_console(Game& g) {
         };
         g.sprites.add(std::move(s));
     }
-    g.kinds.add<lvleditor_console, Instance>("lvleditor_console");
+    // A game without the player has no input overriders; the consoles bring their parent kind.
+    if (g.kinds.find("input_overrider_parent") == no_kind)
+        g.kinds.add<input_overrider_parent, Instance>("input_overrider_parent");
+    g.kinds.add<lvleditor_console, input_overrider_parent>("lvleditor_console");
 }
 
 }  // namespace vk
