@@ -190,8 +190,18 @@ void campaign_select_spawner::create() {
         Instance* portal = make_on(g, "level_select_portal", x + 60.0 * i, y, "Goal");
         if (!portal) continue;
         portals.push_back(portal->handle());
-        if (coming_back && i == gl.campaignLevelIndex && p) p->x = portal->x;
+        if (coming_back && i == gl.campaignLevelIndex && p) {
+            p->x = portal->x;
+            if (auto* snail = dynamic_cast<player*>(p)) snail->xlast = portal->x;
+            // The snail comes back standing in the won level's portal: the portals wait until it
+            // has stepped away, so it is not pulled straight back in.
+            portals_wait_for_snail_ = true;
+            return_x_ = portal->x;
+        }
     }
+    if (portals_wait_for_snail_)
+        for (Handle h : portals)
+            if (Instance* q = g.get(h)) set_field(*q, "enabled", false);
     derive_portals();
 }
 
@@ -232,6 +242,16 @@ void campaign_select_spawner::user(int n) {
     load_leveleditor_campaign(g, globals(g).currentCampaign);
     if (CampaignRecord* c = current_campaign(g)) camp_data = *c;
     derive_portals();
+}
+
+void campaign_select_spawner::step() {
+    if (!portals_wait_for_snail_) return;
+    Game& g = game();
+    player* p = find_player(g);
+    if (p && std::fabs(p->x - return_x_) < 70) return;
+    portals_wait_for_snail_ = false;
+    for (Handle h : portals)
+        if (Instance* q = g.get(h)) set_field(*q, "enabled", true);
 }
 
 void campaign_select_spawner::end_step() {

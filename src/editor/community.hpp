@@ -64,11 +64,14 @@ public:
 
     void create() override;
     void user(int n) override;  // 0: locks, marks and counters again from the stored progress
+    void step() override;
     void end_step() override;
     void draw_gui() override;
 
 private:
     void derive_portals();
+    bool portals_wait_for_snail_ = false;
+    double return_x_ = 0;
 };
 
 // Whether level i of a campaign is locked in the level select.

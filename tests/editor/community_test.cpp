@@ -80,7 +80,9 @@ TEST_F(Community, TheShaftHasAFloorPerCampaignAndTheRoomGrowsByThrees) {
 }
 
 TEST_F(Community, RidingBuildsTheCorridorAndSignOnlyAtTheChosenFloor) {
-    campaigns(1);
+    // The two shipped campaigns: two floors.
+    campaigns(0);
+    ASSERT_EQ(gl().campaignList.campaigns.size(), 2u);
     const std::string second = gl().campaignList.campaigns[1];
     elevator* e = start_elevator();
     ASSERT_NE(e, nullptr);
