@@ -32,7 +32,8 @@ void lvleditor_console::on_alarm(int n) {
 void lvleditor_console::begin_step() {
     Game& g = game();
     player* p = g.first<player>();
-    snail_at_console = p && g.collision().overlaps(*p, *this) && std::fabs(p->x - x) < xrange;
+    snail_in_mask = p && g.collision().overlaps(*p, *this);
+    snail_at_console = snail_in_mask && std::fabs(p->x - x) < xrange;
     if (!snail_at_console) return;
     Globals& gl = g.state<Globals>();
     if (gl.inputaction_jump.GetDownPlus() && !exists_named(g, "level_transition")) {
@@ -59,10 +60,12 @@ void lvleditor_console::draw() {
         d.sprite_ext(sprite_index, 1, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
         if (!last_draw) play_fx(g, "snd_click", 0.4, 2);
         last_draw = true;
-    } else {
+    } else if (snail_in_mask) {
         if (last_draw) play_fx(g, "snd_click", 0.4, 1.5);
         last_draw = false;
     }
+    // A snail outside the mask leaves `last_draw` as it was: stepping out sideways clicks nothing,
+    // and coming back in lit clicks nothing either.
 }
 
 void register_editor_console(Game& g) {

@@ -13,7 +13,8 @@ public:
     lvleditor_console() { visible = true; }
     double xrange = 50;
     bool last_draw = false;
-    bool snail_at_console = false;  // this frame: the snail stands at it
+    bool snail_in_mask = false;     // this frame: the snail overlaps it
+    bool snail_at_console = false;  // this frame: the snail stands at it (in the mask, within xrange)
 
     void create() override;
     void on_alarm(int n) override;

@@ -293,6 +293,12 @@ TEST_F(Community, TheHubConsoleLightsWithinFiftyPixelsAndLeadsToTheElevator) {
     p->x = console->x - 20;
     h.frames(2, true);
     EXPECT_TRUE(console->last_draw);
+    // Out of the mask without crossing the 50 px line: no leaving click, and it stays lit-remembered.
+    p->x = console->x + 300;
+    h.frames(2, true);
+    EXPECT_TRUE(console->last_draw);
+    p->x = console->x - 20;
+    h.frames(2, true);
     // A jump during a room transition does nothing.
     create_named(g(), "level_transition", 0, 0, "FadeOutIn");
     const double lock_before = p->lockmovement;
