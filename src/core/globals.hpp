@@ -198,6 +198,8 @@ struct Globals : InputGlobals {
     std::map<std::string, std::any> campaignMap;
     std::array<std::map<std::string, std::any>, 3> campaignSaveArray;  // index: slot - 1
     int campaignLevelIndex = 0;
+    // The level last entered from a portal of the community level select.
+    int currentCampaignLevelIndex = 0;
     std::string currentCampaign;
     int currentlyDownloadingCampaigns = 0;
     // Icon key of a community level to the name of its level icon (the level table's icon names).

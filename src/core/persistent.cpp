@@ -185,6 +185,7 @@ void persistent::create() {
     editor_seam(g).load_leveleditor_campaignlist(g);
     if (!gl.campaignList.campaigns.empty()) gl.currentCampaign = gl.campaignList.campaigns.front();
     reset_to_defaults(gl, &Globals::currentlyDownloadingCampaigns);
+    reset_to_defaults(gl, &Globals::currentCampaignLevelIndex);
 
     gl.communityLevelIcons = community_level_icons();
 

@@ -35,11 +35,20 @@ void VoiceLines::aivl_event_manual_difficulty_change(Game& g, int) {
     not_built(g, "aivl_event_manual_difficulty_change");
 }
 
+void WorldSeam::set_up_community_portal(Game& g, Instance&, const CommunityPortal&) {
+    not_built(g, "set_up_community_portal");
+}
 void EditorSeam::load_leveleditor_campaignlist(Game& g) { not_built(g, "load_leveleditor_campaignlist"); }
 void EditorSeam::fade_to_editor(Game& g, int, bool) { not_built(g, "fade_to_editor"); }
 int EditorSeam::determine_next_level_index(Game& g, int) {
     not_built(g, "determine_next_level_index");
     return -1;
+}
+void EditorSeam::campaign_level_won(Game& g, int) { not_built(g, "campaign_level_won"); }
+void EditorSeam::community_portal_entered(Game& g, int) { not_built(g, "community_portal_entered"); }
+bool EditorSeam::isnt_valid_state_for_editor(Game& g) {
+    not_built(g, "isnt_valid_state_for_editor");
+    return true;
 }
 void EditorSeam::leveleditor_play_current_level(Game& g, bool) { not_built(g, "leveleditor_play_current_level"); }
 void EditorSeam::leveleditor_save_current_level(Game& g) { not_built(g, "leveleditor_save_current_level"); }

@@ -68,6 +68,12 @@ public:
     virtual void fade_to_editor(Game& g, int index, bool next);
     // The next playable level index of the current campaign after `index`; -1 past the last.
     virtual int determine_next_level_index(Game& g, int index);
+    // A level of the current campaign won in campaign play: its progress is marked and saved.
+    virtual void campaign_level_won(Game& g, int index);
+    // The portal of a community level select chose level `index`.
+    virtual void community_portal_entered(Game& g, int index);
+    // True while the editor and the community campaigns may not be used.
+    virtual bool isnt_valid_state_for_editor(Game& g);
     // Plays the current level again from its file (saving it first when told), and saves it.
     virtual void leveleditor_play_current_level(Game& g, bool save_first);
     virtual void leveleditor_save_current_level(Game& g);
@@ -98,10 +104,21 @@ public:
     virtual void list_menu_relayout(Game& g);
 };
 
+// What a community campaign's level select gives one level's portal.
+struct CommunityPortal {
+    int level = 0;
+    bool completed = false;
+    std::string name, icon;
+    int exploration_points = 0, exploration_points_collected = 0;
+    bool locked = false;
+};
+
 // The story world: the hats the snail wears.
 class WorldSeam : public Seam {
 public:
     WorldSeam() : Seam("story world") {}
+    // Gives a hub portal (`level_select_portal`) the fields of a community level.
+    virtual void set_up_community_portal(Game& g, Instance& portal, const CommunityPortal& p);
     // Knocks off every worn hat and creates the equipped one on "Player_Eyes".
     virtual void spawn_correct_hat(Game& g);
     // True while a hat number without a hat (10 or 11) is stored; the level editor stays closed.

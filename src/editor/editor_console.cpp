@@ -32,16 +32,24 @@ void lvleditor_console::on_alarm(int n) {
 void lvleditor_console::begin_step() {
     Game& g = game();
     player* p = g.first<player>();
-    snail_at_console = p && g.collision().overlaps(*p, *this) && std::fabs(p->x - x) < xrange;
+    snail_in_mask = p && g.collision().overlaps(*p, *this);
+    snail_at_console = snail_in_mask && std::fabs(p->x - x) < xrange;
     if (!snail_at_console) return;
     Globals& gl = g.state<Globals>();
     if (gl.inputaction_jump.GetDownPlus() && !exists_named(g, "level_transition")) {
         play_fx(g, "snd_beep", 0.7, 1.2);
-        // Taken before the snail's step: its movement lock swallows the jump that used the console.
         p->lockmovement = 100;
-        gl.input_jump = gl.input_jump_pressed = false;
         services(g).fade_to_room(g, g.room_id(target_room()));
     }
+}
+
+void lvleditor_console::user(int n) {
+    if (n != 0) return;
+    Game& g = game();
+    player* p = g.first<player>();
+    if (!p || !g.collision().overlaps(*p, *this) || std::fabs(p->x - x) >= xrange) return;
+    Globals& gl = g.state<Globals>();
+    gl.input_jump = gl.input_jump_pressed = false;
 }
 
 void lvleditor_console::draw() {
@@ -52,10 +60,12 @@ void lvleditor_console::draw() {
         d.sprite_ext(sprite_index, 1, x, y, image_xscale, image_yscale, image_angle, image_blend, image_alpha);
         if (!last_draw) play_fx(g, "snd_click", 0.4, 2);
         last_draw = true;
-    } else {
+    } else if (snail_in_mask) {
         if (last_draw) play_fx(g, "snd_click", 0.4, 1.5);
         last_draw = false;
     }
+    // A snail outside the mask leaves `last_draw` as it was: stepping out sideways clicks nothing,
+    // and coming back in lit clicks nothing either.
 }
 
 void register_editor_console(Game& g) {
@@ -86,7 +96,10 @@ void register_editor_console(Game& g) {
         };
         g.sprites.add(std::move(s));
     }
-    g.kinds.add<lvleditor_console, Instance>("lvleditor_console");
+    // A game without the player has no input overriders; the consoles bring their parent kind.
+    if (g.kinds.find("input_overrider_parent") == no_kind)
+        g.kinds.add<input_overrider_parent, Instance>("input_overrider_parent");
+    g.kinds.add<lvleditor_console, input_overrider_parent>("lvleditor_console");
 }
 
 }  // namespace vk

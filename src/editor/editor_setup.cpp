@@ -1,7 +1,10 @@
 #include "editor/editor_setup.hpp"
 
+#include "core/globals.hpp"
 #include "core/seams.hpp"
 #include "editor/campaigns.hpp"
+#include "editor/community.hpp"
+#include "editor/community_progress.hpp"
 #include "editor/action_buttons.hpp"
 #include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
@@ -16,8 +19,9 @@ namespace vk {
 namespace {
 
 // The editor's answers to the lower subsystems: playing the current level, the way back from the
-// play room and the next level. The community campaigns' transition and the play room's level name
-// are not part of this edition's editor: those calls keep the null answers and their log lines.
+// play room through the community transition, the next level, a campaign win's progress, the
+// portals of the campaign level select and the editor's availability. The play room's level name
+// keeps the null answer and its log line.
 class LevelEditorSeam : public CatalogueEditorSeam {
 public:
     bool built() const override { return true; }
@@ -28,6 +32,12 @@ public:
     }
     void fade_to_editor(Game& g, int index, bool next) override { vk::fade_to_editor(g, index, next); }
     int determine_next_level_index(Game& g, int index) override { return vk::determine_next_level_index(g, index); }
+    void campaign_level_won(Game& g, int index) override { editor_savegames_mark_won(g, index); }
+    void community_portal_entered(Game& g, int index) override {
+        g.state<Globals>().currentCampaignLevelIndex = index;
+        vk::fade_to_editor(g, index);
+    }
+    bool isnt_valid_state_for_editor(Game& g) override { return vk::isnt_valid_state_for_editor(g); }
     bool editor_pause_key(Game& g) override {
         level_editor* ed = the_level_editor(g);
         if (!ed) return false;
@@ -70,6 +80,7 @@ void register_editor(Game& g) {
     register_action_buttons(g);
     register_side_bar(g);
     register_play_load(g);
+    register_community(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
 }
 

@@ -366,13 +366,6 @@ int determine_next_level_index(Game& g, int index) {
     return -1;
 }
 
-void fade_to_editor(Game& g, int index, bool next) {
-    Globals& gl = g.state<Globals>();
-    gl.campaignLevelIndex = index;
-    if (next) leveleditor_play_current_level(g, false);
-    else leveleditor_load_current_level(g);
-}
-
 void register_play_load(Game& g) {
     g.kinds.add<wall_editor, wall>("wall_editor");
     g.kinds.add<no_squid_in_this_level, Instance>("no_squid_in_this_level");

@@ -65,9 +65,6 @@ public:
 // Appends the two objects to the marker's start wiring.
 void leveleditor_connectwires_default(Game& g, Instance& from, Instance& to);
 
-// Back from the play room: outside campaign play the level `index` opens in the editor (a load
-// job); with `next`, the level is played at once.
-void fade_to_editor(Game& g, int index, bool next);
 // The next level of the current campaign after `index` that may be played; -1 after the last.
 int determine_next_level_index(Game& g, int index);
 

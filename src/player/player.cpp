@@ -454,6 +454,7 @@ void player::step_victory_counter() {
             editor_seam(g).fade_to_editor(g, gl.campaignLevelIndex, false);
         } else if (!exists_named(g, "level_edit_transition")) {
             int before = gl.campaignLevelIndex;
+            editor_seam(g).campaign_level_won(g, before);
             gl.campaignLevelIndex = editor_seam(g).determine_next_level_index(g, before);
             if (gl.campaignLevelIndex == -1) {
                 gl.campaignLevelIndex = before;

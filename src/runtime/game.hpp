@@ -197,6 +197,13 @@ public:
     const RoomDef* room_def(RoomId id) const;
     // The size the room has from its next start on (rooms whose size a loader decides).
     void set_room_size(RoomId id, int w, int h);
+    // The running room's size from now on (rooms that lay themselves out at creation); its next
+    // start takes it too.
+    void set_current_room_size(int w, int h) {
+        set_room_size(room_, w, h);
+        room_w_ = w;
+        room_h_ = h;
+    }
     RoomId room() const { return room_; }
     const std::string& room_name() const;
     int room_width() const { return room_w_; }

@@ -10,6 +10,7 @@
 #include "core/level_table.hpp"
 #include "core/progress_globals.hpp"
 #include "core/room_transition.hpp"
+#include "core/seams.hpp"
 #include "elements/destructibles.hpp"
 #include "player/camera.hpp"
 #include "player/player.hpp"
@@ -177,7 +178,11 @@ bool level_select_portal::selected_for(double px, double py) const {
 void level_select_portal::step() {
     Game& g = game();
     time += 1;
-    if (active) fade_to_room(g, level);
+    if (active) {
+        // In a community campaign's level select `level` is the level's index in the campaign.
+        if (in_room(g, "community_campaign_lvlselect")) editor_seam(g).community_portal_entered(g, static_cast<int>(level));
+        else fade_to_room(g, level);
+    }
     const camera_control* cam = camera(g);
     inview = !cam || cam->is_point_in_view(x, y, 60);
     if (!inview) return;
@@ -229,7 +234,8 @@ void level_select_portal::touch(Instance&) {
     active = true;
     g.each<level_select_portal>([](level_select_portal& o) { o.enabled = false; });
     if (player* p = find_player(g)) p->allow_restarts = false;
-    if (!level_dat_get_unlocked_ignore_exploration_mode(g, level)) progress_globals(g).save_speedrun_is_still_legit = false;
+    if (!in_room(g, "community_campaign_lvlselect") && !level_dat_get_unlocked_ignore_exploration_mode(g, level))
+        progress_globals(g).save_speedrun_is_still_legit = false;
 }
 
 void level_select_portal::draw() {

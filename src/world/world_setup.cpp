@@ -40,6 +40,24 @@ public:
     void spawn_correct_hat(Game& g) override { vk::spawn_correct_hat(g); }
     bool wearing_weird_hat(Game& g) override { return vk::wearing_weird_hat(g); }
     void quit_credits(Game& g) override { vk::quit_credits(g); }
+    // A level with difficulty marks: all four filled once completed, no deaths or times shown.
+    void set_up_community_portal(Game& g, Instance& portal, const CommunityPortal& c) override {
+        auto* p = dynamic_cast<level_select_portal*>(&portal);
+        if (!p) return;
+        p->level = c.level;
+        p->type = 2;
+        p->beaten_on_diff = c.completed ? 3 : -1;
+        p->beaten_on_diff_underw = 0;
+        p->deaths = p->playtime = p->autodiff_playtime = 0;
+        p->autodiff_difficulty = 0;
+        p->sprite_index = level_icon(g, c.icon);
+        p->name = c.name;
+        p->more_to_explore = false;
+        p->is_boss = false;
+        p->exploration_points = c.exploration_points;
+        p->exploration_points_collected = c.exploration_points_collected;
+        p->locked_level = c.locked;
+    }
 };
 
 }  // namespace

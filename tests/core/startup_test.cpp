@@ -145,7 +145,7 @@ void expect_first_values(ControllerWorld& w) {
     EXPECT_EQ(gl.pp_bloom_color, 16777215u);
     EXPECT_TRUE(gl.last_deaths_position.empty());
     EXPECT_TRUE(gl.li_last_dialog_sounds_played.empty());
-    EXPECT_EQ(gl.campaignList.campaigns, std::vector<std::string>{"SnailWorkshop001"});
+    EXPECT_EQ(gl.campaignList.campaigns, (std::vector<std::string>{"SnailWorkshop001", "SnailSteps000002"}));
     EXPECT_EQ(gl.campaignList.version, 0);
     ASSERT_EQ(gl.communityLevelIcons.size(), 17u);
     EXPECT_EQ(gl.communityLevelIcons.at("baby_squid"), "race");
