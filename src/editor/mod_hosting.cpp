@@ -505,11 +505,13 @@ void mod_service_manager::draw_gui() {
     loca_set_halign(g, TextHAlign::center);
     loca_set_valign(g, TextVAlign::middle);
     const bool text = dl.kind == Dialog::Kind::text;
+    loca_set_colour(g, 0xFFFFFF);
     draw_text_in_box(g, dl.text, dialog_w - 80, text ? 120 : 200, 0.8, -1, 960, dialog_y + (text ? 80 : 120), false);
     if (text) {
         d.set_colour(0x000000);
         d.rectangle(dialog_x + 60, dialog_y + 150, dialog_x + dialog_w - 60, dialog_y + 230, false);
         const bool caret = (g.frame_number() / 30) % 2 == 0;
+        loca_set_colour(g, 0xFFFFFF);
         draw_text_in_box(g, dl.input + (caret ? "_" : " "), dialog_w - 160, 70, 0.7, -1, 960, dialog_y + 190, false);
     }
     const int n = dl.kind == Dialog::Kind::message ? 1 : 2;
@@ -521,6 +523,7 @@ void mod_service_manager::draw_gui() {
         d.rectangle(x + 5, button_y + 5, x + button_w - 5, button_y + button_h - 5, false);
         std::string label = n == 1 ? "modhosting_ok" : (k == 0 ? (text ? "modhosting_ok" : "modhosting_yes")
                                                                : (text ? "modhosting_cancel" : "modhosting_no"));
+        loca_set_colour(g, 0xFFFFFF);
         draw_text_in_box(g, loca_text(g, label), button_w - 30, button_h - 20, 0.7, -1, x + button_w / 2,
                          button_y + button_h / 2, false);
     }
