@@ -83,11 +83,14 @@ ModHostingSettings read_mod_hosting_settings(Game& g) {
             const char* sec = "exchange";
             s.base_url = ini.get(sec, "base_url", "");
             s.environment = ini.get(sec, "environment", s.environment);
-            s.game_id = static_cast<int64_t>(ini.get_real(sec, "game_id", static_cast<double>(s.game_id)));
+            const double id = ini.get_real(sec, "game_id", static_cast<double>(s.game_id));
+            s.game_id = std::isfinite(id) && id >= 1 && id <= static_cast<double>(largest_id) && std::floor(id) == id
+                            ? static_cast<int64_t>(id)
+                            : 0;
             s.api_key = ini.get(sec, "api_key", s.api_key);
             auto num = [&](const char* k, int64_t& v, int64_t lo, int64_t hi) {
                 const double d = ini.get_real(sec, k, static_cast<double>(v));
-                if (std::isfinite(d)) v = std::clamp(static_cast<int64_t>(d), lo, hi);
+                if (std::isfinite(d)) v = static_cast<int64_t>(std::clamp(d, static_cast<double>(lo), static_cast<double>(hi)));
             };
             num("request_timeout_ms", s.request_timeout_ms, 100, 600000);
             num("download_timeout_ms", s.download_timeout_ms, 100, 3600000);
@@ -368,6 +371,8 @@ void mod_service_manager::show(const std::string& text) {
     Dialog d;
     d.kind = Dialog::Kind::message;
     d.text = text.rfind("modhosting_", 0) == 0 ? loca_text(game(), text) : text;
+    // A service that echoes the token back in an error text does not get it onto the screen.
+    if (!client.token.empty()) d.text = replace_all(d.text, client.token, "***");
     game().message(d.text);
     dialogs.push_back(std::move(d));
 }
@@ -479,15 +484,18 @@ void mod_service_manager::draw_gui() {
     for (int id : waiting) continue_upload(id);
 
     loca_use_font(g);
-    loca_set_halign(g, TextHAlign::left);
-    loca_set_valign(g, TextVAlign::bottom);
     loca_set_alpha(g, 1);
-    std::string status;
-    if (!client.settings.enabled()) loca_set_colour(g, 0x808080), status = loca_text(g, "modhosting_status_off");
-    else if (mod_service_authenticated) loca_set_colour(g, 0x64FF14), status = loca_text(g, "modhosting_status_in");
-    else loca_set_colour(g, 0x808080), status = loca_text(g, "modhosting_status_out");
-    loca_draw_text_plain(g, 4, 1076, status, 0.4, 0.4);
-    loca_set_colour(g, 0xFFFFFF);
+    // The login state is shown where the exchange is used, not over the game's own rooms.
+    if (mod_hosting_room(g.room_name())) {
+        loca_set_halign(g, TextHAlign::left);
+        loca_set_valign(g, TextVAlign::bottom);
+        std::string status;
+        if (!client.settings.enabled()) loca_set_colour(g, 0x808080), status = loca_text(g, "modhosting_status_off");
+        else if (mod_service_authenticated) loca_set_colour(g, 0x64FF14), status = loca_text(g, "modhosting_status_in");
+        else loca_set_colour(g, 0x808080), status = loca_text(g, "modhosting_status_out");
+        loca_draw_text_plain(g, 4, 1076, status, 0.4, 0.4);
+        loca_set_colour(g, 0xFFFFFF);
+    }
     if (dialogs.empty()) {
         loca_set_valign(g, TextVAlign::top);
         return;

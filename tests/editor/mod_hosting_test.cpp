@@ -414,6 +414,7 @@ TEST(ModHosting, EveryUploadStepChecksItsReply) {
     const std::vector<Case> cases = {
         {false, "POST /v1/games/962/mods", {401, "{\"error\":{\"code\":401,\"message\":\"Token gone.\"}}"}, -1},
         {false, "POST /v1/games/962/mods", {500, "oops"}, -1},
+        {false, "POST /v1/games/962/mods", {500, "{\"error\":{\"message\":\"Refused " + secret_token + "\"}}"}, -1},
         {false, "POST /v1/games/962/mods", {201, "{\"name\":\"no id\"}"}, -1},
         {false, "POST /v1/games/962/mods", {201, "{\"id\":-4}"}, -1},
         {false, "POST /v1/games/962/mods/77/files", {500, "{\"error\":{\"code\":500,\"message\":\"Disk full.\"}}"}, 77},
@@ -434,6 +435,7 @@ TEST(ModHosting, EveryUploadStepChecksItsReply) {
         EXPECT_FALSE(x.shown("modhosting_update_complete"));
         EXPECT_EQ(x.record(camp)->uploadId, c.id_after) << c.key;
         EXPECT_FALSE(fs::exists(fs::path(x.user) / "modData" / (camp + ".zip")));
+        x.expect_token_hidden();
     }
 }
 
