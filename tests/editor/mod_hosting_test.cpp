@@ -10,6 +10,7 @@
 
 #include "core/globals.hpp"
 #include "editor/campaigns.hpp"
+#include "editor/level_file.hpp"
 #include "editor/level_jobs.hpp"
 #include "editor/mod_hosting.hpp"
 #include "editor/nlkvp.hpp"
@@ -551,6 +552,15 @@ TEST(ModHosting, DownloadsOnlyACheckedCampaignUnderACheckedId) {
         KvReadResult onfile = nlkvp_read_file(x.g().files(), campaign_info_path(id));
         ASSERT_TRUE(onfile.ok);
         EXPECT_EQ(campaign_from_kv(onfile.record)->uploadId, 41) << "the record is saved with its mod id";
+        // The new campaign is one the editor opens and plays.
+        if (c.what == "success") {
+            x.gl().currentCampaign = id;
+            x.gl().campaignLevelIndex = 0;
+            LevelLoadOutcome load = leveleditor_load_level_now(x.g(), id, 0);
+            EXPECT_TRUE(load.file_found && load.parsed) << load.error;
+            ASSERT_NE(leveleditor_play_current_level(x.g(), false), nullptr);
+            EXPECT_TRUE(x.until([&] { return x.g().room_name() == "level_editor_play_mode"; })) << "the downloaded level plays";
+        }
     }
 }
 
