@@ -278,6 +278,15 @@ void mod_service_manager::create() {
         }
     client.settings = read_mod_hosting_settings(g);
     mod_service_authenticated = false;
+    // What a run that ended in the middle of a chain left behind: staging folders, downloads and
+    // upload packs, never a campaign.
+    FileSystem& here = g.files();
+    for (const std::string& name : here.list("modData", true, true)) {
+        if (name.rfind(".staging-", 0) != 0 && name.rfind(".upload-", 0) != 0) continue;
+        const std::string path = "modData/" + name;
+        if (here.dir_exists(path)) here.remove_tree(path);
+        else here.remove(path);
+    }
     if (!client.settings.enabled()) {
         g.log("mod hosting: off (" + client.settings.off_reason + ")");
         return;

@@ -586,6 +586,14 @@ TEST(ModHosting, AStalledOrCutDownloadLeavesNothingAndTheGameRuns) {
 
 TEST(ModHosting, TheEditorRoomMakesOneManagerThatOutlivesRooms) {
     Exchange x;
+    // Left over from a run that ended mid-chain: gone at the next start, the campaigns untouched.
+    spit(fs::path(x.user) / "modData" / ".staging-1" / "lvlA.lvl", "half");
+    spit(fs::path(x.user) / "modData" / ".staging-1.zip", "half");
+    const auto campaigns = x.gl().campaignList.campaigns;
+    x.start();
+    EXPECT_FALSE(fs::exists(fs::path(x.user) / "modData" / ".staging-1"));
+    EXPECT_FALSE(fs::exists(fs::path(x.user) / "modData" / ".staging-1.zip"));
+    EXPECT_EQ(x.gl().campaignList.campaigns, campaigns);
     ASSERT_NE(x.m(), nullptr);
     x.answer(false);
     mod_service_manager* first = x.m();
