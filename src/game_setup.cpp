@@ -18,6 +18,7 @@
 #include "runtime/room_loader.hpp"
 #include "runtime/sounds.hpp"
 #include "core/persistent.hpp"
+#include "editor/mod_hosting.hpp"
 #include "input/register_input.hpp"
 #include "menu/pause_menu.hpp"
 #include "loca/loca_objects.hpp"
@@ -175,6 +176,8 @@ void setup_game(Game& g, const SetupOptions& o) {
             if (name != start_room_name() && game.room_id(start_room_name()) != no_room)
                 game.goto_room(start_room_name());
         });
+    // The mod hosting exchange starts with the editor room and the elevator hub, after their own codes.
+    install_mod_hosting_rooms(g);
     // What each kind can play and draw, made and painted ahead as its rooms start.
     declare_kind_assets(g);
 }

@@ -9,6 +9,7 @@
 #include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
 #include "editor/level_file.hpp"
+#include "editor/mod_hosting.hpp"
 #include "editor/placeholders.hpp"
 #include "editor/side_bar.hpp"
 #include "editor/play_load.hpp"
@@ -81,6 +82,7 @@ void register_editor(Game& g) {
     register_side_bar(g);
     register_play_load(g);
     register_community(g);
+    register_mod_hosting(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/globals.hpp"
 #include "editor/level_file.hpp"
+#include "editor/mod_hosting.hpp"
 #include "loca/loca.hpp"
 #include "runtime/game.hpp"
 
@@ -36,11 +37,9 @@ void tag_button(Game& g, double x, double y, double w, double h, bool chosen, bo
     d.rectangle(x + 9, y + 9, x + w - 9, y + h - 9, false);
 }
 
-// The campaign's tags are stored once the upload goes ahead; the upload itself follows the save.
-void upload_after_save(Game& g) {
-    g.log("editor: uploading campaigns is not built in this edition; the campaign \"" + g.state<Globals>().currentCampaign +
-          "\" was saved with its tags");
-}
+// The campaign's tags are stored once the upload goes ahead; the upload itself follows the save,
+// through the mod hosting exchange (an update when the campaign was uploaded before).
+void upload_after_save(Game& g) { start_campaign_upload(g); }
 
 }  // namespace
 

@@ -232,6 +232,14 @@ public:
         room_entry_configs_[{room, entry}] = std::move(fn);
     }
     void set_room_code(const std::string& room, RoomCodeFn fn) { room_codes_[room] = std::move(fn); }
+    // Adds to a room's code: the code set before runs first, then fn.
+    void add_room_code(const std::string& room, RoomCodeFn fn) {
+        RoomCodeFn before = room_codes_[room];
+        room_codes_[room] = [before = std::move(before), fn = std::move(fn)](Game& g) {
+            if (before) before(g);
+            fn(g);
+        };
+    }
 
     // ---- layers of the current room ----
     LayerId find_layer(const std::string& name) const;  // -1 when the room has none

@@ -11,6 +11,7 @@
 #include "core/services.hpp"
 #include "editor/action_buttons.hpp"
 #include "editor/side_bar.hpp"
+#include "editor/mod_hosting.hpp"
 #include "editor/tags_screen.hpp"
 #include "loca/loca.hpp"
 #include "editor/tools_window.hpp"
@@ -583,6 +584,10 @@ TEST_F(Screens, ARecordWithTwoTagsIsPaddedAndUploadNeedsAllFive) {
     finish_jobs();
     ASSERT_TRUE(load_leveleditor_campaign(g(), id));
     EXPECT_EQ(campaign_record(g(), id)->tags, want) << "stored";
+    // The saved campaign goes to the mod hosting exchange, which says that no service is set up.
+    ASSERT_NE(the_mod_service_manager(g()), nullptr);
+    ASSERT_FALSE(g().messages().empty());
+    EXPECT_EQ(g().messages().back(), loca_text(g(), "modhosting_off_no_url"));
 }
 
 TEST_F(Screens, CancelLeavesTheTagsAsTheyWere) {
