@@ -6,7 +6,7 @@ until the run leaves ROOM into EXIT_ROOM ("-": any other room). A loss of the co
 that, the room or the recording must.
 
     scripts/solve-room-td.py ROOM EXIT_ROOM FRAMES --prefix FILE [--difficulty D] [--water-run]
-                             [--window W] [--step S] [--holds 8,20] [--steps 6,14] [--jobs J]
+                             [--window W] [--step S] [--holds 8,20] [--steps 6,14] [--dodges 10,20] [--jobs J]
 
 Prints the input file (the --input format of varnok-headless) on success."""
 import argparse, json, os, subprocess, sys, tempfile
@@ -19,12 +19,14 @@ ap.add_argument("--difficulty", type=int, default=0); ap.add_argument("--water-r
 ap.add_argument("--window", type=int, default=120); ap.add_argument("--step", type=int, default=4)
 ap.add_argument("--holds", default="8,20"); ap.add_argument("--jobs", type=int, default=4)
 ap.add_argument("--steps", default="", help="steps aside, frames, comma-separated (none by default)")
+ap.add_argument("--dodges", default="", help="dodges aside and back, frames each way (none by default)")
 ap.add_argument("--max-hops", type=int, default=40)
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
 holds = [int(h) for h in a.holds.split(",")]
 steps = [int(n) for n in a.steps.split(",") if n]
+dodges = [int(n) for n in a.dodges.split(",") if n]
 
 def read(path):
     ev = []
@@ -66,12 +68,16 @@ for _ in range(a.max_hops):
     # A hop (jump held h frames), a step right of n frames, or a step left of n frames followed by
     # a tap to the right, so that the gun faces the corridor again.
     moves = [("hop", h) for h in holds] + [("right", n) for n in steps] + [("left", n) for n in steps]
+    moves += [("dodge_left", n) for n in dodges] + [("dodge_right", n) for n in dodges]
     cands = [(t, m) for t in range(max(last + 2, death - a.window), death - 2, a.step) for m in moves]
     def trial(c):
         t, (m, n) = c
         if m == "hop": ev = hops + [(t, 32, "down"), (t + n, 32, "up")]
         elif m == "right": ev = hops + [(t, 39, "down"), (t + n, 39, "up")]
-        else: ev = hops + [(t, 37, "down"), (t + n, 37, "up"), (t + n + 6, 39, "down"), (t + n + 8, 39, "up")]
+        elif m == "left": ev = hops + [(t, 37, "down"), (t + n, 37, "up"), (t + n + 6, 39, "down"), (t + n + 8, 39, "up")]
+        else:  # a dodge: n frames aside and n frames back to the post
+            k1, k2 = (37, 39) if m == "dodge_left" else (39, 37)
+            ev = hops + [(t, k1, "down"), (t + n, k1, "up"), (t + n + 1, k2, "down"), (t + 2 * n + 1, k2, "up")]
         w, d, _ = run(prefix + ev)
         return (a.frames + 2 if w else d), ev
     with ThreadPoolExecutor(a.jobs) as ex:
