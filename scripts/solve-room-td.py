@@ -87,4 +87,4 @@ for _ in range(a.max_hops):
     if best[0] <= death:
         print("stuck: no hop gets past this death; so far:\n" + text(prefix + hops), file=sys.stderr); sys.exit(1)
     hops = best[1]
-print("no win", file=sys.stderr); sys.exit(1)
+print("no win; so far:\n" + text(prefix + hops), file=sys.stderr); sys.exit(1)
