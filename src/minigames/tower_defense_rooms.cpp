@@ -15,7 +15,7 @@ struct TdPath {
     std::vector<PathPoint> points;  // from the core outward
 };
 
-// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (240, 300), D_14 (960, 840), x_10 (960, 540).
+// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (480, 300), D_14 (960, 840), x_10 (960, 540).
 std::vector<TdPath> td_path_table() {
     return {
         // D_06_tower_defense_intro: three lanes from the right edge that meet in the middle of the
@@ -28,11 +28,12 @@ std::vector<TdPath> td_path_table() {
         {3, {{960, 300}, {720, 420}, {460, 620}, {300, 860}, {140, 900}, {80, 700}}},
         {4, {{960, 300}, {960, 560}, {800, 760}, {1120, 900}, {1500, 880}, {1860, 960}}},
         {5, {{960, 300}, {1220, 420}, {1460, 620}, {1640, 420}, {1860, 300}}},
-        // D_13_tower_defense: the core in the upper left corner; three long lanes snake back and
-        // forth across the room toward it.
-        {6, {{240, 300}, {600, 200}, {1100, 240}, {1500, 180}, {1860, 260}}},
-        {7, {{240, 300}, {480, 520}, {900, 480}, {1300, 600}, {1600, 520}, {1860, 620}}},
-        {8, {{240, 300}, {380, 700}, {700, 880}, {1100, 820}, {1500, 940}, {1860, 900}}},
+        // D_13_tower_defense: the core on the upper left shelf. The three lanes come in over the
+        // top, through the middle and along the bottom, meet at the right and run as one long
+        // corridor in the line of the snail's gun before they climb to the core.
+        {6, {{480, 300}, {600, 480}, {720, 570}, {1560, 570}, {1680, 400}, {1560, 200}, {1860, 120}}},
+        {7, {{480, 300}, {600, 480}, {720, 570}, {1560, 570}, {1700, 480}, {1860, 600}}},
+        {8, {{480, 300}, {600, 480}, {720, 570}, {1560, 570}, {1440, 800}, {1620, 960}, {1860, 960}}},
         // D_14_tower_BOSS: the core at the bottom middle. The boss crawls straight down the middle
         // from the top; the small ones come in from both upper corners and drop the last stretch
         // straight down onto the core too, over the snail's place under it.
