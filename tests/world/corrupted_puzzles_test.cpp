@@ -1,0 +1,178 @@
+// The last chapter's corrupted-antenna puzzles as the game's own setup starts them, dry and in the
+// water run: each door follows the antenna the room means it to (a door binds to the nearest antenna,
+// so a moved part silently rewires a puzzle), the configured antennas start corrupted and the others
+// clean, the places meant to take a corruption see the corrupted antenna but not the door's antenna
+// (or the puzzle solves itself or cannot be solved), and the rooms' configured entries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/progress_globals.hpp"
+#include "elements/power_antenna.hpp"
+#include "elements/power_targets.hpp"
+#include "core/maths.hpp"
+#include "harness.hpp"
+#include "player/player.hpp"
+#include "runtime/kind.hpp"
+
+namespace vk {
+namespace {
+
+Instance* entry(Game& g, int n) {
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config == n) return i;
+    ADD_FAILURE() << "no entry " << n;
+    return nullptr;
+}
+
+Value field(Game& g, int n, const char* name) {
+    Instance* i = entry(g, n);
+    if (!i) return {};
+    const FieldDesc* f = g.kinds.find_field(i->kind(), name);
+    if (!f) {
+        ADD_FAILURE() << "entry " << n << " has no field " << name;
+        return {};
+    }
+    return f->get(*i);
+}
+
+antenna* antenna_at(Game& g, double x, double y) {
+    antenna* found = nullptr;
+    g.each<antenna>([&](antenna& a) {
+        if (std::abs(a.xstart - x) < 1 && std::abs(a.ystart - y) < 1) found = &a;
+    });
+    EXPECT_NE(found, nullptr) << "no antenna at " << x << ", " << y;
+    return found;
+}
+
+// Whether a wire could be laid between two antennas: in range of the first and in clear sight.
+bool wire_fits(Game& g, antenna& from, antenna& to) {
+    return std::hypot(from.wire_x() - to.wire_x(), from.wire_y() - to.wire_y()) < from.dragging_range &&
+           validate_line(g, from.wire_x(), from.wire_y(), to.wire_x(), to.wire_y());
+}
+
+struct Point {
+    double x, y;
+};
+struct Dump {
+    Point corrupted, dump, kept_from;  // the dump sees the corrupted antenna, not `kept_from`
+};
+struct Puzzle {
+    const char* room;
+    std::vector<double> door_x;
+    std::vector<Point> door_antenna;  // the antenna each door must follow, in door order
+    std::vector<Point> corrupted;
+    std::vector<Dump> dumps;
+};
+
+const Puzzle puzzles[] = {
+    {"D_16_puzzle_intro",
+     {1680, 3600, 5580},
+     {{1320, 900}, {3360, 600}, {4980, 840}},
+     {{840, 900}},
+     {{{840, 900}, {1000, 1020}, {1320, 900}}}},
+    {"D_17_puzzle_2",
+     {1440, 240},
+     {{1260, 2100}, {600, 1020}},
+     {{840, 2100}, {1200, 1020}},
+     {{{840, 2100}, {1020, 1860}, {1260, 2100}}, {{1200, 1020}, {1070, 660}, {810, 1020}}}},
+    {"D_18_puzzle_3",
+     {1800, 3720},
+     {{1680, 900}, {3450, 1020}},
+     {{780, 900}, {1200, 900}, {2580, 1020}, {3040, 840}},
+     {{{780, 900}, {880, 1020}, {1200, 900}},
+      {{1200, 900}, {1380, 640}, {1680, 900}},
+      {{2580, 1020}, {2720, 660}, {3040, 840}},
+      {{3040, 840}, {3150, 600}, {3450, 1020}}}},
+};
+
+TEST(CorruptedPuzzles, DoorsFollowTheirAntennasAndEachCorruptionHasAHidingPlace) {
+    for (const Puzzle& pz : puzzles)
+        for (bool water : {false, true}) {
+            SCOPED_TRACE(std::string(pz.room) + (water ? " in the water run" : " dry"));
+            test::Harness h(true);
+            Game& g = h.g();
+            g.start(g.room_id(pz.room));
+            progress_globals(g).save_pump_is_inverted = water;
+            g.restart_room();
+            h.frames(3);
+            std::vector<door*> doors;
+            g.each<door>([&](door& d) { doors.push_back(&d); });
+            ASSERT_EQ(doors.size(), pz.door_x.size());
+            for (size_t k = 0; k < doors.size(); ++k) {
+                SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
+                EXPECT_EQ(doors[k]->x, pz.door_x[k]);
+                powerable_parent* a = doors[k]->antenna_of();
+                ASSERT_NE(a, nullptr);
+                EXPECT_NEAR(a->x, pz.door_antenna[k].x, 4);
+                EXPECT_NEAR(a->y, pz.door_antenna[k].y, 4);
+                EXPECT_FALSE(a->powered) << "nothing is wired at the start";
+            }
+            size_t corrupted = 0;
+            g.each<antenna>([&](antenna& a) { corrupted += a.corrupted ? 1 : 0; });
+            EXPECT_EQ(corrupted, pz.corrupted.size()) << "only the configured antennas start corrupted";
+            for (const Point& c : pz.corrupted) {
+                antenna* a = antenna_at(g, c.x, c.y);
+                if (a) {
+                    EXPECT_TRUE(a->corrupted) << c.x;
+                }
+            }
+            for (const Dump& d : pz.dumps) {
+                SCOPED_TRACE("the corruption of the antenna at " + std::to_string(d.corrupted.x));
+                antenna* from = antenna_at(g, d.corrupted.x, d.corrupted.y);
+                antenna* dump = antenna_at(g, d.dump.x, d.dump.y);
+                antenna* kept = antenna_at(g, d.kept_from.x, d.kept_from.y);
+                if (!from || !dump || !kept) continue;
+                EXPECT_TRUE(wire_fits(g, *from, *dump)) << "its wire reaches the hiding place";
+                EXPECT_FALSE(wire_fits(g, *dump, *kept)) << "the hiding place cannot hand it on";
+                EXPECT_TRUE(wire_fits(g, *from, *kept)) << "cleaned, it wires on toward the door";
+            }
+        }
+}
+
+TEST(CorruptedPuzzles, TheRoomsConfiguredEntries) {
+    {
+        SCOPED_TRACE("D_16_puzzle_intro");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("D_16_puzzle_intro"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        for (int e : {2, 3, 4}) {
+            EXPECT_EQ(field(g, e, "cam_target_offset_x").real(), 100) << e;
+            EXPECT_EQ(field(g, e, "cam_target_offset_y").real(), 0) << e;
+        }
+    }
+    {
+        SCOPED_TRACE("D_17_puzzle_2");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("D_17_puzzle_2"));
+        h.frames(4);
+        EXPECT_EQ(field(g, 3, "name").text(), "HandleTheHack");
+        EXPECT_EQ(static_cast<RoomId>(field(g, 4, "go_to_room").real()), g.room_id("S_14_repeat_history"));
+        EXPECT_TRUE(field(g, 4, "is_shortcut").truthy());
+        EXPECT_EQ(field(g, 5, "cam_target_offset_x").real(), 0);
+        EXPECT_EQ(field(g, 5, "cam_target_offset_y").real(), -250);
+        EXPECT_EQ(field(g, 6, "loca_key").text(), "skip_puzzles");
+        const std::string shown = field(g, 6, "text").text();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_NE(shown, "skip_puzzles") << "the sign's text is in the table";
+    }
+    {
+        SCOPED_TRACE("D_18_puzzle_3");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("D_18_puzzle_3"));
+        h.frames(2);
+        EXPECT_EQ(field(g, 5, "name").text(), "TheHackingTower");
+        EXPECT_EQ(static_cast<RoomId>(field(g, 6, "go_to_room").real()), g.room_id("D_19_puzzle_4"));
+        EXPECT_FALSE(field(g, 6, "is_shortcut").truthy());
+    }
+}
+
+}  // namespace
+}  // namespace vk
