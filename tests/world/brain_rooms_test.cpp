@@ -12,6 +12,7 @@
 #include "core/level_table.hpp"
 #include "harness.hpp"
 #include "player/player.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/kind.hpp"
 #include "elements/power_targets.hpp"
 #include "world/brain_props.hpp"
@@ -127,6 +128,57 @@ TEST(BrainRooms, TheEntranceIsGoneOnceTheBrainWasEnteredButNotInExplorationMode)
         b.h.frames(120);
         EXPECT_EQ(entrance(b.g).size(), c.walls);
     }
+}
+
+// The firewall burns in the snail's way: it kills until the heart is fixed, and the water run puts
+// it out (it is not there at all).
+TEST(BrainRooms, TheFirewallKillsUntilTheHeartIsFixedAndIsOutInTheWaterRun) {
+    struct Case {
+        bool heart_fixed, water;
+        bool exists, kills;
+    };
+    for (Case c : {Case{false, false, true, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
+        SCOPED_TRACE(std::string(c.heart_fixed ? "heart fixed" : "heart broken") + (c.water ? ", water run" : ""));
+        Brain b;
+        b.start("test_flat", [&] {
+            b.gl().save_heart_fixed = c.heart_fixed;
+            b.gl().save_pump_is_inverted = c.water;
+        });
+        player* p = find_player(b.g);
+        ASSERT_NE(p, nullptr);
+        // In the water run the fire removes itself in its creation, so nothing is handed back.
+        Instance* f = create_named(b.g, "firewall", p->x + 40, p->y - 150, "Traps");
+        EXPECT_EQ(f != nullptr, c.exists);
+        if (f) f->image_yscale = 4;
+        b.h.frames(1);
+        EXPECT_EQ(b.g.first<firewall>() != nullptr, c.exists);
+        // The snail sets off after its start pause and walks into the fire.
+        b.h.input->key_down(b.h.next_frame(), 39);
+        b.h.frames(80);
+        p = find_player(b.g);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->dead >= 0, c.kills);
+    }
+}
+
+// A processing unit hands its label its text and state; a disabled one is dark grey and its label faint.
+TEST(BrainRooms, AProcessingUnitsLabelFollowsItsTextAndState) {
+    Brain b;
+    b.start("test_flat");
+    auto* u = static_cast<special_processing_unit*>(create_named(b.g, "special_processing_unit", 600, 300, "Goal"));
+    ASSERT_NE(u, nullptr);
+    u->loca_key = "in_brain_cpn";
+    u->enabled = false;
+    b.h.frames(2);
+    auto* top = b.g.first<special_processing_unit_top>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->txt, "CPN: cruelty and pain network");
+    EXPECT_FALSE(top->enabbled);
+    EXPECT_EQ(u->image_blend, 0x404040u);
+    // The reset's "every unit enabled" reaches the label within one refresh.
+    u->enabled = true;
+    b.h.frames(71);
+    EXPECT_TRUE(top->enabbled);
 }
 
 // The rooms before the brain: the second chill puzzle's entries, and the bonus puzzle's doors, each of
