@@ -16,6 +16,7 @@
 #include "runtime/kind.hpp"
 #include "elements/power_targets.hpp"
 #include "world/brain_props.hpp"
+#include "world/heart.hpp"
 #include "world/story_puzzles.hpp"
 
 namespace vk {
@@ -179,6 +180,24 @@ TEST(BrainRooms, AProcessingUnitsLabelFollowsItsTextAndState) {
     u->enabled = true;
     b.h.frames(71);
     EXPECT_TRUE(top->enabbled);
+}
+
+// The heart's room before and after the fix: the door to the way out of the brain starts open and
+// the writings of Squid's fears are gone once the heart is fixed.
+TEST(BrainRooms, TheHeartsRoomOpensItsDoorAndLosesItsWritingsOnceTheHeartIsFixed) {
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "heart fixed" : "heart broken");
+        Brain b;
+        b.start("InBrain_02", [&] { b.gl().save_heart_fixed = fixed; });
+        EXPECT_EQ(field(b.g, 2, "open").truthy(), fixed);
+        EXPECT_EQ(static_cast<RoomId>(field(b.g, 3, "go_to_room").real()), b.g.room_id("S_15_after_final_boss"));
+        EXPECT_EQ(field(b.g, 1, "cam_target_offset_y").real(), -150);
+        EXPECT_EQ(field(b.g, 14, "loca_key").text(), "in_brain_sem");
+        int writings = 0;
+        for (int n = 4; n <= 13; ++n) writings += entry(b.g, n) != nullptr ? 1 : 0;
+        EXPECT_EQ(writings, fixed ? 0 : 10);
+        EXPECT_NE(b.g.first<fixable_heart>(), nullptr);
+    }
 }
 
 // The rooms before the brain: the second chill puzzle's entries, and the bonus puzzle's doors, each of
