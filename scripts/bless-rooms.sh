@@ -1,7 +1,8 @@
 #!/bin/sh
 # Replays every recorded room solution of data/inputs/rooms/replays.txt in varnok-headless and
 # writes each final state hash back into the table, then shows which rooms changed. A line may end
-# in the field "water": that replay starts in the water run (--water-run).
+# in the field "water": that replay starts in the water run (--water-run); further fields "hat=N"
+# (--hat N) and "heart" (--heart-fixed) start it wearing a hat or with Squid's heart fixed.
 # Run after an intended change to movement, the AI or a room:  scripts/bless-rooms.sh [BUILD_DIR]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,9 +18,17 @@ while IFS= read -r line; do
     ''|'#'*) printf '%s\n' "$line" >>"$tmp"; continue ;;
     esac
     set -- $line
-    room=$1 diff=$2 frames=$3 input=$4 exit_room=$5 old=$6 water=${7:-}
+    room=$1 diff=$2 frames=$3 input=$4 exit_room=$5 old=$6
+    shift 6
+    water="$*"
     water_opt=
-    [ "$water" = water ] && water_opt=--water-run
+    for flag in "$@"; do
+        case "$flag" in
+        water) water_opt="$water_opt --water-run" ;;
+        hat=*) water_opt="$water_opt --hat ${flag#hat=}" ;;
+        heart) water_opt="$water_opt --heart-fixed" ;;
+        esac
+    done
     out=$("$headless" --room "$room" --frames "$frames" --difficulty "$diff" \
         --input "$root/data/inputs/rooms/$input" --state-hash $water_opt) || { echo "bless-rooms: $room failed" >&2; status=1; }
     hash=$(printf '%s' "$out" | sed -n 's/.*"state_hash":"\([0-9a-f]*\)".*/\1/p')

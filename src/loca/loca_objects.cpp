@@ -38,6 +38,10 @@ void brain_writing::create() {
 void brain_writing::on_alarm(int n) {
     if (n != 0) return;
     Game& g = game();
+    // A configured parallax spreads the writings once: each moves away from the room's centre by
+    // that fraction of its distance from it, so that with the swing below they seem to float deep.
+    x += (x - g.room_width() / 2.0) * parallax_move_with_cam;
+    y += (y - g.room_height() / 2.0) * parallax_move_with_cam;
     text = loca_text(g, loca_key);
     // Measured in the shared font, whichever font the last draw pass left current.
     Draw& d = g.draw();
@@ -129,6 +133,7 @@ void register_loca(Game& g) {
         k.field<K, double>("max_width", &K::max_width);
         k.field<K, double>("max_text_size", &K::max_text_size);
         k.field<K, double>("fadeout", &K::fadeout);
+        k.field<K, double>("parallax_move_with_cam", &K::parallax_move_with_cam);
         k.field<K, std::string>("text", &K::text);
     };
     brain_fields.operator()<draw_text_in_brain>();

@@ -10,6 +10,7 @@
 #include "world/event_horizon.hpp"
 #include "world/collectibles.hpp"
 #include "world/aprilfools.hpp"
+#include "world/brain_props.hpp"
 #include "world/fuses.hpp"
 #include "world/hats.hpp"
 #include "world/heart.hpp"
@@ -72,6 +73,7 @@ void register_world(Game& g) {
     register_story_sounds(g);
     register_hats(g);
     register_heart(g);
+    register_brain_props(g);
     register_fuses(g);
     register_pump(g);
     register_credits(g);

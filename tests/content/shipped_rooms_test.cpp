@@ -53,6 +53,8 @@ TEST(ShippedRooms, EachRoomStartsWithWhatItPlacesAndRuns) {
         // An entry whose configuration may remove it (a gate) is not counted.
         const auto& configs = g.state<RoomConfigs>().rooms;
         auto gated = [&](const PlacedInstance& p) {
+            // A brain writing of the mended heart removes itself while the heart is broken.
+            if (p.kind == "draw_text_in_brain_after") return true;
             auto room = configs.find(def.name);
             if (p.config < 0 || room == configs.end() || !room->second.entries.count(p.config)) return false;
             for (const auto& s : room->second.entries.at(p.config))

@@ -122,15 +122,11 @@ TEST(PuzzleRooms, EachRoomIsLeftInTheWaterRunByItsRecording) {
     } runs[] = {
         {"A_12_puzzle_tutorial", "0", "830", "A_12_puzzle_tutorial_water.txt", "A_13_chill_puzzle", "c92c383ef295a218"},
         {"A_12_puzzle_tutorial", "3", "830", "A_12_puzzle_tutorial_water.txt", "A_13_chill_puzzle", "f6fddbf9ebbad275"},
-        // The rooms after the chill puzzle have no files yet: both its ways out lead on to the next room made.
-        {"A_13_chill_puzzle", "0", "1400", "A_13_chill_puzzle_water.txt", "B_11_level_disco_boss_battle",
-         "0525e3b55b83463e"},
-        {"A_13_chill_puzzle", "3", "1400", "A_13_chill_puzzle_water.txt", "B_11_level_disco_boss_battle",
-         "4ce808b414f652da"},
-        {"A_13_chill_puzzle", "0", "400", "A_13_chill_puzzle_shortcut.txt", "B_11_level_disco_boss_battle",
-         "4e4d70ec97be9217"},
-        {"A_13_chill_puzzle", "3", "400", "A_13_chill_puzzle_shortcut.txt", "B_11_level_disco_boss_battle",
-         "1a5d72ac75346e7d"},
+        // The chill puzzle leads on to the second one; its shortcut skips both to the brain room.
+        {"A_13_chill_puzzle", "0", "1400", "A_13_chill_puzzle_water.txt", "A_14_chill_puzzle", "5d4e3c32950bccca"},
+        {"A_13_chill_puzzle", "3", "1400", "A_13_chill_puzzle_water.txt", "A_14_chill_puzzle", "77f9cb691254a994"},
+        {"A_13_chill_puzzle", "0", "400", "A_13_chill_puzzle_shortcut.txt", "S_11_brain_room", "61b8a77238219243"},
+        {"A_13_chill_puzzle", "3", "400", "A_13_chill_puzzle_shortcut.txt", "S_11_brain_room", "e8e562729a770b2f"},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(std::string(r.room) + " at difficulty " + r.difficulty);

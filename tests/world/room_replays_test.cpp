@@ -18,6 +18,8 @@ namespace {
 struct Replay {
     std::string room, difficulty, frames, input, exit_room, hash;
     bool water_run = false;  // an optional last field "water": the replay starts in the water run
+    // Further optional fields: "hat=N" wears hat N, "heart" starts with Squid's heart fixed.
+    std::vector<std::string> story;
 };
 
 std::vector<Replay> replays() {
@@ -28,8 +30,12 @@ std::vector<Replay> replays() {
         std::istringstream ls(line);
         Replay r;
         ls >> r.room >> r.difficulty >> r.frames >> r.input >> r.exit_room >> r.hash;
-        std::string flag;
-        r.water_run = (ls >> flag) && flag == "water";
+        for (std::string flag; ls >> flag;) {
+            if (flag == "water") r.water_run = true;
+            else if (flag.rfind("hat=", 0) == 0) r.story.insert(r.story.end(), {"--hat", flag.substr(4)});
+            else if (flag == "heart") r.story.push_back("--heart-fixed");
+            else ADD_FAILURE() << r.room << ": unknown field " << flag;
+        }
         out.push_back(r);
     }
     return out;
@@ -45,6 +51,7 @@ TEST(RoomReplays, EveryRecordedSolutionLeavesItsRoomWithItsGoldenHash) {
         std::vector<std::string> args = {"--room",  r.room, "--frames",     r.frames, "--difficulty", r.difficulty,
                                          "--input", input,  "--state-hash"};
         if (r.water_run) args.push_back("--water-run");
+        args.insert(args.end(), r.story.begin(), r.story.end());
         ASSERT_EQ(run_headless(args, out, err), 0) << err.str();
         const auto line = nlohmann::json::parse(out.str());
         EXPECT_EQ(line["room"], r.exit_room) << "the solution reaches the exit";

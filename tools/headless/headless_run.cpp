@@ -59,6 +59,8 @@ const char* headless_usage() {
            "  --record FILE    write the input played to FILE, in the --input format\n"
            "  --difficulty D   play at difficulty D (0 to 3): the room starts again after frame 1\n"
            "  --water-run      play in the water run: the room starts again after frame 1\n"
+           "  --hat N          wear hat N (0 to 11; 7 is Squid's heart): the room starts again after frame 1\n"
+           "  --heart-fixed    play with Squid's heart fixed: the room starts again after frame 1\n"
            "  --list-kinds     print every kind a room may name, one a line with its parent ('-' for none)\n"
            "Prints one JSON line per report: {\"frame\":F,\"room\":\"NAME\",\"instances\":{\"KIND\":[...]}}\n";
 }
@@ -141,6 +143,15 @@ bool parse_headless_args(const std::vector<std::string>& args, HeadlessRun& run,
             }
         } else if (a == "--water-run") {
             run.water_run = true;
+        } else if (a == "--hat") {
+            if (!value(v)) return false;
+            if (!parse_number<int>(v, 0, run.hat) || run.hat > 11) {
+                error = "--hat takes a hat from 0 to 11, not '" + v + "'";
+                return false;
+            }
+            run.hat_set = true;
+        } else if (a == "--heart-fixed") {
+            run.heart_fixed = true;
         // Options of later additions go here, each with its field in HeadlessRun.
         } else {
             error = "unknown option '" + a + "'";
@@ -301,7 +312,9 @@ int run_headless(const std::vector<std::string>& args, std::ostream& out, std::o
             g.sounds().finish_made_ahead();
             g.draw().prepare_room_sprites();
             if (run.water_run) progress_globals(g).save_pump_is_inverted = true;
-            if (run.difficulty >= 0 || run.water_run) {
+            if (run.hat_set) progress_globals(g).save_equipped_hat = run.hat;
+            if (run.heart_fixed) progress_globals(g).save_heart_fixed = true;
+            if (run.difficulty >= 0 || run.water_run || run.hat_set || run.heart_fixed) {
                 // The start set up an empty game; the room starts again, at the end of frame 1, at
                 // the difficulty asked for, so that its gates follow it.
                 if (run.difficulty >= 0) progress_globals(g).save_difficulty = run.difficulty;

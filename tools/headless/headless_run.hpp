@@ -25,6 +25,9 @@ struct HeadlessRun {
     std::string record;              // --record FILE: writes the input played, in the --input format
     int difficulty = -1;             // --difficulty D: `save_difficulty` 0 to 3 before the room starts
     bool water_run = false;          // --water-run: `save_pump_is_inverted` before the room starts
+    int hat = -1;                    // --hat N: `save_equipped_hat` before the room starts (7: Squid's heart)
+    bool hat_set = false;
+    bool heart_fixed = false;        // --heart-fixed: `save_heart_fixed` before the room starts
     bool help = false;               // --help
     bool list_kinds = false;         // --list-kinds: prints "KIND PARENT" lines ("-" for none) and ends
 };
