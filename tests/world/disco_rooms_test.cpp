@@ -135,5 +135,19 @@ TEST(DiscoRooms, AfterTheBossThePedestalHoldsSquidsJealousy) {
     EXPECT_EQ(g.kinds.find_field(pedestal->kind(), "dialog_file")->get(*pedestal).text(), "jealous");
 }
 
+TEST(DiscoRooms, TheDiscoConveyorsBeamSwitchesEverySecondBeatOverBelts) {
+    for (bool water : {false, true})
+        for (int d : {0, 3}) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_06_disco_conveyor", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(field(g, 3, "interval"), 2);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_x"), 250);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_y"), -100);
+            EXPECT_GT(g.count(g.kinds.find("conveyor_belt")), 20);
+        }
+}
+
 }  // namespace
 }  // namespace vk
