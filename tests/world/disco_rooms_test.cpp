@@ -149,5 +149,18 @@ TEST(DiscoRooms, TheDiscoConveyorsBeamSwitchesEverySecondBeatOverBelts) {
         }
 }
 
+TEST(DiscoRooms, TheShootersSpikeBedsLieBehindTheWallsOnlyInTheWaterRun) {
+    for (bool water : {false, true})
+        for (int d : {0, 3}) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_08_shooter", d, water);
+            Game& g = h.g();
+            for (int n = 3; n <= 11; ++n) EXPECT_EQ(entry(g, n) != nullptr, water) << n;
+            EXPECT_EQ(field(g, 1, "cam_target_offset_x"), 150);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_y"), -100);
+        }
+}
+
 }  // namespace
 }  // namespace vk
