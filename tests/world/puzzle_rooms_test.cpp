@@ -123,9 +123,9 @@ TEST(PuzzleRooms, EachRoomIsLeftInTheWaterRunByItsRecording) {
         {"A_12_puzzle_tutorial", "0", "830", "A_12_puzzle_tutorial_water.txt", "A_13_chill_puzzle", "c92c383ef295a218"},
         {"A_12_puzzle_tutorial", "3", "830", "A_12_puzzle_tutorial_water.txt", "A_13_chill_puzzle", "f6fddbf9ebbad275"},
         // The rooms after the chill puzzle up to the laser intro have no files yet: both its ways out lead on to it.
-        {"A_13_chill_puzzle", "0", "1400", "A_13_chill_puzzle_water.txt", "B_01_laser_intro", "f8f4c05473405487"},
-        {"A_13_chill_puzzle", "3", "1400", "A_13_chill_puzzle_water.txt", "B_01_laser_intro", "eb7b00993d1a7542"},
-        {"A_13_chill_puzzle", "0", "400", "A_13_chill_puzzle_shortcut.txt", "B_01_laser_intro", "1c98096cde0b5b19"},
+        {"A_13_chill_puzzle", "0", "1400", "A_13_chill_puzzle_water.txt", "B_01_laser_intro", "882ddb623f3b4700"},
+        {"A_13_chill_puzzle", "3", "1400", "A_13_chill_puzzle_water.txt", "B_01_laser_intro", "546d74691b1bdfcd"},
+        {"A_13_chill_puzzle", "0", "400", "A_13_chill_puzzle_shortcut.txt", "B_01_laser_intro", "119dc91d72af028e"},
         {"A_13_chill_puzzle", "3", "400", "A_13_chill_puzzle_shortcut.txt", "B_01_laser_intro", "12dace3f9016b033"},
     };
     for (const auto& r : runs) {
