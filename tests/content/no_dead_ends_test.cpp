@@ -42,15 +42,19 @@ TEST(NoDeadEnds, TheShippedOrderHasRoomsWithoutFilesAndTheRuleKnowsThem) {
     start_run(g, g.room_id("T_02_first_jumpies"));  // the level table of a new game
     h.frames(1);
     // The fixture of this whole file: rooms still to be made stand in the order.
-    ASSERT_FALSE(g.state<RoomLoadReport>().missing.empty());
-    EXPECT_FALSE(room_has_file(g, g.room_id("B_01_laser_intro")));
+    const std::vector<std::string>& missing = g.state<RoomLoadReport>().missing;
+    ASSERT_FALSE(missing.empty());
+    // A shell of the campaign and the next room made after it in the order, as rooms get their files.
+    const RoomId shell = g.room_id(missing.front());
+    RoomId made = shell + 1;
+    while (!room_has_file(g, made)) ++made;
+    EXPECT_FALSE(room_has_file(g, shell));
     EXPECT_TRUE(room_has_file(g, g.room_id("A_11_after_boss")));
     EXPECT_FALSE(room_has_file(g, no_room));
     // Exits go on past the shells to the next room of play made; saves fall back to one reached.
-    EXPECT_EQ(exit_room_with_file(g, g.room_id("B_01_laser_intro")), g.room_id("B_11_level_disco_boss_battle"));
+    EXPECT_EQ(exit_room_with_file(g, shell), made) << missing.front();
     EXPECT_EQ(exit_room_with_file(g, g.room_id("A_11_after_boss")), g.room_id("A_11_after_boss"));
-    EXPECT_EQ(resume_room_with_file(g, g.room_id("B_01_laser_intro")), g.room_id("T_02_first_jumpies"))
-        << "the furthest room reached";
+    EXPECT_EQ(resume_room_with_file(g, shell), g.room_id("T_02_first_jumpies")) << "the furthest room reached";
     // Past the last room made, an exit leads back to the start screen.
     EXPECT_EQ(exit_room_with_file(g, g.room_id("S_15_after_final_boss")), g.room_id("main_menu_dark"));
     level_dat_set_unlocked(g, g.room_id("A_05_parcour"));

@@ -1,0 +1,166 @@
+// The disco rooms of the second chapter as the game's own setup configures them: the beat lasers'
+// start states and intervals by difficulty, and what the water run changes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string>
+
+#include "ai/ai_general.hpp"
+#include "core/progress_globals.hpp"
+#include "harness.hpp"
+#include "runtime/kind.hpp"
+
+namespace vk {
+namespace {
+
+Instance* entry(Game& g, int n) {
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config == n) return i;
+    return nullptr;
+}
+
+double field(Game& g, int n, const char* name) {
+    Instance* i = entry(g, n);
+    if (!i) {
+        ADD_FAILURE() << "no entry " << n;
+        return 0;
+    }
+    const FieldDesc* f = g.kinds.find_field(i->kind(), name);
+    if (!f) {
+        ADD_FAILURE() << "entry " << n << " has no " << name;
+        return 0;
+    }
+    return f->get(*i).real();
+}
+
+// Starts `room` at the difficulty, in or out of the water run, as a room change would.
+void start_at(test::Harness& h, const char* room, int difficulty, bool water) {
+    Game& g = h.g();
+    g.start(g.room_id(room));
+    progress_globals(g).save_difficulty = difficulty;
+    progress_globals(g).save_pump_is_inverted = water;
+    g.restart_room();
+    h.frames(1);
+}
+
+// One beat of the music, as the disco styler hands it to every beat laser.
+void beat(Game& g) { g.user_all(g.kinds.find("disco_laser"), 0); }
+
+struct Laser {
+    int entry;
+    std::array<bool, 4> on;       // at the start, by difficulty
+    std::array<int, 4> interval;  // in beats, by difficulty
+};
+
+TEST(DiscoRooms, TheLaserIntroSetsEachBeamsStartAndBeatByDifficulty) {
+    const Laser table[] = {
+        {1, {true, true, true, true}, {4, 4, 2, 2}},     {2, {false, false, false, false}, {4, 2, 2, 1}},
+        {3, {true, true, true, true}, {4, 2, 1, 1}},     {4, {false, false, false, false}, {8, 4, 2, 1}},
+        {5, {false, false, false, false}, {4, 4, 2, 1}}, {6, {false, false, false, false}, {2, 2, 2, 2}},
+        {7, {false, false, true, true}, {4, 4, 2, 1}},   {8, {true, true, false, false}, {4, 4, 2, 1}},
+        {10, {false, false, false, false}, {2, 2, 2, 1}}, {11, {false, false, false, false}, {2, 2, 2, 1}},
+        {13, {false, false, false, true}, {4, 4, 4, 2}},
+    };
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_01_laser_intro", d, water);
+            Game& g = h.g();
+            for (const Laser& l : table) {
+                EXPECT_EQ(field(g, l.entry, "enabled") != 0, l.on[static_cast<size_t>(d)]) << l.entry;
+                EXPECT_EQ(field(g, l.entry, "interval"), l.interval[static_cast<size_t>(d)]) << l.entry;
+            }
+            // Squid sets no spikes in the flooded room.
+            if (water)
+                for (const char* f : {"setting_ground_spike_probability", "setting_wall_spike_probability",
+                                      "setting_ceiling_spike_probability"})
+                    EXPECT_EQ(field(g, 9, f), 0) << f;
+        }
+}
+
+TEST(DiscoRooms, TheLaserIntrosSlowBeamSwitchesEveryEightBeatsAtDifficulty0AndTheLastEveryTwoAt3) {
+    struct Case {
+        int difficulty, entry;
+        bool starts_on;
+        int beats_per_switch;
+    };
+    for (Case c : {Case{0, 4, false, 8}, Case{0, 8, true, 4}, Case{3, 13, true, 2}}) {
+        SCOPED_TRACE("difficulty " + std::to_string(c.difficulty) + " entry " + std::to_string(c.entry));
+        test::Harness h(true);
+        start_at(h, "B_01_laser_intro", c.difficulty, false);
+        Game& g = h.g();
+        bool on = c.starts_on;
+        for (int b = 1; b <= 3 * c.beats_per_switch; ++b) {
+            beat(g);
+            if (b % c.beats_per_switch == 0) on = !on;
+            ASSERT_EQ(field(g, c.entry, "enabled") != 0, on) << "after beat " << b;
+        }
+    }
+}
+
+// The horizon an adversary of the plain kind takes from the difficulty, before any room setting.
+double plain_horizon(int difficulty) {
+    test::Harness h(true);
+    Game& g = h.g();
+    progress_globals(g).save_difficulty = difficulty;
+    return get_difficulty_reaction_time(g);
+}
+
+TEST(DiscoRooms, TheLaserBallsRoomClosesTheUpperWaterOnlyInTheWaterRunAndTunesSquidsBalls) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_03_laser_balls", d, water);
+            Game& g = h.g();
+            for (int n = 5; n <= 10; ++n) {
+                const bool present = water && !(n == 7 && d <= 1) && !(n == 10 && d == 0);
+                EXPECT_EQ(entry(g, n) != nullptr, present) << n;
+            }
+            EXPECT_EQ(field(g, 3, "interval"), d == 3 ? 1 : 4);
+            EXPECT_EQ(field(g, 4, "setting_badball_probability"), water ? 0.01 : 0.05);
+            EXPECT_EQ(field(g, 4, "setting_ground_spike_probability"), 0);
+            EXPECT_EQ(field(g, 4, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 20 : 15));
+        }
+}
+
+TEST(DiscoRooms, AfterTheBossThePedestalHoldsSquidsJealousy) {
+    test::Harness h(true);
+    start_at(h, "B_12_after_boss", 0, false);
+    Game& g = h.g();
+    Instance* pedestal = entry(g, 1);
+    ASSERT_NE(pedestal, nullptr);
+    EXPECT_EQ(g.kinds.find_field(pedestal->kind(), "dialog_file")->get(*pedestal).text(), "jealous");
+}
+
+TEST(DiscoRooms, TheDiscoConveyorsBeamSwitchesEverySecondBeatOverBelts) {
+    for (bool water : {false, true})
+        for (int d : {0, 3}) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_06_disco_conveyor", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(field(g, 3, "interval"), 2);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_x"), 250);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_y"), -100);
+            EXPECT_GT(g.count(g.kinds.find("conveyor_belt")), 20);
+        }
+}
+
+TEST(DiscoRooms, TheShootersSpikeBedsLieBehindTheWallsOnlyInTheWaterRun) {
+    for (bool water : {false, true})
+        for (int d : {0, 3}) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_08_shooter", d, water);
+            Game& g = h.g();
+            for (int n = 3; n <= 11; ++n) EXPECT_EQ(entry(g, n) != nullptr, water) << n;
+            EXPECT_EQ(field(g, 1, "cam_target_offset_x"), 150);
+            EXPECT_EQ(field(g, 1, "cam_target_offset_y"), -100);
+        }
+}
+
+}  // namespace
+}  // namespace vk
