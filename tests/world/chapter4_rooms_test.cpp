@@ -56,6 +56,17 @@ TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
         {"D_02_jumpyjumpy", 1, "cam_target_offset_x", -200.0},
         {"D_02_jumpyjumpy", 1, "cam_target_offset_y", 200.0},
         {"D_02_jumpyjumpy", 2, "vl_intro", "levelstart_D02_jumpyjumpy"},
+        {"D_03_falling_spikes", 0, "lookdir", -1.0},
+        {"D_03_falling_spikes", 2, "cam_target_offset_x", -200.0},
+        {"D_03_falling_spikes", 2, "cam_target_offset_y", 0.0},
+        {"D_03_falling_spikes", 3, "cam_target_offset_x", 150.0},
+        {"D_03_falling_spikes", 3, "cam_target_offset_y", -150.0},
+        {"D_03_falling_spikes", 4, "cam_target_offset_x", 150.0},
+        {"D_03_falling_spikes", 4, "cam_target_offset_y", -200.0},
+        {"D_03_falling_spikes", 5, "cam_target_offset_x", 125.0},
+        {"D_03_falling_spikes", 5, "cam_target_offset_y", -200.0},
+        {"D_03_falling_spikes", 6, "cam_target_offset_x", 100.0},
+        {"D_03_falling_spikes", 6, "cam_target_offset_y", -300.0},
     };
     std::string room;
     for (const Setting& s : settings) {
@@ -89,6 +100,41 @@ TEST(Chapter4Rooms, TheForkKeepsBothRoadsEverywhere) {
             start(h, "D_01_start", d, water);
             const std::set<int> e = entries(h.g());
             for (int k = 0; k <= 4; ++k) EXPECT_EQ(e.count(k), 1u) << k;
+        }
+}
+
+double field(Game& g, int n, const char* name) {
+    Instance* i = entry(g, n);
+    if (!i) {
+        ADD_FAILURE() << "no entry " << n;
+        return 0;
+    }
+    return g.kinds.find_field(i->kind(), name)->get(*i).real();
+}
+
+// The AI of a room looks further ahead in the water run by the room's own addition, at every
+// difficulty, and keeps its trap chances there.
+TEST(Chapter4Rooms, TheAILooksFurtherAheadInTheWaterRun) {
+    const struct {
+        const char* room;
+        int ai_entry;
+        double added;
+        const char* trap;
+        double chance;
+    } rooms[] = {
+        {"D_03_falling_spikes", 1, 5, "setting_ice_spike_down_probability", 0.15},
+    };
+    for (const auto& r : rooms)
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE(std::string(r.room) + " at difficulty " + std::to_string(d));
+            test::Harness dry(true), wet(true);
+            start(dry, r.room, d, false);
+            start(wet, r.room, d, true);
+            const double horizon = field(dry.g(), r.ai_entry, "setting_calculate_frames_ahead");
+            EXPECT_GT(horizon, 0);
+            EXPECT_EQ(field(wet.g(), r.ai_entry, "setting_calculate_frames_ahead"), horizon + r.added);
+            EXPECT_DOUBLE_EQ(field(dry.g(), r.ai_entry, r.trap), r.chance);
+            EXPECT_DOUBLE_EQ(field(wet.g(), r.ai_entry, r.trap), r.chance);
         }
 }
 
