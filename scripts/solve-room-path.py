@@ -5,7 +5,7 @@ the waypoints before its first death, keeping the best few plans at each stage, 
 leaves ROOM into EXIT_ROOM. A waypoint counts once the snail stands within 50 px of it.
 
     scripts/solve-room-path.py ROOM EXIT_ROOM --via X,Y [X,Y ...] [--difficulty D] [--dir 39|37]
-                               [--holds 35,8] [--window W] [--step S] [--beam B] [--max-steps K]
+                               [--holds 35,8] [--window W] [--step S] [--beam B] [--max-steps K] [--water]
 
 Prints the input file (the --input format of varnok-headless) on success."""
 import argparse, concurrent.futures as cf, json, math, os, subprocess, sys, tempfile
@@ -18,6 +18,7 @@ ap.add_argument("--holds", default="35,10"); ap.add_argument("--window", type=in
 ap.add_argument("--step", type=int, default=3); ap.add_argument("--beam", type=int, default=3)
 ap.add_argument("--max-steps", type=int, default=40); ap.add_argument("--start", type=int, default=38)
 ap.add_argument("--lookahead", type=int, default=160); ap.add_argument("--jobs", type=int, default=3)
+ap.add_argument("--water", action="store_true", help="play the water run (--water-run)")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
@@ -50,7 +51,7 @@ def run(plan):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(script(plan))
     try:
-        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty),
+        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty), *(["--water-run"] if a.water else []),
                               "--input", f.name, "--watch", "player", "--every", "1"], capture_output=True,
                              text=True).stdout
     finally:

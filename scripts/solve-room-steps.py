@@ -6,6 +6,7 @@ step walks (and jumps) out until the run leaves ROOM into EXIT_ROOM.
 
     scripts/solve-room-steps.py ROOM EXIT_ROOM --via DIR:X,Y [DIR:X,Y ...] --out DIR [--difficulty D]
                                 [--seed S] [--start F] [--prefix FILE] [--holds 35,12]
+                                [--max-wait W] [--water]
 
 DIR is R or L, the side the snail goes to reach X,Y (its standing point: the ledge's top minus 20).
 The last --out gives the side of the walk out. Prints the input file (the --input format) on
@@ -20,6 +21,8 @@ ap.add_argument("--difficulty", type=int, default=0); ap.add_argument("--seed", 
 ap.add_argument("--start", type=int, default=38); ap.add_argument("--prefix", default="")
 ap.add_argument("--jobs", type=int, default=6)
 ap.add_argument("--holds", default="35,12", help="how long jump is held, frames, comma-separated")
+ap.add_argument("--max-wait", type=int, default=40, help="latest jump after the step begins, frames")
+ap.add_argument("--water", action="store_true", help="play the water run (--water-run)")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
@@ -37,7 +40,7 @@ def trace(events, frames):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text(events))
     try:
-        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty),
+        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty), *(["--water-run"] if a.water else []),
                               "--seed", str(a.seed), "--input", f.name, "--watch", "player", "--every", "1"],
                              capture_output=True, text=True).stdout
     finally:
@@ -52,7 +55,7 @@ def trace(events, frames):
 
 def step_plans(start, side):
     # (events, the frame from which the snail must stand): wait, jump, maybe an air jump, let go.
-    for wait in range(0, 40, 3):
+    for wait in range(0, a.max_wait, 3):
         j = start + wait
         for hold in holds:
             for air in (None, 8, 12, 16, 20):
@@ -93,7 +96,7 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
 
         def attempt(plan):
             ev, end = plan
-            rows = trace(events + ev, end + 40)
+            rows = trace(events + ev, end + (100 if a.water else 40))
             return stands_at(rows, end, x, y), ev
         for chunk in range(0, len(plans), 64):
             results = [r for r in pool.map(attempt, plans[chunk:chunk + 64]) if r[0] is not None]

@@ -64,6 +64,9 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "levelstart_C12_shooterrace", "finding_the_pump"})
         out.push_back({k, 0, 3});
     out.push_back({"babysquid_dies", 2, 3});
+    // The fourth chapter's challenge rooms: their intros.
+    for (const char* k : {"levelstart_D02_jumpyjumpy"})
+        out.push_back({k, 0, 3});
     // The ball boss: its intros, the robot's charging, defending and battery comments, its defeat
     // and the room's own comments.
     for (const char* k : {"volleyball_boss", "volleyball_boss_rematch", "helpy_charging_explanation",

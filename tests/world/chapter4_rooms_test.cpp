@@ -1,0 +1,142 @@
+// The fourth chapter's rooms as the game's own setup starts them: each configured entry is placed,
+// of a kind with the field it sets, and holds the configured value; the gates and the AI follow the
+// difficulty and the water run.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <variant>
+
+#include "core/progress_globals.hpp"
+#include "harness.hpp"
+#include "player/player.hpp"
+#include "runtime/kind.hpp"
+
+namespace vk {
+namespace {
+
+Instance* entry(Game& g, int n) {
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config == n) return i;
+    return nullptr;
+}
+
+// Starts ROOM at a difficulty, dry or in the water run, the way the pause menu's change does.
+void start(test::Harness& h, const char* room, int difficulty = 0, bool water = false) {
+    Game& g = h.g();
+    g.start(g.room_id(room));
+    progress_globals(g).save_difficulty = difficulty;
+    progress_globals(g).save_pump_is_inverted = water;
+    g.restart_room();
+    h.frames(2);
+}
+
+std::set<int> entries(Game& g) {
+    std::set<int> out;
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config >= 0) out.insert(i->config);
+    return out;
+}
+
+struct Setting {
+    const char* room;
+    int entry;
+    const char* field;
+    std::variant<double, const char*> value;  // a room field reads as the room's name
+};
+
+TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
+    const Setting settings[] = {
+        {"D_01_start", 0, "lookdir", 1.0},
+        {"D_01_start", 1, "go_to_room", "D_06_tower_defense_intro"},
+        {"D_01_start", 2, "go_to_room", "D_02_jumpyjumpy"},
+        {"D_01_start", 3, "name", "TDLevelsEntry"},
+        {"D_01_start", 4, "dialog_file", "evil"},
+        {"D_02_jumpyjumpy", 0, "lookdir", 1.0},
+        {"D_02_jumpyjumpy", 1, "cam_target_offset_x", -200.0},
+        {"D_02_jumpyjumpy", 1, "cam_target_offset_y", 200.0},
+        {"D_02_jumpyjumpy", 2, "vl_intro", "levelstart_D02_jumpyjumpy"},
+        {"D_03_falling_spikes", 0, "lookdir", -1.0},
+        {"D_03_falling_spikes", 2, "cam_target_offset_x", -200.0},
+        {"D_03_falling_spikes", 2, "cam_target_offset_y", 0.0},
+        {"D_03_falling_spikes", 3, "cam_target_offset_x", 150.0},
+        {"D_03_falling_spikes", 3, "cam_target_offset_y", -150.0},
+        {"D_03_falling_spikes", 4, "cam_target_offset_x", 150.0},
+        {"D_03_falling_spikes", 4, "cam_target_offset_y", -200.0},
+        {"D_03_falling_spikes", 5, "cam_target_offset_x", 125.0},
+        {"D_03_falling_spikes", 5, "cam_target_offset_y", -200.0},
+        {"D_03_falling_spikes", 6, "cam_target_offset_x", 100.0},
+        {"D_03_falling_spikes", 6, "cam_target_offset_y", -300.0},
+    };
+    std::string room;
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(std::string(s.room) + " entry " + std::to_string(s.entry) + " " + s.field);
+        test::Harness h(true);
+        Game& g = h.g();
+        start(h, s.room);
+        ASSERT_EQ(g.room_name(), s.room);
+        Instance* i = entry(g, s.entry);
+        ASSERT_NE(i, nullptr) << "not placed";
+        const FieldDesc* f = g.kinds.find_field(i->kind(), s.field);
+        ASSERT_NE(f, nullptr) << "its kind has no such field";
+        const Value v = f->get(*i);
+        if (const double* d = std::get_if<double>(&s.value)) {
+            EXPECT_EQ(v.real(), *d);
+        } else if (std::string(s.field) == "go_to_room") {
+            const RoomId target = v.is_string() ? g.room_id(v.text()) : static_cast<RoomId>(v.real());
+            EXPECT_EQ(target, g.room_id(std::get<const char*>(s.value)));
+        } else {
+            EXPECT_EQ(v.text(), std::get<const char*>(s.value));
+        }
+    }
+}
+
+// The fork's two exits are both open at every difficulty and in the water run: no gate removes one.
+TEST(Chapter4Rooms, TheForkKeepsBothRoadsEverywhere) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE(std::to_string(d) + (water ? " water" : ""));
+            test::Harness h(true);
+            start(h, "D_01_start", d, water);
+            const std::set<int> e = entries(h.g());
+            for (int k = 0; k <= 4; ++k) EXPECT_EQ(e.count(k), 1u) << k;
+        }
+}
+
+double field(Game& g, int n, const char* name) {
+    Instance* i = entry(g, n);
+    if (!i) {
+        ADD_FAILURE() << "no entry " << n;
+        return 0;
+    }
+    return g.kinds.find_field(i->kind(), name)->get(*i).real();
+}
+
+// The AI of a room looks further ahead in the water run by the room's own addition, at every
+// difficulty, and keeps its trap chances there.
+TEST(Chapter4Rooms, TheAILooksFurtherAheadInTheWaterRun) {
+    const struct {
+        const char* room;
+        int ai_entry;
+        double added;
+        const char* trap;
+        double chance;
+    } rooms[] = {
+        {"D_03_falling_spikes", 1, 5, "setting_ice_spike_down_probability", 0.15},
+    };
+    for (const auto& r : rooms)
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE(std::string(r.room) + " at difficulty " + std::to_string(d));
+            test::Harness dry(true), wet(true);
+            start(dry, r.room, d, false);
+            start(wet, r.room, d, true);
+            const double horizon = field(dry.g(), r.ai_entry, "setting_calculate_frames_ahead");
+            EXPECT_GT(horizon, 0);
+            EXPECT_EQ(field(wet.g(), r.ai_entry, "setting_calculate_frames_ahead"), horizon + r.added);
+            EXPECT_DOUBLE_EQ(field(dry.g(), r.ai_entry, r.trap), r.chance);
+            EXPECT_DOUBLE_EQ(field(wet.g(), r.ai_entry, r.trap), r.chance);
+        }
+}
+
+}  // namespace
+}  // namespace vk
