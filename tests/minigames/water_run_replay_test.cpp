@@ -19,11 +19,11 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
     const struct {
         const char *room, *difficulty, *frames, *input, *exit_room, *state_hash;
     } runs[] = {
-        // The rooms after these bosses have no files yet: their exits lead on to the next room made.
-        {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "C_05_race_tutorial",
-         "f3e844492b504ac7"},
-        {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "C_05_race_tutorial",
-         "7eff7a7b92ee0f03"},
+        // The rooms right after these bosses have no files yet: their exits lead on to the next room made.
+        {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "B_13_disco_puzzle_01",
+         "716b26217f5a9326"},
+        {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "B_13_disco_puzzle_01",
+         "0f0faabc1c46cf02"},
         {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_06_tower_defense_intro",
          "b8b55227ad3352fa"},
         // The first tower-defence room, whose table loses its second swarm in the water run.
