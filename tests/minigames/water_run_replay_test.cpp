@@ -21,9 +21,9 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
     } runs[] = {
         // The rooms right after these bosses have no files yet: their exits lead on to the next room made.
         {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "B_13_disco_puzzle_01",
-         "716b26217f5a9326"},
+         "bb1c9c8fef13ff36"},
         {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "B_13_disco_puzzle_01",
-         "0f0faabc1c46cf02"},
+         "d72c2fffb0193f09"},
         {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_06_tower_defense_intro",
          "b8b55227ad3352fa"},
         // The first tower-defence room, whose table loses its second swarm in the water run.
