@@ -1,5 +1,5 @@
 // The first rooms of the third chapter as the game's own setup starts them: the first disco puzzle's
-// exits, texts and wiring.
+// exits, texts and wiring, and the evolution rooms' voice regions.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -13,6 +13,8 @@
 #include "harness.hpp"
 #include "player/player.hpp"
 #include "runtime/kind.hpp"
+#include "voice/voice_player.hpp"
+#include "voice/voice_triggers.hpp"
 
 namespace vk {
 namespace {
@@ -78,6 +80,31 @@ TEST(Chapter3Rooms, TheFirstDiscoPuzzlesDoorsFollowTheAntennasBesideThem) {
             EXPECT_FALSE(a->powered) << "nothing is wired at the start";
             EXPECT_FALSE(doors[k]->fully_open());
         }
+    }
+}
+
+// Each evolution room speaks its line of the evolution from the region the snail starts in.
+TEST(Chapter3Rooms, EachEvolutionRoomSpeaksItsLineFromTheStart) {
+    const struct {
+        const char *room, *region, *line;
+    } rooms[] = {{"S_13_evolution1", "aivl_t_story_evolution_1", "story_evolution_01"},
+                 {"S_13_evolution2", "aivl_t_story_evolution_2", "story_evolution_02"},
+                 {"S_13_evolution3", "aivl_t_story_evolution_3", "story_evolution_03"}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        test::Harness h(true);
+        Game& g = h.g();
+        start(h, r.room);
+        const KindId k = g.kinds.find(r.region);
+        ASSERT_NE(k, no_kind);
+        auto* region = dynamic_cast<aivl_trigger_parent*>(g.first(k));
+        ASSERT_NE(region, nullptr);
+        player* p = find_player(g);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(region->holds_player(p->x, p->y));
+        EXPECT_FALSE(aivl_has_played(g, r.line));
+        h.frames(300);
+        EXPECT_TRUE(aivl_has_played(g, r.line));
     }
 }
 
