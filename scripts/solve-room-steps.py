@@ -6,7 +6,7 @@ step walks (and jumps) out until the run leaves ROOM into EXIT_ROOM.
 
     scripts/solve-room-steps.py ROOM EXIT_ROOM --via DIR:X,Y [DIR:X,Y ...] --out DIR [--difficulty D]
                                 [--seed S] [--start F] [--prefix FILE] [--holds 35,12]
-                                [--max-wait W] [--water]
+                                [--max-wait W] [--water | --water-run] [--settle V] [--partial FILE]
 
 DIR is R or L, the side the snail goes to reach X,Y (its standing point: the ledge's top minus 20).
 The last --out gives the side of the walk out. Prints the input file (the --input format) on
@@ -20,9 +20,12 @@ ap.add_argument("--out", default="R")
 ap.add_argument("--difficulty", type=int, default=0); ap.add_argument("--seed", type=int, default=1)
 ap.add_argument("--start", type=int, default=38); ap.add_argument("--prefix", default="")
 ap.add_argument("--jobs", type=int, default=6)
+ap.add_argument("--partial", default="", help="write the recording so far to this file after each step")
+ap.add_argument("--settle", type=float, default=0.01,
+                help="the speed below which the snail counts as standing (under water it only slows)")
 ap.add_argument("--holds", default="35,12", help="how long jump is held, frames, comma-separated")
 ap.add_argument("--max-wait", type=int, default=40, help="latest jump after the step begins, frames")
-ap.add_argument("--water", action="store_true", help="play the water run (--water-run)")
+ap.add_argument("--water", "--water-run", dest="water", action="store_true", help="play the water run (--water-run)")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
@@ -40,8 +43,9 @@ def trace(events, frames):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text(events))
     try:
-        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty), *(["--water-run"] if a.water else []),
-                              "--seed", str(a.seed), "--input", f.name, "--watch", "player", "--every", "1"],
+        out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty),
+                              "--seed", str(a.seed), "--input", f.name, "--watch", "player", "--every", "1"]
+                             + (["--water-run"] if a.water else []),
                              capture_output=True, text=True).stdout
     finally:
         os.unlink(f.name)
@@ -76,7 +80,7 @@ def stands_at(rows, frm, x, y):
         if room != a.room or p is None: return None
         if p.get("dead", -1) >= 0: return None
         if f >= frm and abs(p["x"] - x) < 45 and abs(p["y"] - y) < 12 and abs(p["vspeed"]) < 0.01 \
-                and abs(p["hspeed"]) < 0.01:
+                and abs(p["hspeed"]) < a.settle:
             return f
     return None
 
@@ -110,6 +114,8 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
         events += best[1]
         start = best[0] + 2
         print(f"# step {n}: stands at {w} on frame {best[0]}", file=sys.stderr)
+        if a.partial:
+            with open(a.partial, "w") as f: f.write(text(events))
     # The walk out: hold the side, jump at some frame (or not), until the room is left into EXIT_ROOM.
     outs = [[(start, key[a.out], "down")]]
     for wait in range(0, 60, 3):
