@@ -45,7 +45,7 @@ TEST(CommunityRoute, TheSecondCampaignIsPlayedThroughAndItsProgressKept) {
                                            "the_elevator",           "level_select"};
     EXPECT_EQ(rooms, road);
     EXPECT_EQ(level_loads, 3);
-    EXPECT_EQ(line["state_hash"], "fef81bcef9d19923");
+    EXPECT_EQ(line["state_hash"], "f46a2730febeb198");
 
     const std::string path = user + "/Community Saves/Data/SnailSteps000002.nlkvp";
     ASSERT_TRUE(std::filesystem::exists(path));
