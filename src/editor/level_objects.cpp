@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/level_goals.hpp"
 #include "editor/play_load.hpp"
 #include "core/music.hpp"
 #include "core/sound_gain.hpp"
@@ -594,6 +595,7 @@ void register_level_objects(Game& g) {
     power_grid_hooks(g).reset_editor_doors = [](Game& game) {
         game.each<door_leveleditor>([](door_leveleditor& d) { d.reset(); });
     };
+    register_level_goals(g);
 }
 
 }  // namespace vk

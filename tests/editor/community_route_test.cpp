@@ -1,8 +1,9 @@
 // The community road played by a recorded input through the game's own rooms: from the elevator
 // down to the second shipped campaign's floor, out through its corridor into its level select,
-// through every level of it (each won, the next one played through the transition), back to the
-// level select at the last level's portal, out to the elevator and up to the story hub. The
-// progress file of the active slot then says every level was completed and unlocked.
+// through every level of it (each won, the next one played through the transition; the second's
+// exploration point taken on its ledge, the last won by its victory item), back to the level select
+// at the last level's portal, out to the elevator and up to the story hub. The progress file of the
+// active slot then says every level was completed and unlocked and the point taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,7 @@ TEST(CommunityRoute, TheSecondCampaignIsPlayedThroughAndItsProgressKept) {
     const std::string user = make_temp_dir("varnok-community-route");
     std::ostringstream out, err;
     const std::string input = find_data_dir() + "/inputs/community_campaign.txt";
-    ASSERT_EQ(run_headless({"--room", "the_elevator", "--frames", "1700", "--input", input, "--every", "1", "--watch",
+    ASSERT_EQ(run_headless({"--room", "the_elevator", "--frames", "2300", "--input", input, "--every", "1", "--watch",
                             "player", "--user-dir", user, "--state-hash"},
                            out, err),
               0)
@@ -45,7 +46,7 @@ TEST(CommunityRoute, TheSecondCampaignIsPlayedThroughAndItsProgressKept) {
                                            "the_elevator",           "level_select"};
     EXPECT_EQ(rooms, road);
     EXPECT_EQ(level_loads, 3);
-    EXPECT_EQ(line["state_hash"], "f46a2730febeb198");
+    EXPECT_EQ(line["state_hash"], "efe388968a893e2c");
 
     const std::string path = user + "/Community Saves/Data/SnailSteps000002.nlkvp";
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -57,14 +58,14 @@ TEST(CommunityRoute, TheSecondCampaignIsPlayedThroughAndItsProgressKept) {
     ASSERT_TRUE(stats && stats->record());
     const struct {
         const char* file;
-        bool unlocked;
-    } levels[] = {{"firstSteps00001", false}, {"gemLedge0000002", true}, {"overTheTop00003", true}};
+        bool unlocked, point;
+    } levels[] = {{"firstSteps00001", false, false}, {"gemLedge0000002", true, true}, {"overTheTop00003", true, false}};
     for (const auto& l : levels) {
         const KvValue* rec = kv_get(*stats->record(), l.file);
         ASSERT_TRUE(rec && rec->record()) << l.file;
         EXPECT_EQ(*kv_get(*rec->record(), "completed")->boolean(), true) << l.file;
         EXPECT_EQ(*kv_get(*rec->record(), "unlocked")->boolean(), l.unlocked) << l.file;
-        EXPECT_EQ(*kv_get(*rec->record(), "got_exploration_point")->boolean(), false) << l.file;
+        EXPECT_EQ(*kv_get(*rec->record(), "got_exploration_point")->boolean(), l.point) << l.file;
     }
     // The first campaign was only ridden past: no progress of it was written.
     EXPECT_FALSE(std::filesystem::exists(user + "/Community Saves/Data/SnailWorkshop001.nlkvp"));
