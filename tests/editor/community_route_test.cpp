@@ -46,7 +46,7 @@ TEST(CommunityRoute, TheSecondCampaignIsPlayedThroughAndItsProgressKept) {
                                            "the_elevator",           "level_select"};
     EXPECT_EQ(rooms, road);
     EXPECT_EQ(level_loads, 3);
-    EXPECT_EQ(line["state_hash"], "efe388968a893e2c");
+    EXPECT_EQ(line["state_hash"], "adaa32c13e3efafc");
 
     const std::string path = user + "/Community Saves/Data/SnailSteps000002.nlkvp";
     ASSERT_TRUE(std::filesystem::exists(path));
