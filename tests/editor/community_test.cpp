@@ -3,6 +3,8 @@
 // the editor.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/globals.hpp"
 #include "editor/campaigns.hpp"
 #include "editor/community.hpp"
@@ -15,6 +17,7 @@
 #include "harness.hpp"
 #include "player/player.hpp"
 #include "runtime/by_name.hpp"
+#include "runtime/sounds.hpp"
 #include "world/level_select.hpp"
 
 namespace vk {
@@ -120,6 +123,38 @@ TEST_F(Community, RidingBuildsTheCorridorAndSignOnlyAtTheChosenFloor) {
     EXPECT_TRUE(exists_named(g(), "level_transition"));
     for (int i = 0; i < 120 && g().room_name() == "the_elevator"; ++i) ride(1);
     EXPECT_EQ(g().room_name(), "level_select");
+}
+
+TEST_F(Community, EachFloorChangeBeepsOnce) {
+    campaigns(1);  // three floors
+    elevator* e = start_elevator();
+    ASSERT_NE(e, nullptr);
+    const SoundAsset beep = g().sounds().find("snd_order_beep");
+    ASSERT_NE(beep, no_sound_asset);
+    std::set<VoiceId> heard;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ride(1);
+            for (VoiceId v : g().sounds().voices(beep)) heard.insert(v);
+        }
+    };
+    frames(5);
+    EXPECT_EQ(heard.size(), 0u) << "standing at a floor is silent";
+    struct Press {
+        int direction, beeps_after;
+    } presses[] = {
+        {1, 1},   // down to the second floor
+        {1, 2},   // down to the third
+        {1, 2},   // down at the last floor: no change, no beep
+        {-1, 3},  // back up one
+    };
+    for (const Press& p : presses) {
+        e->input_pressed = p.direction;
+        frames(3);
+        EXPECT_EQ(heard.size(), static_cast<size_t>(p.beeps_after)) << "after a press " << p.direction;
+    }
+    frames(120);  // the ride itself beeps no more
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(Community, AMissingCurrentCampaignLeavesAtOnce) {
