@@ -86,6 +86,11 @@ const Puzzle puzzles[] = {
       {{1200, 900}, {1380, 640}, {1680, 900}},
       {{2580, 1020}, {2720, 660}, {3040, 840}},
       {{3040, 840}, {3150, 600}, {3450, 1020}}}},
+    {"bonus_puzzle_antijump",
+     {2100},
+     {{2520, 900}},
+     {{3000, 900}},
+     {{{3000, 900}, {2840, 1020}, {2520, 900}}}},
 };
 
 TEST(CorruptedPuzzles, DoorsFollowTheirAntennasAndEachCorruptionHasAHidingPlace) {
@@ -171,6 +176,16 @@ TEST(CorruptedPuzzles, TheRoomsConfiguredEntries) {
         EXPECT_EQ(field(g, 5, "name").text(), "TheHackingTower");
         EXPECT_EQ(static_cast<RoomId>(field(g, 6, "go_to_room").real()), g.room_id("D_19_puzzle_4"));
         EXPECT_FALSE(field(g, 6, "is_shortcut").truthy());
+    }
+    {
+        SCOPED_TRACE("bonus_puzzle_antijump");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("bonus_puzzle_antijump"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, -1) << "it is walked from the right";
+        EXPECT_EQ(field(g, 2, "name").text(), "Antijumppuzzle");
     }
 }
 
