@@ -19,7 +19,7 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
     const struct {
         const char *room, *difficulty, *frames, *input, *exit_room, *state_hash;
     } runs[] = {
-        // The rooms after these bosses have no files yet: their exits lead on to the next room made.
+        // The room after the disco boss has no file yet: its exit leads on to the next room made.
         {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "C_05_race_tutorial",
          "f3e844492b504ac7"},
         {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "C_05_race_tutorial",
