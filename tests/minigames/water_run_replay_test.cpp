@@ -19,14 +19,14 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
     const struct {
         const char *room, *difficulty, *frames, *input, *exit_room, *state_hash;
     } runs[] = {
-        // The disco boss leads into the room after it; the underwater boss's next rooms have no files yet, so
-        // its exit leads on to the next room made.
+        // The disco boss leads into the room after it; the underwater boss into the
+        // one after it.
         {"B_11_level_disco_boss_battle", "0", "1422", "B_11_level_disco_boss_battle_water_d0.txt", "B_12_after_boss",
          "05b95d40456bf2ea"},
         {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "B_12_after_boss",
          "2041666fd7e99aff"},
-        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_01_start",
-         "71d1e60da313bfc0"},
+        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "C_15_after_boss",
+         "61ea28a3d28f6c79"},
         // The first tower-defence room, whose table loses its second swarm in the water run.
         {"D_06_tower_defense_intro", "0", "3950", "D_06_tower_defense_intro_water_d0.txt", "D_07_tower_defense",
          "b0d2f6c1e6206340"},
