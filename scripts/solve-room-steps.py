@@ -5,7 +5,7 @@ on the next waypoint; the earliest such step is kept and the next one starts fro
 step walks (and jumps) out until the run leaves ROOM into EXIT_ROOM.
 
     scripts/solve-room-steps.py ROOM EXIT_ROOM --via DIR:X,Y [DIR:X,Y ...] --out DIR [--difficulty D]
-                                [--seed S] [--start F] [--prefix FILE] [--holds 35,12]
+                                [--seed S] [--start F] [--prefix FILE] [--holds 35,12] [--water-run]
 
 DIR is R or L, the side the snail goes to reach X,Y (its standing point: the ledge's top minus 20).
 The last --out gives the side of the walk out. Prints the input file (the --input format) on
@@ -19,6 +19,7 @@ ap.add_argument("--out", default="R")
 ap.add_argument("--difficulty", type=int, default=0); ap.add_argument("--seed", type=int, default=1)
 ap.add_argument("--start", type=int, default=38); ap.add_argument("--prefix", default="")
 ap.add_argument("--jobs", type=int, default=6)
+ap.add_argument("--water-run", action="store_true", help="search in the water run")
 ap.add_argument("--holds", default="35,12", help="how long jump is held, frames, comma-separated")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
@@ -38,7 +39,8 @@ def trace(events, frames):
         f.write(text(events))
     try:
         out = subprocess.run([headless, "--room", a.room, "--frames", str(frames), "--difficulty", str(a.difficulty),
-                              "--seed", str(a.seed), "--input", f.name, "--watch", "player", "--every", "1"],
+                              "--seed", str(a.seed), "--input", f.name, "--watch", "player", "--every", "1"]
+                             + (["--water-run"] if a.water_run else []),
                              capture_output=True, text=True).stdout
     finally:
         os.unlink(f.name)

@@ -24,8 +24,8 @@ TEST(WaterRunReplays, EachBossIsBeatenInTheWaterRun) {
          "f3e844492b504ac7"},
         {"B_11_level_disco_boss_battle", "3", "2040", "B_11_level_disco_boss_battle_water_d3.txt", "C_05_race_tutorial",
          "7eff7a7b92ee0f03"},
-        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "D_06_tower_defense_intro",
-         "b8b55227ad3352fa"},
+        {"C_14_underw_boss_fight", "0", "3233", "C_14_underw_boss_fight_water_d0.txt", "C_16_underw_puzzle_01",
+         "e7e3b75487c1103b"},
         // The first tower-defence room, whose table loses its second swarm in the water run.
         {"D_06_tower_defense_intro", "0", "3950", "D_06_tower_defense_intro_water_d0.txt", "D_07_tower_defense",
          "b0d2f6c1e6206340"},
