@@ -71,6 +71,7 @@ const Puzzle puzzles[] = {
      {{1380, 2100}, {210, 1020}},
      {{{600, 2100}, {840, 1980}, {1110, 1900}, {1380, 2100}},
       {{1320, 1020}, {930, 900}, {750, 760}, {400, 900}, {210, 1020}}}},
+    {"C_17_underw_puzzle_02", {3420}, {{3300, 1020}}, {{{420, 1020}, {720, 840}, {960, 480}, {3300, 1020}}}},
 };
 
 TEST(UnderwaterPuzzles, DoorsFollowTheirAntennasAndEachLinePassesEveryFloatingAntenna) {
@@ -134,6 +135,17 @@ TEST(UnderwaterPuzzles, TheRoomsConfiguredEntries) {
         const std::string shown = field(g, 5, "text").text();
         EXPECT_FALSE(shown.empty());
         EXPECT_NE(shown, "skip_puzzles") << "the sign's text is in the table";
+    }
+    {
+        SCOPED_TRACE("C_17_underw_puzzle_02");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("C_17_underw_puzzle_02"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        EXPECT_EQ(field(g, 1, "name").text(), "LongUnderwLines");
+        EXPECT_EQ(field(g, 2, "dialog_file").text(), "simulations");
     }
 }
 
