@@ -1,0 +1,153 @@
+// The fourth chapter's underwater power-grid puzzles as the game's own setup starts them, dry and in
+// the water run: the snail swims in the dry run and walks in the water run (the rooms' styler turns
+// over), each door follows the antenna the room means it to (a door binds to the nearest antenna, so
+// a moved part silently rewires a puzzle), and each generator's wire reaches its door only through
+// every floating antenna of its line, one after another: each link fits and no antenna of the line
+// can be skipped (or the puzzle solves itself). The recorded ways through are lines of
+// data/inputs/rooms/replays.txt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/maths.hpp"
+#include "core/progress_globals.hpp"
+#include "elements/power_antenna.hpp"
+#include "elements/power_targets.hpp"
+#include "harness.hpp"
+#include "player/player.hpp"
+#include "runtime/kind.hpp"
+
+namespace vk {
+namespace {
+
+Instance* entry(Game& g, int n) {
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config == n) return i;
+    ADD_FAILURE() << "no entry " << n;
+    return nullptr;
+}
+
+Value field(Game& g, int n, const char* name) {
+    Instance* i = entry(g, n);
+    if (!i) return {};
+    const FieldDesc* f = g.kinds.find_field(i->kind(), name);
+    if (!f) {
+        ADD_FAILURE() << "entry " << n << " has no field " << name;
+        return {};
+    }
+    return f->get(*i);
+}
+
+// An antenna or generator placed at (x, y); floating ones bob, so a few pixels either way.
+antenna* antenna_at(Game& g, double x, double y) {
+    antenna* found = nullptr;
+    g.each<antenna>([&](antenna& a) {
+        if (std::abs(a.xstart - x) < 1 && std::abs(a.ystart - y) < 1) found = &a;
+    });
+    EXPECT_NE(found, nullptr) << "no antenna at " << x << ", " << y;
+    return found;
+}
+
+bool wire_fits(Game& g, antenna& from, antenna& to) {
+    return std::hypot(from.wire_x() - to.wire_x(), from.wire_y() - to.wire_y()) < from.dragging_range &&
+           validate_line(g, from.wire_x(), from.wire_y(), to.wire_x(), to.wire_y());
+}
+
+struct Point {
+    double x, y;
+};
+struct Puzzle {
+    const char* room;
+    std::vector<double> door_x;
+    std::vector<Point> door_antenna;        // the antenna each door must follow, in door order
+    std::vector<std::vector<Point>> lines;  // generator, the antennas in turn, the door's antenna
+};
+
+const Puzzle puzzles[] = {
+    {"C_16_underw_puzzle_01",
+     {1440, 120},
+     {{1380, 2100}, {210, 1020}},
+     {{{600, 2100}, {840, 1980}, {1110, 1900}, {1380, 2100}},
+      {{1320, 1020}, {930, 900}, {750, 760}, {400, 900}, {210, 1020}}}},
+    {"C_17_underw_puzzle_02", {3420}, {{3300, 1020}}, {{{420, 1020}, {720, 840}, {960, 480}, {3300, 1020}}}},
+};
+
+TEST(UnderwaterPuzzles, DoorsFollowTheirAntennasAndEachLinePassesEveryFloatingAntenna) {
+    for (const Puzzle& pz : puzzles)
+        for (bool water : {false, true}) {
+            SCOPED_TRACE(std::string(pz.room) + (water ? " in the water run" : " dry"));
+            test::Harness h(true);
+            Game& g = h.g();
+            g.start(g.room_id(pz.room));
+            progress_globals(g).save_pump_is_inverted = water;
+            g.restart_room();
+            h.frames(3);
+            player* p = find_player(g);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->underwater, !water) << "the snail swims in the dry run and walks in the water run";
+            std::vector<door*> doors;
+            g.each<door>([&](door& d) { doors.push_back(&d); });
+            ASSERT_EQ(doors.size(), pz.door_x.size());
+            for (size_t k = 0; k < doors.size(); ++k) {
+                SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
+                EXPECT_EQ(doors[k]->x, pz.door_x[k]);
+                powerable_parent* a = doors[k]->antenna_of();
+                ASSERT_NE(a, nullptr);
+                EXPECT_NEAR(a->x, pz.door_antenna[k].x, 4);
+                EXPECT_NEAR(a->y, pz.door_antenna[k].y, 4);
+                EXPECT_FALSE(a->powered) << "nothing is wired at the start";
+            }
+            for (const auto& line : pz.lines) {
+                SCOPED_TRACE("the line from the generator at " + std::to_string(line.front().x));
+                std::vector<antenna*> nodes;
+                for (const Point& q : line) nodes.push_back(antenna_at(g, q.x, q.y));
+                ASSERT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 0);
+                for (size_t i = 0; i < nodes.size(); ++i)
+                    for (size_t j = i + 1; j < nodes.size(); ++j) {
+                        SCOPED_TRACE("from " + std::to_string(i) + " to " + std::to_string(j));
+                        if (j == i + 1)
+                            EXPECT_TRUE(wire_fits(g, *nodes[i], *nodes[j])) << "each link of the line fits";
+                        else
+                            EXPECT_FALSE(wire_fits(g, *nodes[i], *nodes[j])) << "no antenna can be skipped";
+                    }
+            }
+        }
+}
+
+TEST(UnderwaterPuzzles, TheRoomsConfiguredEntries) {
+    {
+        SCOPED_TRACE("C_16_underw_puzzle_01");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("C_16_underw_puzzle_01"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        EXPECT_EQ(field(g, 1, "name").text(), "FloatyLines");
+        EXPECT_EQ(static_cast<RoomId>(field(g, 2, "go_to_room").real()), g.room_id("S_13_history"));
+        EXPECT_TRUE(field(g, 2, "is_shortcut").truthy());
+        EXPECT_EQ(field(g, 3, "cam_target_offset_x").real(), 0);
+        EXPECT_EQ(field(g, 3, "cam_target_offset_y").real(), -600);
+        EXPECT_EQ(field(g, 4, "dialog_file").text(), "no_sleep");
+        EXPECT_EQ(field(g, 5, "loca_key").text(), "skip_puzzles");
+        const std::string shown = field(g, 5, "text").text();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_NE(shown, "skip_puzzles") << "the sign's text is in the table";
+    }
+    {
+        SCOPED_TRACE("C_17_underw_puzzle_02");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("C_17_underw_puzzle_02"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        EXPECT_EQ(field(g, 1, "name").text(), "LongUnderwLines");
+        EXPECT_EQ(field(g, 2, "dialog_file").text(), "simulations");
+    }
+}
+
+}  // namespace
+}  // namespace vk
