@@ -11,6 +11,7 @@
 #include "elements/power_antenna.hpp"
 #include "elements/power_targets.hpp"
 #include "harness.hpp"
+#include "world/room_entries.hpp"
 #include "player/player.hpp"
 #include "runtime/kind.hpp"
 #include "voice/voice_player.hpp"
@@ -19,19 +20,10 @@
 namespace vk {
 namespace {
 
-Value field(Game& g, int n, const char* name) {
-    for (Instance* i : g.instances())
-        if (i->alive() && i->config == n) {
-            const FieldDesc* f = g.kinds.find_field(i->kind(), name);
-            if (!f) {
-                ADD_FAILURE() << "entry " << n << " has no field " << name;
-                return {};
-            }
-            return f->get(*i);
-        }
-    ADD_FAILURE() << "no entry " << n;
-    return {};
-}
+using test::antenna_at;
+using test::entry;
+using test::field;
+using test::wire_fits;
 
 void start(test::Harness& h, const char* room, int difficulty = 0, bool water = false) {
     Game& g = h.g();

@@ -14,44 +14,17 @@
 #include "elements/power_targets.hpp"
 #include "core/maths.hpp"
 #include "harness.hpp"
+#include "world/room_entries.hpp"
 #include "player/player.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
 namespace {
 
-Instance* entry(Game& g, int n) {
-    for (Instance* i : g.instances())
-        if (i->alive() && i->config == n) return i;
-    ADD_FAILURE() << "no entry " << n;
-    return nullptr;
-}
-
-Value field(Game& g, int n, const char* name) {
-    Instance* i = entry(g, n);
-    if (!i) return {};
-    const FieldDesc* f = g.kinds.find_field(i->kind(), name);
-    if (!f) {
-        ADD_FAILURE() << "entry " << n << " has no field " << name;
-        return {};
-    }
-    return f->get(*i);
-}
-
-antenna* antenna_at(Game& g, double x, double y) {
-    antenna* found = nullptr;
-    g.each<antenna>([&](antenna& a) {
-        if (std::abs(a.xstart - x) < 1 && std::abs(a.ystart - y) < 1) found = &a;
-    });
-    EXPECT_NE(found, nullptr) << "no antenna at " << x << ", " << y;
-    return found;
-}
-
-// Whether a wire could be laid between two antennas: in range of the first and in clear sight.
-bool wire_fits(Game& g, antenna& from, antenna& to) {
-    return std::hypot(from.wire_x() - to.wire_x(), from.wire_y() - to.wire_y()) < from.dragging_range &&
-           validate_line(g, from.wire_x(), from.wire_y(), to.wire_x(), to.wire_y());
-}
+using test::antenna_at;
+using test::entry;
+using test::field;
+using test::wire_fits;
 
 struct Point {
     double x, y;

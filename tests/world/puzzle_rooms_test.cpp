@@ -15,6 +15,7 @@
 #include "elements/power_antenna.hpp"
 #include "elements/power_targets.hpp"
 #include "harness.hpp"
+#include "world/room_entries.hpp"
 #include "headless/headless_run.hpp"
 #include "platform/headless.hpp"
 #include "player/player.hpp"
@@ -23,23 +24,10 @@
 namespace vk {
 namespace {
 
-Instance* entry(Game& g, int n) {
-    for (Instance* i : g.instances())
-        if (i->alive() && i->config == n) return i;
-    ADD_FAILURE() << "no entry " << n;
-    return nullptr;
-}
-
-Value field(Game& g, int n, const char* name) {
-    Instance* i = entry(g, n);
-    if (!i) return {};
-    const FieldDesc* f = g.kinds.find_field(i->kind(), name);
-    if (!f) {
-        ADD_FAILURE() << "entry " << n << " has no field " << name;
-        return {};
-    }
-    return f->get(*i);
-}
+using test::antenna_at;
+using test::entry;
+using test::field;
+using test::wire_fits;
 
 TEST(PuzzleRooms, TheTutorialsDoorsFollowTheAntennasBesideThemAndTheLastNeedsTheFloatingOne) {
     for (bool water : {false, true}) {
