@@ -83,23 +83,7 @@ void exploration_point_editor::take() {
         e.alarm[0] = 1;
     });
     // Everything below is cosmetic.
-    play_fx(g, "snd_exploration_point", 0.7, 1);
-    const uint32_t spark = merge_colour(image_blend, white, 0.4);
-    const int sparks = static_cast<int>(std::lround(30 * particle_multiplyer(g)));
-    for (int i = 0; i < sparks; ++i) {
-        Instance* s = create_named(g, "fx_exploralosion", x, y, "Fx");
-        if (!s) break;
-        const double dir = fx_random(g, two_pi_rad), speed = 20 + fx_random(g, 10);
-        s->hspeed = std::cos(dir) * speed;
-        s->vspeed = -std::sin(dir) * speed;
-        s->image_blend = spark;
-    }
-    screenshake(g) = std::max(screenshake(g), 150.0);
-    if (player* p = find_player(g)) p->gamepad_rumble = std::max(p->gamepad_rumble, 1.0);
-    const uint32_t half = merge_colour(image_blend, white, 0.5);
-    spawn_flare(g, {x, y, half, 2, 0.3, 0.975});
-    spawn_flare(g, {x, y + 10, half, 0.35, 2, 0.97});
-    spawn_flare(g, {x, y + 10, white, 0.15, 20, 0.95});
+    exploration_point_burst(g, x, y, image_blend);
 }
 
 double exploration_point_editor::opacity_at(double distance) const {

@@ -63,6 +63,10 @@ struct FlareDesc {
 };
 void spawn_flare(Game& g, const FlareDesc& f);
 
+// What taking an exploration point shows: its sound, sparks in its colour lightened (30 at full
+// particles), the shake, the pad's rumble and three flares.
+void exploration_point_burst(Game& g, double x, double y, uint32_t colour);
+
 // A burst of `count` particles of `type` at (x, y) in the snail's effects system.
 void burst(Game& g, PartTypeId type, double x, double y, int count, bool player_system = false);
 
