@@ -1,4 +1,5 @@
 #include "editor/community.hpp"
+#include "editor/mod_hosting.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -401,7 +402,9 @@ void elevator::user(int n) {
         const double l = x - 55, t = y - 5;
         const bool inside = b.right > l && b.left < l + 240 && b.bottom > t && b.top < t + 240;
         if (!inside) return;
-        input_pressed = gl.input_jump_pressed ? -1 : gl.input_down_pressed ? 1 : 0;
+        // A key that answers the exchange's dialog (Enter, Space and Y are also jump) rides nowhere.
+        const mod_service_manager* m = g.first<mod_service_manager>();
+        input_pressed = m && m->takes_input() ? 0 : gl.input_jump_pressed ? -1 : gl.input_down_pressed ? 1 : 0;
         gl.input_jump = gl.input_jump_pressed = false;
     } else if (n == 1) {
         for (Handle h : created_objects) destroy_handle(g, h);

@@ -448,6 +448,10 @@ void drop_last_utf8(std::string& s) {
 
 }  // namespace
 
+bool mod_service_manager::takes_input() const {
+    return !dialogs.empty() || dialog_closed_frame_ == game().frame_number();
+}
+
 void mod_service_manager::step() {
     Game& g = game();
     const InputState& in = g.input();
@@ -472,6 +476,7 @@ void mod_service_manager::step() {
             if (escape || (click && over_button(in, 1, 2))) answer = 0;
         }
         if (answer >= 0) {
+            dialog_closed_frame_ = g.frame_number();
             Dialog done = std::move(d);
             dialogs.pop_front();
             if (done.done) done.done(g, answer == 1, done.input);

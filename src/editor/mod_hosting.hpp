@@ -145,6 +145,11 @@ private:
     void finish_download(int chain, const HttpReply& r);
     void held_input(bool held);
     bool holding_input_ = false;
+    int64_t dialog_closed_frame_ = -1;  // the frame a dialog was last answered in
+
+public:
+    // Whether a dialog is open or was answered this frame: its key is not the game's then.
+    bool takes_input() const;
 };
 
 mod_service_manager* the_mod_service_manager(Game& g);

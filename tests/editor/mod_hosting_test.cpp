@@ -618,5 +618,25 @@ TEST(ModHosting, TheEditorRoomMakesOneManagerThatOutlivesRooms) {
     EXPECT_TRUE(mod_hosting_room("the_elevator"));
 }
 
+// In the hub the dialog's keys are the cabin's too (Enter, Space and Y also jump): answering one
+// neither rides the cabin up nor, at the first floor, out of the shaft.
+TEST(ModHosting, AnsweringADialogInTheElevatorDoesNotRideTheCabin) {
+    Exchange x;
+    x.answer(false);  // the login offer of the editor room
+    x.g().goto_room("the_elevator");
+    for (int i = 0; i < 30; ++i) x.frame();
+    ASSERT_EQ(x.g().room_name(), "the_elevator");
+    const auto* e = static_cast<const Instance*>(x.g().first(x.g().kinds.find("elevator")));
+    ASSERT_NE(e, nullptr);
+    x.press(118);  // F7: the newest campaign is asked for, and a message box shows meanwhile
+    ASSERT_TRUE(x.until_dialog());
+    for (int key : {int(vkey::enter), int(vkey::space)}) {
+        if (!x.dialog_open()) break;
+        x.press(key);
+    }
+    for (int i = 0; i < 120; ++i) x.frame();
+    EXPECT_EQ(x.g().room_name(), "the_elevator") << "a key that closed a dialog left the shaft";
+}
+
 }  // namespace
 }  // namespace vk::test
