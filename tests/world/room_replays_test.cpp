@@ -41,10 +41,17 @@ std::vector<Replay> replays() {
     return out;
 }
 
-TEST(RoomReplays, EveryRecordedSolutionLeavesItsRoomWithItsGoldenHash) {
+// The table is played in shards, every eighth line in each, so that ctest runs them side by side and
+// no one test runs long under the sanitizer.
+constexpr size_t replay_shards = 8;
+
+struct RoomReplayShard : ::testing::TestWithParam<size_t> {};
+
+TEST_P(RoomReplayShard, EveryRecordedSolutionLeavesItsRoomWithItsGoldenHash) {
     const auto all = replays();
-    ASSERT_FALSE(all.empty());
-    for (const Replay& r : all) {
+    ASSERT_GE(all.size(), replay_shards);
+    for (size_t k = GetParam(); k < all.size(); k += replay_shards) {
+        const Replay& r = all[k];
         SCOPED_TRACE(r.room + " at difficulty " + r.difficulty + (r.water_run ? " in the water run" : ""));
         std::ostringstream out, err;
         const std::string input = find_data_dir() + "/inputs/rooms/" + r.input;
@@ -58,6 +65,8 @@ TEST(RoomReplays, EveryRecordedSolutionLeavesItsRoomWithItsGoldenHash) {
         EXPECT_EQ(line["state_hash"], r.hash);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomReplays, RoomReplayShard, ::testing::Range<size_t>(0, replay_shards));
 
 TEST(RoomReplays, ARecordingReplaysToTheSameState) {
     // Record a played input, replay the recording: the same frames give the same state.
