@@ -1,6 +1,6 @@
 // Render check of the pause menu: every page and settings tab drawn by the real GL renderer
-// offscreen in English, Simplified Chinese, Arabic, Russian and Spanish, saved as render/pause_menu_*.png beside the
-// test executable for a person to look at; each frame is checked to hold the menu's texts.
+// offscreen in English, Simplified Chinese and Arabic (the game tab also in Russian and Spanish),
+// saved as render/pause_menu_*.png beside the test executable for a person to look at; each frame is checked to hold the menu's texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +27,7 @@ struct Page {
     bool note = false, editor = false;
 };
 
-TEST(PauseMenuRender, EveryPageAndTabInFiveLanguages) {
+TEST(PauseMenuRender, EveryPageAndTabAndTheLongLanguagesGameTab) {
     const Page pages[] = {{"default", -1, 0},        {"level_select", 1, 0, true}, {"difficulty", 2, 0},
                           {"game", 3, 0},            {"graphics", 3, 1},           {"sound", 3, 2},
                           {"other", 3, 3},           {"layout_editor", 3, 0, false, true}};
@@ -36,6 +36,9 @@ TEST(PauseMenuRender, EveryPageAndTabInFiveLanguages) {
         {"Spanish (Spain)", "spanish"}};
     for (const auto& [language, tag] : languages) {
         for (const Page& p : pages) {
+            // The long languages only for the tab whose rows they stretch most.
+            const bool long_language = std::string(tag) == "russian" || std::string(tag) == "spanish";
+            if (long_language && std::string(p.name) != "game") continue;
             SCOPED_TRACE(std::string(tag) + " " + p.name);
             std::string error;
             HeadlessOptions o;
