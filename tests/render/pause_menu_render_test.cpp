@@ -1,6 +1,7 @@
 // Render check of the pause menu: every page and settings tab drawn by the real GL renderer
 // offscreen in English, Simplified Chinese and Arabic (the game tab also in Russian and Spanish),
-// saved as render/pause_menu_*.png beside the test executable for a person to look at; each frame is checked to hold the menu's texts.
+// saved as render/pause_menu_*.png beside the test executable for a person to look at; each frame
+// is checked to hold the menu's texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
