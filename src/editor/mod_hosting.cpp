@@ -734,7 +734,8 @@ void mod_service_manager::on_http(const HttpReply& rep) {
     Game& g = game();
     auto it = requests.find(rep.id);
     if (it == requests.end()) return;
-    const auto [step, chain] = it->second;
+    const Step step = it->second.first;
+    const int chain = it->second.second;
     requests.erase(it);
     if (!chains.count(chain)) return;
     const std::string error = mod_hosting_error_text(rep);
