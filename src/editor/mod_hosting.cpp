@@ -366,6 +366,7 @@ void mod_service_manager::end_chain(int chain, const std::string& failure_key, c
             ++r;
         }
     chains.erase(it);
+    drop_waiting(chain);
     if (!failure_key.empty()) show(detail.empty() ? loca_text(g, failure_key) : text_of(g, failure_key, detail));
 }
 
@@ -384,6 +385,12 @@ void mod_service_manager::show(const std::string& text) {
     if (!client.token.empty()) d.text = replace_all(d.text, client.token, "***");
     game().message(d.text);
     dialogs.push_back(std::move(d));
+}
+
+void mod_service_manager::drop_waiting(int chain) {
+    const size_t before = dialogs.size();
+    std::erase_if(dialogs, [chain](const Dialog& d) { return d.waits_for_chain == chain; });
+    if (dialogs.size() != before) held_input(!dialogs.empty());
 }
 
 void mod_service_manager::ask(const std::string& text, std::function<void(Game&, bool, const std::string&)> done) {
@@ -674,8 +681,10 @@ void mod_service_manager::continue_upload(int chain) {
 
 void mod_service_manager::download_newest_campaign() {
     if (!client.settings.enabled()) return show(client.settings.off_reason);
+    const int chain = new_chain(ChainKind::download);
     show("modhosting_download_looking");
-    send(Step::listed, new_chain(ChainKind::download), client.newest_mods());
+    dialogs.back().waits_for_chain = chain;
+    send(Step::listed, chain, client.newest_mods());
 }
 
 void mod_service_manager::finish_download(int chain, const HttpReply& rep) {
@@ -738,6 +747,7 @@ void mod_service_manager::on_http(const HttpReply& rep) {
     const int chain = it->second.second;
     requests.erase(it);
     if (!chains.count(chain)) return;
+    drop_waiting(chain);
     const std::string error = mod_hosting_error_text(rep);
     JsonValue body;
     bool parsed = false;

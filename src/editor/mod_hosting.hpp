@@ -92,6 +92,8 @@ public:
         std::string text;
         std::string input;
         std::function<void(Game&, bool yes, const std::string& input)> done;
+        // A "please wait" message that goes by itself once its chain hears back or ends.
+        int waits_for_chain = -1;
     };
     enum class Step {
         email_sent, code_exchanged, user, tags, mod_created, mod_file, media, edit, update_file, listed, download
@@ -131,6 +133,8 @@ public:
     void offer_login();
     // Shows a text (by its key, or as it stands) in a dialog and among the game's messages.
     void show(const std::string& text);
+    // Takes away the waiting message of a chain, open or queued.
+    void drop_waiting(int chain);
     void ask(const std::string& text, std::function<void(Game&, bool, const std::string&)> done);
     void ask_text(const std::string& text, std::function<void(Game&, bool, const std::string&)> done);
     bool busy_with(const std::string& campaign) const;

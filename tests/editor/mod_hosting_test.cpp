@@ -350,7 +350,9 @@ TEST(ModHosting, ARefusedTokenGoesAndOtherFailuresKeepIt) {
         bool offered = false;
         for (const auto& d : x.m()->dialogs) offered |= d.text == x.loca_text_of("modhosting_privacy_question");
         EXPECT_EQ(offered, c.login_offered) << c.status;
-        if (!c.login_offered) EXPECT_TRUE(x.shown("modhosting_user_failed"));
+        if (!c.login_offered) {
+            EXPECT_TRUE(x.shown("modhosting_user_failed"));
+        }
         x.expect_token_hidden();
     }
 }
@@ -564,6 +566,32 @@ TEST(ModHosting, DownloadsOnlyACheckedCampaignUnderACheckedId) {
     }
 }
 
+// The waiting box goes by itself when the listing answers, so the question (or the failure) is what
+// the player meets, not a box that has to be closed first.
+TEST(ModHosting, TheLookingBoxGivesWayToTheAnswer) {
+    for (const int status : {200, 500}) {
+        Exchange x;
+        x.answer(false);
+        x.svc.listing = mods_list("41", "Abc", x.svc.server.url("/files/camp.zip"));
+        if (status != 200) x.svc.set("GET /v1/games/962/mods", {status, "{}"});
+        x.press(118);
+        ASSERT_TRUE(x.dialog_open());
+        EXPECT_EQ(x.m()->dialogs.front().text, x.loca_text_of("modhosting_download_looking"));
+        ASSERT_TRUE(x.until([&] { return x.m()->requests.empty(); })) << status;
+        x.frame();
+        ASSERT_TRUE(x.dialog_open()) << status;
+        for (const auto& d : x.m()->dialogs) EXPECT_NE(d.text, x.loca_text_of("modhosting_download_looking")) << status;
+        const auto& front = x.m()->dialogs.front();
+        if (status == 200) {
+            EXPECT_EQ(front.kind, mod_service_manager::Dialog::Kind::question);
+            EXPECT_NE(front.text.find("Abc"), std::string::npos);
+        } else {
+            EXPECT_EQ(front.kind, mod_service_manager::Dialog::Kind::message);
+            EXPECT_TRUE(x.shown("modhosting_download_failed"));
+        }
+    }
+}
+
 TEST(ModHosting, AStalledOrCutDownloadLeavesNothingAndTheGameRuns) {
     for (const auto mode : {StandinReply::Mode::stall, StandinReply::Mode::reset}) {
         Exchange x;
@@ -577,7 +605,9 @@ TEST(ModHosting, AStalledOrCutDownloadLeavesNothingAndTheGameRuns) {
         EXPECT_EQ(x.gl().currentlyDownloadingCampaigns, 1) << "the running download counts";
         const int64_t started = x.g().frame_number();
         ASSERT_TRUE(x.until([&] { return x.m()->chains.empty(); }));
-        if (mode == StandinReply::Mode::stall) EXPECT_GT(x.g().frame_number() - started, 20) << "frames went on meanwhile";
+        if (mode == StandinReply::Mode::stall) {
+            EXPECT_GT(x.g().frame_number() - started, 20) << "frames went on meanwhile";
+        }
         EXPECT_EQ(x.gl().currentlyDownloadingCampaigns, 0);
         EXPECT_TRUE(x.shown("modhosting_download_failed"));
         EXPECT_EQ(before, snapshot(x.user)) << "no partial file";
