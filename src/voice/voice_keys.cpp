@@ -129,6 +129,47 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "secret_path_in_3rd_level_unbeaten", "sbutton_hold", "sbutton_open_door",
                           "planless_in_2nd_level"})
         out.push_back({k, 0, 3});
+    // The story rooms' lines: the evolution and history scenes, the repeating timeline, the nested
+    // simulations and the brain, the room after the final boss with its stay, leave, heart and
+    // after-fix lines, and the secret room after it.
+    for (const char* k :
+         {"story_evolution_01", "story_evolution_02", "story_evolution_03", "story_evolution_04", "story_evolution_05",
+          "story_history_01", "story_history_02", "story_history_03", "story_history_04", "story_timeline_01",
+          "story_timeline_02", "story_timeline_03", "story_timeline_04", "story_timeline_05", "story_timeline_06",
+          "story_timeline_07", "story_timeline_08", "story_timeline_09", "story_timeline_10", "story_afterboss_teaser",
+          "story_afterboss_stay_01", "story_afterboss_stay_02", "story_afterboss_stay_03", "story_afterboss_stay_04",
+          "story_afterboss_stay_05", "story_afterboss_stay_06", "story_afterboss_stay_07", "story_afterboss_stay_08",
+          "story_afterboss_stay_09", "stay_with_squid_reward", "stay_with_squid_reward2", "story_afterboss_leave_01",
+          "story_afterboss_leave_02", "story_afterboss_leave_03", "story_afterboss_leave_04", "story_afterboss_leave_05",
+          "story_afterboss_leave_06", "story_afterboss_leave_07", "afterfix_teaser", "afterfix_thankyou",
+          "afterfix_thankyou_2", "afterfix_bye_01", "afterfix_bye_02", "afterfix_bye_03", "afterfix_bye_04",
+          "in_front_of_squid_with_heat_01", "in_front_of_squid_with_heat_02", "destroyed_squid_underwater",
+          "leave_with_squids_heart", "leave_with_squids_heart_dropped", "secafboss_01", "secafboss_afterread_01",
+          "secafboss_return_w_heart", "secafboss_afterread_02", "secafboss_afterread_03", "take_squids_heart_wayup",
+          "nestedsim_brain-room_01", "brainroom_underwater", "nestedsim_nested-sim_01", "nestedsim_nested-sim_02", "nestedsim_nested-sim_03"})
+        out.push_back({k, 0, 3});
+    // The rooms' death packages and hint regions: the bosses' near misses, the glitched chapter and
+    // its bar, the final boss, spikes used as a restart, lasers, the last steps before an exit, the
+    // corners that lead nowhere and the things out of reach.
+    for (const char* k : {"bartender_first_death", "bartender_death", "death_pointlessarea_again",
+                          "narrow_laser_path_enter", "death_narrow_laser_path_001", "death_narrow_laser_path_002",
+                          "try_to_reach_01", "cant_reach_button", "cant_reach_exp_disco_water"})
+        out.push_back({k, 0, 3});
+    out.push_back({"boss_dance_death_close", 2, 3});
+    out.push_back({"boss_dance_death", 3, 3});
+    out.push_back({"boss_water_endofroad", 3, 3});
+    out.push_back({"boss_water_death_endofroad", 2, 3});
+    out.push_back({"boss_water_death_early", 4, 3});
+    out.push_back({"boss_td_halfway_full", 2, 3});
+    out.push_back({"boss_td_almostthere", 2, 3});
+    out.push_back({"death_chapterX", 11, 3});
+    out.push_back({"boss_squid_low_death", 5, 3});
+    out.push_back({"death_finalboss", 15, 3});
+    out.push_back({"death_resetbyselfkill", 4, 3});
+    out.push_back({"death_fallintolasers", 3, 3});
+    out.push_back({"death_almostthere", 16, 3});
+    out.push_back({"death_almostthere_again", 7, 3});
+    out.push_back({"death_pointlessarea", 4, 3});
     // The staged movement tutorial.
     for (const char* k : {"tutorial_intro", "tutorial_input:non-so-far-01", "tutorial_input:non-so-far-02",
                           "tutorial_input:non-so-far-03", "tutorial_input:non-so-far-04",

@@ -47,5 +47,31 @@ TEST(VoiceWiring, AWinInATestRoomIsAFirstTry) {
     EXPECT_EQ(l->current_keyword, "level_on_first_try_001");
 }
 
+// The glitched chapter's rooms, as shipped, speak their own death lines: the bar its first-death
+// line, then its second, then the chapter's; the snowmen's valley the chapter's from the start.
+TEST(VoiceWiring, TheGlitchedChaptersRoomsSpeakTheirOwnDeathLines) {
+    auto deaths = [](const std::string& room, int n) {
+        test::VoiceRoom r(room);
+        std::vector<std::string> said;
+        for (int i = 0; i < n; ++i) {
+            r.h.frames(200);  // back on its feet
+            r.silence();
+            r.ctl().list_last_aivl_timings.clear();  // and long past the last comment
+            r.gl().last_death_by = static_cast<double>(r.g.kinds.find("spike"));
+            r.p()->active_time = 500;
+            player_death(r.g, 90, 10);
+            aivl_parent* l = r.g.first<aivl_parent>();
+            said.push_back(l ? l->current_keyword : std::string());
+        }
+        return said;
+    };
+    const auto bar = deaths("X_04_bartender", 3);
+    EXPECT_EQ(bar[0], "bartender_first_death");
+    EXPECT_EQ(bar[1], "bartender_death");
+    EXPECT_EQ(bar[2].rfind("death_chapterX_", 0), 0u) << bar[2];
+    const auto snow = deaths("X_06_snowman_mafia", 2);
+    for (const std::string& k : snow) EXPECT_EQ(k.rfind("death_chapterX_", 0), 0u) << k;
+}
+
 }  // namespace
 }  // namespace vk
