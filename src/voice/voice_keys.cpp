@@ -170,6 +170,10 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     out.push_back({"death_almostthere", 16, 3});
     out.push_back({"death_almostthere_again", 7, 3});
     out.push_back({"death_pointlessarea", 4, 3});
+    // Squid's secret presentation.
+    for (const char* k : {"squids_pres_room_intro", "squids_pres_room_2nd_time", "squids_pres_room_DontMess"})
+        out.push_back({k, 0, 3});
+    out.push_back({"squids_pres_room", 14, 2});
     // The staged movement tutorial.
     for (const char* k : {"tutorial_intro", "tutorial_input:non-so-far-01", "tutorial_input:non-so-far-02",
                           "tutorial_input:non-so-far-03", "tutorial_input:non-so-far-04",

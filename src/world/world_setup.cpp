@@ -11,6 +11,7 @@
 #include "world/collectibles.hpp"
 #include "world/aprilfools.hpp"
 #include "world/brain_props.hpp"
+#include "world/haha_presentation.hpp"
 #include "world/fuses.hpp"
 #include "world/hats.hpp"
 #include "world/heart.hpp"
@@ -74,6 +75,7 @@ void register_world(Game& g) {
     register_hats(g);
     register_heart(g);
     register_brain_props(g);
+    register_haha_presentation(g);
     register_fuses(g);
     register_pump(g);
     register_credits(g);
