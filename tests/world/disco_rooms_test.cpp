@@ -9,6 +9,7 @@
 #include "ai/ai_general.hpp"
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
+#include "player/player.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -97,6 +98,46 @@ TEST(DiscoRooms, TheLaserIntrosSlowBeamSwitchesEveryEightBeatsAtDifficulty0AndTh
             if (b % c.beats_per_switch == 0) on = !on;
             ASSERT_EQ(field(g, c.entry, "enabled") != 0, on) << "after beat " << b;
         }
+    }
+}
+
+TEST(DiscoRooms, TheDanceIntrosDriverDropsAnArrowEverySecondBeatUnderCameraZonesThatLookUpAndDown) {
+    struct Zone {
+        int entry;
+        double x, y;
+    };
+    const Zone zones[] = {{3, 0, -150}, {4, 0, 200}, {5, 0, -150}, {6, 0, 200}, {7, 0, 0}};
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_02_dance_intro", d, water);
+            Game& g = h.g();
+            ASSERT_EQ(entry(g, 1)->kind(), g.kinds.find("d_main"));
+            EXPECT_EQ(field(g, 1, "interval"), 2);
+            EXPECT_EQ(field(g, 0, "lookdir"), 1);
+            for (const Zone& z : zones) {
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_x"), z.x) << z.entry;
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_y"), z.y) << z.entry;
+            }
+            const FieldDesc* intro = g.kinds.find_field(entry(g, 2)->kind(), "vl_intro");
+            const FieldDesc* half = g.kinds.find_field(entry(g, 8)->kind(), "vl_keyword");
+            ASSERT_TRUE(intro && half);
+            EXPECT_EQ(intro->get(*entry(g, 2)).text(), "levelstart_B2_danceintro");
+            EXPECT_EQ(half->get(*entry(g, 8)).text(), "dance_intro_half_way");
+        }
+}
+
+TEST(DiscoRooms, TheDanceIntrosArrowsComeEveryFourthBeatOnTheLowDifficultiesAndEverySecondAbove) {
+    for (int d : {0, 1, 2, 3}) {
+        SCOPED_TRACE("difficulty " + std::to_string(d));
+        test::Harness h(true);
+        start_at(h, "B_02_dance_intro", d, false);
+        Game& g = h.g();
+        g.first<player>()->started_playing = true;
+        const KindId driver = g.kinds.find("d_main"), arrow = g.kinds.find("d_button_prompt");
+        for (int b = 0; b < 16; ++b) g.user_all(driver, 0);
+        EXPECT_EQ(g.count(arrow), d <= 1 ? 4 : 8);
     }
 }
 

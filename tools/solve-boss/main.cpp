@@ -3,7 +3,9 @@
 // varnok-headless sets it up (play generator seeded, the room started, the difficulty applied
 // after frame 1), so the recording meets the same frames.
 //
-//   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]
+//   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N] [--via "J:X,Y W:X,Y ..."]
+//
+// --via walks a room of play with the dance prompts along the given ledges (DanceWalkRule).
 //
 // SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_VERBOSE=1 prints the
 // fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance beyond the tentacles.
@@ -15,18 +17,23 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/globals.hpp"
 #include "core/progress_globals.hpp"
 #include "game_setup.hpp"
+#include "ai/ai_laser.hpp"
+#include "elements/placed_lasers.hpp"
 #include "minigames/dance_boss.hpp"
 #include "minigames/dance_prompts.hpp"
 #include "minigames/mr_dance.hpp"
 #include "minigames/water_boss.hpp"
 #include "platform/headless.hpp"
 #include "player/player.hpp"
+#include "player/snail_move.hpp"
 #include "runtime/by_name.hpp"
 #include "runtime/game.hpp"
 
@@ -207,6 +214,222 @@ struct PromptRule {
     }
 };
 
+// A room of play walked along waypoints (the standing points of the ledges in order, each reached
+// walking or by a jump, with the air jump when a jump falls short). The walker is a function of the
+// snail's movement state, so it can be replayed ahead of time with the snail's own movement model.
+// Under water the steering brakes ahead of the waypoint, since the swimming snail keeps its speed.
+struct Walker {
+    struct Way {
+        bool jump;
+        double x, y;
+    };
+    const std::vector<Way>* ways = nullptr;
+    size_t at = 0;
+    bool jumped = false, air_jumped = false, flew = false, jump_was_held = false;
+    int since_press = 0;
+
+    void restart() {
+        at = 0;
+        jumped = air_jumped = flew = jump_was_held = false;
+    }
+
+    Keys decide(SnailWorld& w, const SnailState& s) {
+        Keys k;
+        const bool ground = !w.free(s.x, s.y + 10) && s.vspeed >= 0;
+        while (at < ways->size() && ground && std::fabs(s.x - (*ways)[at].x) < 20 && std::fabs(s.y - (*ways)[at].y) < 30) {
+            ++at;
+            jumped = air_jumped = flew = false;
+        }
+        if (at >= ways->size()) {
+            k.right = true;
+            jump_was_held = false;
+            return k;
+        }
+        const Way& way = (*ways)[at];
+        if (s.underwater) {
+            const double want = std::clamp((way.x - s.x) * 0.06, -9.0, 9.0);
+            k.right = want > s.hspeed + 0.3;
+            k.left = want < s.hspeed - 0.3;
+        } else {
+            steer(k, s.x, way.x, 4);
+        }
+        if (way.jump) {
+            const double dir = way.x > s.x ? 1 : -1;
+            // Jump once the ledge is in reach, or where the floor ends or a wall stands ahead.
+            const bool in_reach = std::fabs(way.x - s.x) <= (s.underwater ? 200 : 260) ||
+                                  w.free(s.x + 30 * dir, s.y + 30) || !w.free(s.x + 12 * dir, s.y);
+            if (jumped && !ground) flew = true;
+            if (ground && jumped && (flew || ++since_press > 4)) jumped = air_jumped = flew = false;  // fell short
+            if (!jumped && ground && !jump_was_held && in_reach) {
+                k.jump = true;
+                jumped = true;
+                since_press = 0;
+            } else if (jumped && !ground) {
+                const bool rising = s.vspeed < 0;
+                if (rising && jump_was_held && s.y > way.y - 50) k.jump = true;
+                else if (!rising && !air_jumped && s.y > way.y + 20 && !jump_was_held) {
+                    k.jump = true;
+                    air_jumped = true;
+                }
+            }
+        }
+        jump_was_held = k.jump;
+        return k;
+    }
+};
+
+SnailState snail_state(player& p) {
+    SnailState s;
+    static_cast<SnailMotion&>(s) = p;
+    s.x = p.x;
+    s.y = p.y;
+    s.hspeed = p.hspeed;
+    s.vspeed = p.vspeed;
+    return s;
+}
+
+// One frame of the snail's motion as the game runs it, for a snail replayed ahead of time.
+void simulate(SnailState& s, SnailWorld& w, const Keys& k, bool jump_was_held) {
+    move_like_a_snail(s, w, (k.right ? 1 : 0) - (k.left ? 1 : 0), k.jump, k.jump && !jump_was_held, 1);
+    s.x += s.hspeed;
+    s.y += s.vspeed;
+}
+
+// The walker, meeting each dance arrow on its line (the arrow's direction held for that frame
+// clears it: a right arrow costs nothing while walking on, a left one a tap back of one frame, which
+// the steering makes up), and keeping out of Squid's laser lines: every frame it replays the walk
+// ahead of time against each warning's line (lethal from its countdown for the beam's life) and
+// each spike, and when the walk would meet one it takes the first of a few other plans that does
+// not: waiting on the spot, stepping back, waiting longer, each then walking on.
+struct WalkRule {
+    std::vector<Walker::Way> ways;
+    Walker walker;
+    KindId spike = no_kind;
+
+    struct Threat {
+        double x1, y1, x2, y2;
+        int from, to;  // frames from now
+    };
+    struct BeatSeen {
+        bool enabled;
+        int since;  // frames since the last switch seen
+        bool seen_switch;
+    };
+    std::unordered_map<const Instance*, BeatSeen> beats;
+
+    static double seg_dist(double px, double py, const Threat& t) {
+        const double dx = t.x2 - t.x1, dy = t.y2 - t.y1, l2 = dx * dx + dy * dy;
+        double u = l2 > 0 ? ((px - t.x1) * dx + (py - t.y1) * dy) / l2 : 0;
+        u = std::clamp(u, 0.0, 1.0);
+        return std::hypot(px - (t.x1 + u * dx), py - (t.y1 + u * dy));
+    }
+
+    // The first frame (from 1) on which the plan meets a threat or a spike, or 0.
+    int first_hit(Game& g, player& p, const std::vector<Threat>& threats, const std::vector<Instance::Box>& spikes, int wait,
+                  int back, int jump_at, int horizon, Keys* first_keys) {
+        HeldSnailWorld w(p);
+        w.rules = snail_rules(g);
+        SnailState s = snail_state(p);
+        Walker wk = walker;
+        bool held = walker.jump_was_held;
+        for (int t = 1; t <= horizon; ++t) {
+            Keys k;
+            if (t <= back) k.left = true;
+            else if (t > back + wait) k = wk.decide(w, s);
+            else if (jump_at >= 0 && t > jump_at) k.jump = t == jump_at + 1 || (held && s.vspeed < 0);
+            if (t == 1 && first_keys) *first_keys = k;
+            simulate(s, w, k, held);
+            held = k.jump;
+            for (const Threat& th : threats)
+                if (t >= th.from && t <= th.to && seg_dist(s.x, s.y, th) < 32) return t;
+            for (const Instance::Box& b : spikes)
+                if (s.x + 18 > b.left && s.x - 18 < b.right && s.y + 20 > b.top + 8 && s.y - 20 < b.bottom) return t;
+        }
+        return 0;
+    }
+
+    Keys step(Game& g, player& p) {
+        std::vector<Threat> threats;
+        int horizon = 0;
+        g.each<ai_laser_warning>([&](ai_laser_warning& l) {
+            const int from = static_cast<int>(l.countdown) - 1;
+            threats.push_back({l.x1, l.y1, l.x2, l.y2, from, from + ai_laser_beam_frames + 2});
+            horizon = std::max(horizon, from + ai_laser_beam_frames + 2);
+        });
+        g.each<ai_laser>([&](ai_laser& l) {
+            threats.push_back({l.x1, l.y1, l.x2, l.y2, 0, l.alarm[0] > 0 ? l.alarm[0] + 1 : ai_laser_beam_frames});
+        });
+        // A beat laser is lethal while on; once seen switching off, it stays off for its interval of
+        // 30-frame beats; one never seen switching is taken as on.
+        g.each<disco_laser>([&](disco_laser& l) {
+            auto [it, fresh] = beats.try_emplace(&l, BeatSeen{l.enabled, 0, false});
+            BeatSeen& b = it->second;
+            if (!fresh && b.enabled != l.enabled) b = {l.enabled, 0, true};
+            else if (!fresh) ++b.since;
+            const int back_on = l.enabled || !b.seen_switch ? 0 : static_cast<int>(l.interval) * 30 - b.since - 3;
+            threats.push_back({l.x1, l.y1, l.x2, l.y2, std::max(back_on, 0), 1 << 20});
+        });
+        horizon = std::clamp(horizon + 10, 40, 160);
+        auto walk_on = [&] {
+            HeldSnailWorld w(p);
+            w.rules = snail_rules(g);
+            return walker.decide(w, snail_state(p));
+        };
+        Keys k;
+        if (threats.empty()) {
+            k = walk_on();
+        } else {
+            std::vector<Instance::Box> spikes;
+            if (spike != no_kind) g.each(spike, [&](Instance& i) { spikes.push_back(i.bbox()); });
+            // Walking on, waiting, stepping back, and jumping on the spot after a few frames.
+            struct Plan {
+                int wait, back, jump_at;
+            };
+            static constexpr Plan plans[] = {{0, 0, -1},  {4, 0, -1},  {10, 0, -1}, {0, 6, -1},  {20, 0, -1},
+                                             {0, 14, -1}, {35, 0, -1}, {0, 25, -1}, {60, 0, -1}, {40, 0, 0},
+                                             {45, 0, 5},  {50, 0, 10}, {55, 0, 15}, {60, 0, 20}, {65, 0, 25}};
+            int chosen = -1, best_hit = -1, best = 0;
+            Keys chosen_keys, best_keys;
+            for (int i = 0; i < static_cast<int>(std::size(plans)); ++i) {
+                Keys first;
+                const int hit = first_hit(g, p, threats, spikes, plans[i].wait, plans[i].back, plans[i].jump_at, horizon, &first);
+                if (hit == 0) {
+                    chosen = i;
+                    chosen_keys = first;
+                    break;
+                }
+                if (hit > best_hit) {
+                    best_hit = hit;
+                    best = i;
+                    best_keys = first;
+                }
+            }
+            if (chosen < 0) {
+                chosen = best;
+                chosen_keys = best_keys;
+            }
+            k = chosen == 0 ? walk_on() : chosen_keys;
+        }
+        // The arrows: on the line, the arrow's direction for one frame.
+        if (d_main* d = g.first<d_main>())
+            g.each<d_button_prompt>([&](d_button_prompt& pr) {
+                if (pr.y < d->y || pr.y > d->y + 100 + pr.additional_reaction_space) return;
+                const long a = std::lround(pr.image_angle);
+                if (a == 0) {
+                    k.right = true;
+                    k.left = false;
+                } else if (a == 180) {
+                    k.left = true;
+                    k.right = false;
+                } else {
+                    k.jump = true;
+                }
+            });
+        walker.jump_was_held = k.jump;
+        return k;
+    }
+};
+
 // Mr Dance: walk to the button that moves the puppet toward the switch; under a step, push it
 // against the step, jump it, and push it on while it is in the air.
 struct PuppetRule {
@@ -237,7 +460,8 @@ struct PuppetRule {
     }
 };
 
-int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose) {
+int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose,
+        const std::string& via) {
     HeadlessOptions o;
     Backends b = make_headless_backends(o);
     auto input = std::static_pointer_cast<ScriptedInput>(b.input);
@@ -262,6 +486,25 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
     const int verbose_every = std::getenv("SOLVE_EVERY") ? std::atoi(std::getenv("SOLVE_EVERY")) : 120;
     PromptRule prompts;
     PuppetRule puppets;
+    WalkRule walk;
+    {
+        // "J:X,Y" a ledge reached by a jump, "W:X,Y" one walked to; separated by spaces.
+        std::istringstream ws(via);
+        for (std::string t; ws >> t;) {
+            Walker::Way w{};
+            char c = 0, colon = 0, comma = 0;
+            std::istringstream ts(t);
+            if (ts >> c >> colon >> w.x >> comma >> w.y && colon == ':' && comma == ',' && (c == 'J' || c == 'W')) {
+                w.jump = c == 'J';
+                walk.ways.push_back(w);
+            } else {
+                std::cerr << "bad waypoint " << t << "\n";
+                return 2;
+            }
+        }
+        walk.walker.ways = &walk.ways;
+        walk.spike = g.kinds.find("spike_permanent");
+    }
     if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
     int deaths = 0, won = -1;
     bool was_dead = false;
@@ -277,12 +520,15 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                 if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
                 if (room == "test_dance_prompts") k = prompts.step(g, *p);
                 if (first_named(g, "mr_dance")) k = puppets.step(g, *p);
+                if (!walk.ways.empty()) k = walk.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
             const bool dead = p->dead != -1;
             if (dead && !was_dead) {
                 ++deaths;
+                walk.walker.restart();
+                walk.beats.clear();
                 danceboss_head* h = g.first<danceboss_head>();
                 std::cout << "death at frame " << g.frame_number() << " phase " << (h ? h->phase : 0) << " hp "
                           << (h ? h->hp : 0) << " at " << p->x << "," << p->y << "\n";
@@ -313,7 +559,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
 }  // namespace vk
 
 int main(int argc, char** argv) {
-    std::string room, out = "solution.txt";
+    std::string room, out = "solution.txt", via;
     int difficulty = 0, frames = 20000;
     uint64_t seed = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -323,10 +569,11 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = v;
         else if (a == "--seed") seed = std::stoull(v);
         else if (a == "--frames") frames = std::stoi(v);
+        else if (a == "--via") via = v;
     }
     if (room.empty()) {
-        std::cerr << "usage: varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N]\n";
+        std::cerr << "usage: varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N] [--via WAYPOINTS]\n";
         return 2;
     }
-    return vk::run(room, difficulty, seed, frames, out, std::getenv("SOLVE_VERBOSE") != nullptr);
+    return vk::run(room, difficulty, seed, frames, out, std::getenv("SOLVE_VERBOSE") != nullptr, via);
 }
