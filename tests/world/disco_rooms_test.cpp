@@ -167,6 +167,23 @@ TEST(DiscoRooms, TheLaserBallsRoomClosesTheUpperWaterOnlyInTheWaterRunAndTunesSq
         }
 }
 
+TEST(DiscoRooms, SquidFiresTheAiLasersRoomsBeamsWithALongerLookAheadAndTheLastBeatLaserStandsFromDifficulty2) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_04_ai_lasers", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(entry(g, 1) != nullptr, d >= 2);
+            ASSERT_EQ(entry(g, 4)->kind(), g.kinds.find("ai_level_lasers"));
+            EXPECT_EQ(field(g, 4, "setting_laser_probability"), water ? 0.005 : 0.014);
+            EXPECT_EQ(field(g, 4, "setting_air_cat_probability"), water ? 0.017 : 0);
+            EXPECT_EQ(field(g, 4, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 10));
+            EXPECT_EQ(field(g, 3, "cam_target_offset_x"), 200);
+            EXPECT_EQ(field(g, 3, "cam_target_offset_y"), 0);
+        }
+}
+
 TEST(DiscoRooms, AfterTheBossThePedestalHoldsSquidsJealousy) {
     test::Harness h(true);
     start_at(h, "B_12_after_boss", 0, false);
