@@ -184,6 +184,61 @@ TEST(DiscoRooms, SquidFiresTheAiLasersRoomsBeamsWithALongerLookAheadAndTheLastBe
         }
 }
 
+TEST(DiscoRooms, TheBombManiasBeatLasersAndSquidFollowTheTableByDifficultyAndInTheWaterRun) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_05_bomb_mania", d, water);
+            Game& g = h.g();
+            for (int n = 3; n <= 6; ++n) {
+                EXPECT_EQ(field(g, n, "enabled") != 0, n == 4 || n == 6) << n;
+                EXPECT_EQ(field(g, n, "interval"), d == 0 ? 2 : 1) << n;
+                EXPECT_EQ(field(g, n, "skip_every_other_enable"), 1) << n;
+            }
+            for (int n = 7; n <= 10; ++n) {
+                EXPECT_EQ(field(g, n, "enabled"), 1) << n;
+                EXPECT_EQ(field(g, n, "interval"), 1) << n;
+                EXPECT_EQ(field(g, n, "skip_every_other_enable"), 0) << n;
+            }
+            EXPECT_EQ(field(g, 1, "setting_laser_probability"), water ? 0.005 : 0.015);
+            EXPECT_EQ(field(g, 1, "setting_badball_probability"), water ? 0.005 : 0.011);
+            for (const char* f : {"setting_ground_spike_probability", "setting_wall_spike_probability",
+                                  "setting_ceiling_spike_probability"})
+                EXPECT_EQ(field(g, 1, f), water ? 0.01 : 0) << f;
+            EXPECT_EQ(field(g, 1, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 10));
+            EXPECT_EQ(field(g, 2, "cam_target_offset_x"), 0);
+            EXPECT_EQ(field(g, 2, "cam_target_offset_y"), 150);
+            // Squid's bad balls need a gun to come from, and the bombs their spawners.
+            EXPECT_GE(g.count(g.kinds.find("gun")), 1);
+            EXPECT_GE(g.count(g.kinds.find("bomb_spawner")), 4);
+        }
+}
+
+TEST(DiscoRooms, ABombManiaLaserThatSkipsEverySecondSwitchOffIsOnForTwoIntervalsThenOffForOne) {
+    for (int d : {0, 3}) {
+        SCOPED_TRACE("difficulty " + std::to_string(d));
+        test::Harness h(true);
+        start_at(h, "B_05_bomb_mania", d, false);
+        Game& g = h.g();
+        const int beats_per_interval = d == 0 ? 2 : 1;
+        // Entry 4 starts on, entry 3 off; each then follows on, on, off in intervals.
+        for (int n : {3, 4}) {
+            std::string seen;
+            for (int i = 0; i < 9 * beats_per_interval; ++i) {
+                if (i % beats_per_interval == 0) seen += field(g, n, "enabled") != 0 ? '1' : '0';
+                beat(g);
+            }
+            SCOPED_TRACE("entry " + std::to_string(n));
+            // Nine intervals read at their starts: from the first switch-off on, two on and one off.
+            EXPECT_NE(seen.find("0110110"), std::string::npos) << seen;
+            EXPECT_EQ(seen.find("00"), std::string::npos) << seen;
+            EXPECT_EQ(seen.find("111"), std::string::npos) << seen;
+            EXPECT_EQ(seen[0], n == 4 ? '1' : '0');
+        }
+    }
+}
+
 TEST(DiscoRooms, AfterTheBossThePedestalHoldsSquidsJealousy) {
     test::Harness h(true);
     start_at(h, "B_12_after_boss", 0, false);

@@ -7,7 +7,8 @@
 //
 // --via walks a room of play with the dance prompts along the given ledges (DanceWalkRule).
 //
-// SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_VERBOSE=1 prints the
+// SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_START_WAIT=N starts a --via
+// walk N frames late, SOLVE_VERBOSE=1 prints the
 // fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance beyond the tentacles.
 // Prints the frame of the win (or -1) and the deaths on stdout.
 #include <algorithm>
@@ -26,7 +27,10 @@
 #include "core/progress_globals.hpp"
 #include "game_setup.hpp"
 #include "ai/ai_laser.hpp"
+#include "elements/bombs.hpp"
+#include "elements/fireworks.hpp"
 #include "elements/placed_lasers.hpp"
+#include "elements/spikes.hpp"
 #include "minigames/dance_boss.hpp"
 #include "minigames/dance_prompts.hpp"
 #include "minigames/mr_dance.hpp"
@@ -233,13 +237,19 @@ struct Walker {
         jumped = air_jumped = flew = jump_was_held = false;
     }
 
-    Keys decide(SnailWorld& w, const SnailState& s) {
-        Keys k;
+    // Past every waypoint the snail stands on.
+    void advance(SnailWorld& w, const SnailState& s) {
         const bool ground = !w.free(s.x, s.y + 10) && s.vspeed >= 0;
         while (at < ways->size() && ground && std::fabs(s.x - (*ways)[at].x) < 20 && std::fabs(s.y - (*ways)[at].y) < 30) {
             ++at;
             jumped = air_jumped = flew = false;
         }
+    }
+
+    Keys decide(SnailWorld& w, const SnailState& s) {
+        Keys k;
+        const bool ground = !w.free(s.x, s.y + 10) && s.vspeed >= 0;
+        advance(w, s);
         if (at >= ways->size()) {
             k.right = true;
             jump_was_held = false;
@@ -247,7 +257,7 @@ struct Walker {
         }
         const Way& way = (*ways)[at];
         if (s.underwater) {
-            const double want = std::clamp((way.x - s.x) * 0.06, -9.0, 9.0);
+            const double want = std::clamp((way.x - s.x) * 0.1, -9.0, 9.0);
             k.right = want > s.hspeed + 0.3;
             k.left = want < s.hspeed - 0.3;
         } else {
@@ -316,6 +326,18 @@ struct WalkRule {
         bool seen_switch;
     };
     std::unordered_map<const Instance*, BeatSeen> beats;
+    bool debug_hits = false;
+    // A moving round threat: a bad ball flies straight on; a bomb falls by its gravity until it rests
+    // on the floor, where it stays until the next bomb meets it and both burst.
+    struct Disc {
+        double x, y, vx, vy, gravity, rest_y, r;
+        int from, to;
+        void at(int t, double& px, double& py) const {
+            const double k = std::max(0, t - from);
+            px = x + vx * k;
+            py = std::min(rest_y, y + vy * k + gravity * k * (k + 1) / 2);
+        }
+    };
 
     static double seg_dist(double px, double py, const Threat& t) {
         const double dx = t.x2 - t.x1, dy = t.y2 - t.y1, l2 = dx * dx + dy * dy;
@@ -325,8 +347,9 @@ struct WalkRule {
     }
 
     // The first frame (from 1) on which the plan meets a threat or a spike, or 0.
-    int first_hit(Game& g, player& p, const std::vector<Threat>& threats, const std::vector<Instance::Box>& spikes, int wait,
-                  int back, int jump_at, int horizon, Keys* first_keys) {
+    int first_hit(Game& g, player& p, const std::vector<Threat>& threats, const std::vector<Disc>& discs,
+                  const std::vector<Instance::Box>& spikes, int wait, int back, int jump_at, int walk_for, int hop_at,
+                  int horizon, Keys* first_keys) {
         HeldSnailWorld w(p);
         w.rules = snail_rules(g);
         SnailState s = snail_state(p);
@@ -334,18 +357,94 @@ struct WalkRule {
         bool held = walker.jump_was_held;
         for (int t = 1; t <= horizon; ++t) {
             Keys k;
-            if (t <= back) k.left = true;
+            if (hop_at >= 0) {
+                // Walking on with a hop of its own (over a bomb, or out of a beam's way).
+                k = wk.decide(w, s);
+                if (t == hop_at + 1) k.jump = !held;
+                else if (t > hop_at + 1 && held && s.vspeed < 0) k.jump = true;
+            } else if (walk_for > 0) {
+                if (t <= walk_for) k = wk.decide(w, s);
+            } else if (walk_for < 0) {
+                // To the next waypoint, and stop there.
+                if (wk.at <= walker.at) k = wk.decide(w, s);
+            } else if (t <= back) k.left = true;
             else if (t > back + wait) k = wk.decide(w, s);
             else if (jump_at >= 0 && t > jump_at) k.jump = t == jump_at + 1 || (held && s.vspeed < 0);
             if (t == 1 && first_keys) *first_keys = k;
             simulate(s, w, k, held);
             held = k.jump;
             for (const Threat& th : threats)
-                if (t >= th.from && t <= th.to && seg_dist(s.x, s.y, th) < 32) return t;
+                if (t >= th.from && t <= th.to && seg_dist(s.x, s.y, th) < 32) {
+                    if (debug_hits) std::cout << "  line " << th.x1 << "," << th.y1 << " " << th.x2 << "," << th.y2 << " at " << s.x << "," << s.y << " t " << t << "\n";
+                    return t;
+                }
+            for (const Disc& d : discs) {
+                if (t < d.from || t > d.to) continue;
+                double dx, dy;
+                d.at(t, dx, dy);
+                if (std::hypot(dx - s.x, dy - s.y) < d.r) {
+                    if (debug_hits) std::cout << "  disc " << dx << "," << dy << " at " << s.x << "," << s.y << " t " << t << "\n";
+                    return t;
+                }
+            }
             for (const Instance::Box& b : spikes)
                 if (s.x + 18 > b.left && s.x - 18 < b.right && s.y + 20 > b.top + 8 && s.y - 20 < b.bottom) return t;
         }
         return 0;
+    }
+
+    // Where a falling thing at (x, y) comes to rest on the floor below it.
+    static double rest_below(Game& g, Instance& i, double x, double y) {
+        Collision& col = g.collision();
+        double ry = y;
+        while (ry < g.room_height() && col.place_free(i, x, ry + 4)) ry += 4;
+        return ry;
+    }
+
+    std::vector<Disc> disc_threats(Game& g) {
+        std::vector<Disc> discs;
+        constexpr int never = 1 << 20;
+        g.each<badball>([&](badball& b) { discs.push_back({b.x, b.y, b.hspeed, b.vspeed, 0, 1e9, 40, 0, never}); });
+        // Squid's spikes and air spikes: lethal around their point from the warning's countdown for the
+        // spike's life.
+        g.each<timed_warning>([&](timed_warning& w) {
+            const int from = std::max(0, w.alarm[0] - 1);
+            discs.push_back({w.x, w.y, 0, 0, 0, 1e9, 62, from, from + 34});
+        });
+        g.each<timed_spike>([&](timed_spike& sp) {
+            if (sp.timer > 0) discs.push_back({sp.x, sp.y, 0, 0, 0, 1e9, 62, 0, sp.timer + 12});
+        });
+        std::vector<size_t> resting, falling;
+        g.each<bomb>([&](bomb& b) {
+            const double ry = rest_below(g, b, b.x, b.y);
+            const bool rests = ry - b.y < 2 && std::fabs(b.vspeed) < 1;
+            (rests ? resting : falling).push_back(discs.size());
+            discs.push_back({b.x, b.y, 0, b.vspeed, b.underwater ? 0.1 : b.setting_gravity, ry, 56, 0, never});
+        });
+        g.each<bomb_spawner>([&](bomb_spawner& sp) {
+            if (!sp.spawn_bombs || sp.spawn_in > 150) return;
+            player* p = find_player(g);
+            if (!p) return;
+            const double grav = 0.4 + 0.2 * g.state<Globals>().save_difficulty;
+            falling.push_back(discs.size());
+            discs.push_back({sp.x, sp.y, 0, 0, grav, rest_below(g, *p, sp.x, sp.y), 56, static_cast<int>(sp.spawn_in), never});
+        });
+        // A falling bomb that reaches a resting one below it bursts with it.
+        for (size_t f : falling)
+            for (size_t r : resting) {
+                Disc &a = discs[f], &b = discs[r];
+                if (std::fabs(a.x - b.x) > 40 || a.y > b.y) continue;
+                for (int t = a.from; t < a.from + 400; ++t) {
+                    double ax, ay;
+                    a.at(t, ax, ay);
+                    if (ay >= b.y - 44) {
+                        a.to = std::min(a.to, t);
+                        b.to = std::min(b.to, t);
+                        break;
+                    }
+                }
+            }
+        return discs;
     }
 
     Keys step(Game& g, player& p) {
@@ -369,30 +468,42 @@ struct WalkRule {
             const int back_on = l.enabled || !b.seen_switch ? 0 : static_cast<int>(l.interval) * 30 - b.since - 3;
             threats.push_back({l.x1, l.y1, l.x2, l.y2, std::max(back_on, 0), 1 << 20});
         });
+        std::vector<Disc> discs = disc_threats(g);
+        if (!discs.empty()) horizon = std::max(horizon, 60);
         horizon = std::clamp(horizon + 10, 40, 160);
         auto walk_on = [&] {
             HeldSnailWorld w(p);
             w.rules = snail_rules(g);
             return walker.decide(w, snail_state(p));
         };
+        {
+            HeldSnailWorld w(p);
+            walker.advance(w, snail_state(p));
+        }
         Keys k;
-        if (threats.empty()) {
+        if (threats.empty() && discs.empty()) {
             k = walk_on();
         } else {
             std::vector<Instance::Box> spikes;
             if (spike != no_kind) g.each(spike, [&](Instance& i) { spikes.push_back(i.bbox()); });
-            // Walking on, waiting, stepping back, and jumping on the spot after a few frames.
+            // Walking on; walking a little and stopping there; waiting, stepping back, and jumping on
+            // the spot after a few frames, each then walking on.
             struct Plan {
-                int wait, back, jump_at;
+                int wait, back, jump_at, walk_for, hop_at;
             };
-            static constexpr Plan plans[] = {{0, 0, -1},  {4, 0, -1},  {10, 0, -1}, {0, 6, -1},  {20, 0, -1},
-                                             {0, 14, -1}, {35, 0, -1}, {0, 25, -1}, {60, 0, -1}, {40, 0, 0},
-                                             {45, 0, 5},  {50, 0, 10}, {55, 0, 15}, {60, 0, 20}, {65, 0, 25}};
+            static constexpr Plan plans[] = {
+                {0, 0, -1, 0, -1},  {0, 0, -1, 0, 0},   {0, 0, -1, 0, 6},   {0, 0, -1, 0, 12},  {0, 0, -1, 0, 18},
+                {0, 0, -1, 0, 24},  {0, 0, -1, 0, 30},  {0, 0, -1, 0, 36},  {0, 0, -1, 0, 44},  {0, 0, -1, -1, -1},
+                {0, 0, -1, 20, -1}, {0, 0, -1, 10, -1}, {0, 0, -1, 4, -1},  {4, 0, -1, 0, -1},  {10, 0, -1, 0, -1},
+                {0, 6, -1, 0, -1},  {20, 0, -1, 0, -1}, {0, 14, -1, 0, -1}, {35, 0, -1, 0, -1}, {0, 25, -1, 0, -1},
+                {60, 0, -1, 0, -1}, {40, 0, 0, 0, -1},  {45, 0, 5, 0, -1},  {50, 0, 10, 0, -1}, {55, 0, 15, 0, -1},
+                {60, 0, 20, 0, -1}, {65, 0, 25, 0, -1}};
             int chosen = -1, best_hit = -1, best = 0;
             Keys chosen_keys, best_keys;
             for (int i = 0; i < static_cast<int>(std::size(plans)); ++i) {
                 Keys first;
-                const int hit = first_hit(g, p, threats, spikes, plans[i].wait, plans[i].back, plans[i].jump_at, horizon, &first);
+                const int hit = first_hit(g, p, threats, discs, spikes, plans[i].wait, plans[i].back, plans[i].jump_at,
+                                          plans[i].walk_for, plans[i].hop_at, horizon, &first);
                 if (hit == 0) {
                     chosen = i;
                     chosen_keys = first;
@@ -408,6 +519,18 @@ struct WalkRule {
                 chosen = best;
                 chosen_keys = best_keys;
             }
+            if (std::getenv("SOLVE_DEBUG2")) {
+                g.each<disco_laser>([&](disco_laser& l) {
+                    const BeatSeen& b = beats[&l];
+                    std::cout << "  beat laser " << l.x1 << " on " << l.enabled << " since " << b.since << " seen " << b.seen_switch << " interval " << l.interval << "\n";
+                });
+                debug_hits = true;
+                first_hit(g, p, threats, discs, spikes, 0, 0, -1, 0, -1, horizon, nullptr);
+                debug_hits = false;
+            }
+            if (std::getenv("SOLVE_DEBUG"))
+                std::cout << "frame " << g.frame_number() << " at " << p.x << "," << p.y << " threats " << threats.size()
+                          << " discs " << discs.size() << " plan " << chosen << " best hit " << best_hit << "\n";
             k = chosen == 0 ? walk_on() : chosen_keys;
         }
         // The arrows: on the line, the arrow's direction for one frame.
@@ -460,6 +583,12 @@ struct PuppetRule {
     }
 };
 
+std::string killer_name(Game& g) {
+    const double k = g.state<Globals>().last_death_by;
+    if (k < 0 || k >= static_cast<double>(g.kinds.size())) return "?";
+    return g.kinds.info(static_cast<KindId>(k)).name;
+}
+
 int run(const std::string& room, int difficulty, uint64_t seed, int frames, const std::string& out_path, bool verbose,
         const std::string& via) {
     HeadlessOptions o;
@@ -506,6 +635,8 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
         walk.spike = g.kinds.find("spike_permanent");
     }
     if (const char* m = std::getenv("SOLVE_MARGIN")) water.margin = std::atof(m);
+    // SOLVE_START_WAIT=N: the walk starts N frames late (Squid's draws then meet other moments).
+    const int start_wait = std::getenv("SOLVE_START_WAIT") ? std::atoi(std::getenv("SOLVE_START_WAIT")) : 0;
     int deaths = 0, won = -1;
     bool was_dead = false;
     for (int f = 0; f < frames && !g.ended(); ++f) {
@@ -520,7 +651,7 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                 if (room == "C_14_underw_boss_fight") k = water.step(g, *p);
                 if (room == "test_dance_prompts") k = prompts.step(g, *p);
                 if (first_named(g, "mr_dance")) k = puppets.step(g, *p);
-                if (!walk.ways.empty()) k = walk.step(g, *p);
+                if (!walk.ways.empty() && f >= start_wait) k = walk.step(g, *p);
             }
             if (p->victory >= 0) k = Keys{};
             bot.apply(k);
@@ -531,7 +662,8 @@ int run(const std::string& room, int difficulty, uint64_t seed, int frames, cons
                 walk.beats.clear();
                 danceboss_head* h = g.first<danceboss_head>();
                 std::cout << "death at frame " << g.frame_number() << " phase " << (h ? h->phase : 0) << " hp "
-                          << (h ? h->hp : 0) << " at " << p->x << "," << p->y << "\n";
+                          << (h ? h->hp : 0) << " at " << p->x << "," << p->y << " by "
+                          << killer_name(g) << "\n";
             }
             was_dead = dead;
             if (verbose && g.frame_number() % verbose_every == 0) {
