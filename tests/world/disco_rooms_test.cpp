@@ -239,6 +239,34 @@ TEST(DiscoRooms, ABombManiaLaserThatSkipsEverySecondSwitchOffIsOnForTwoIntervals
     }
 }
 
+TEST(DiscoRooms, TheBallDanceStartsFacingLeftAndSwapsSquidsGunsForBeamsInTheWaterRun) {
+    const double bad_balls[] = {0.014, 0.016, 0.018, 0.02};
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_07_ball_dance", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(field(g, 0, "lookdir"), -1);
+            EXPECT_EQ(field(g, 0, "lookdir_start"), -1);
+            ASSERT_EQ(entry(g, 7)->kind(), g.kinds.find("d_main"));
+            EXPECT_EQ(field(g, 7, "interval"), 2);
+            for (int n : {1, 2, 3, 4, 5, 6, 12, 13, 14, 15}) EXPECT_EQ(entry(g, n) != nullptr, !water) << n;
+            for (int n = 16; n <= 20; ++n) EXPECT_EQ(entry(g, n) != nullptr, water) << n;
+            EXPECT_DOUBLE_EQ(field(g, 11, "setting_badball_probability"), water ? 0 : bad_balls[d]);
+            EXPECT_EQ(field(g, 11, "setting_ground_spike_probability"), 0);
+            EXPECT_EQ(field(g, 11, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 15));
+            const struct {
+                int entry;
+                double x;
+            } zones[] = {{8, -150}, {9, 150}, {10, 150}};
+            for (const auto& z : zones) {
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_x"), z.x) << z.entry;
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_y"), 0) << z.entry;
+            }
+        }
+}
+
 TEST(DiscoRooms, AfterTheBossThePedestalHoldsSquidsJealousy) {
     test::Harness h(true);
     start_at(h, "B_12_after_boss", 0, false);
