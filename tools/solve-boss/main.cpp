@@ -5,11 +5,13 @@
 //
 //   varnok-solve-boss --room NAME --difficulty D --out FILE [--seed S] [--frames N] [--via "J:X,Y W:X,Y ..."]
 //
-// --via walks a room of play with the dance prompts along the given ledges (DanceWalkRule).
+// --via walks a room of play along the given ledges (WalkRule), meeting the dance prompts and
+// keeping out of Squid's traps, the beat lasers and the bombs.
 //
 // SOLVE_WATER=1 plays the water run (varnok-headless --water-run), SOLVE_START_WAIT=N starts a --via
-// walk N frames late, SOLVE_VERBOSE=1 prints the
-// fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance beyond the tentacles.
+// walk N frames late, SOLVE_DEBUG=1 prints the plan a --via walk takes on each frame with threats,
+// SOLVE_VERBOSE=1 prints the fight every SOLVE_EVERY frames (120), SOLVE_MARGIN the chase's distance
+// beyond the tentacles.
 // Prints the frame of the win (or -1) and the deaths on stdout.
 #include <algorithm>
 #include <cmath>
@@ -326,7 +328,6 @@ struct WalkRule {
         bool seen_switch;
     };
     std::unordered_map<const Instance*, BeatSeen> beats;
-    bool debug_hits = false;
     // A moving round threat: a bad ball flies straight on; a bomb falls by its gravity until it rests
     // on the floor, where it stays until the next bomb meets it and both burst.
     struct Disc {
@@ -374,18 +375,12 @@ struct WalkRule {
             simulate(s, w, k, held);
             held = k.jump;
             for (const Threat& th : threats)
-                if (t >= th.from && t <= th.to && seg_dist(s.x, s.y, th) < 32) {
-                    if (debug_hits) std::cout << "  line " << th.x1 << "," << th.y1 << " " << th.x2 << "," << th.y2 << " at " << s.x << "," << s.y << " t " << t << "\n";
-                    return t;
-                }
+                if (t >= th.from && t <= th.to && seg_dist(s.x, s.y, th) < 32) return t;
             for (const Disc& d : discs) {
                 if (t < d.from || t > d.to) continue;
                 double dx, dy;
                 d.at(t, dx, dy);
-                if (std::hypot(dx - s.x, dy - s.y) < d.r) {
-                    if (debug_hits) std::cout << "  disc " << dx << "," << dy << " at " << s.x << "," << s.y << " t " << t << "\n";
-                    return t;
-                }
+                if (std::hypot(dx - s.x, dy - s.y) < d.r) return t;
             }
             for (const Instance::Box& b : spikes)
                 if (s.x + 18 > b.left && s.x - 18 < b.right && s.y + 20 > b.top + 8 && s.y - 20 < b.bottom) return t;
@@ -518,15 +513,6 @@ struct WalkRule {
             if (chosen < 0) {
                 chosen = best;
                 chosen_keys = best_keys;
-            }
-            if (std::getenv("SOLVE_DEBUG2")) {
-                g.each<disco_laser>([&](disco_laser& l) {
-                    const BeatSeen& b = beats[&l];
-                    std::cout << "  beat laser " << l.x1 << " on " << l.enabled << " since " << b.since << " seen " << b.seen_switch << " interval " << l.interval << "\n";
-                });
-                debug_hits = true;
-                first_hit(g, p, threats, discs, spikes, 0, 0, -1, 0, -1, horizon, nullptr);
-                debug_hits = false;
             }
             if (std::getenv("SOLVE_DEBUG"))
                 std::cout << "frame " << g.frame_number() << " at " << p.x << "," << p.y << " threats " << threats.size()
