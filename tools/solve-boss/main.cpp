@@ -32,7 +32,6 @@
 #include "elements/bombs.hpp"
 #include "elements/fireworks.hpp"
 #include "elements/placed_lasers.hpp"
-#include "elements/spikes.hpp"
 #include "minigames/dance_boss.hpp"
 #include "minigames/dance_prompts.hpp"
 #include "minigames/mr_dance.hpp"
@@ -402,13 +401,17 @@ struct WalkRule {
         g.each<badball>([&](badball& b) { discs.push_back({b.x, b.y, b.hspeed, b.vspeed, 0, 1e9, 40, 0, never}); });
         // Squid's spikes and air spikes: lethal around their point from the warning's countdown for the
         // spike's life.
-        g.each<timed_warning>([&](timed_warning& w) {
-            const int from = std::max(0, w.alarm[0] - 1);
-            discs.push_back({w.x, w.y, 0, 0, 0, 1e9, 62, from, from + 34});
-        });
-        g.each<timed_spike>([&](timed_spike& sp) {
-            if (sp.timer > 0) discs.push_back({sp.x, sp.y, 0, 0, 0, 1e9, 62, 0, sp.timer + 12});
-        });
+        for (const char* warning : {"spikewarning", "catwarning"})
+            g.each(g.kinds.find(warning), [&](Instance& w) {
+                const int from = std::max(0, w.alarm[0] - 1);
+                discs.push_back({w.x, w.y, 0, 0, 0, 1e9, 80, from, from + 34});
+            });
+        for (const char* spike_kind : {"spike", "cat"})
+            g.each(g.kinds.find(spike_kind), [&](Instance& sp) {
+                const FieldDesc* timer = g.kinds.find_field(sp.kind(), "timer");
+                const double left = timer ? timer->get(sp).real() : 30;
+                if (left > 0) discs.push_back({sp.x, sp.y, 0, 0, 0, 1e9, 80, 0, static_cast<int>(left) + 12});
+            });
         std::vector<size_t> resting, falling;
         g.each<bomb>([&](bomb& b) {
             const double ry = rest_below(g, b, b.x, b.y);
