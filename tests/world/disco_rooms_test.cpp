@@ -9,6 +9,7 @@
 #include "ai/ai_general.hpp"
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
+#include "player/player.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -100,6 +101,46 @@ TEST(DiscoRooms, TheLaserIntrosSlowBeamSwitchesEveryEightBeatsAtDifficulty0AndTh
     }
 }
 
+TEST(DiscoRooms, TheDanceIntrosDriverDropsAnArrowEverySecondBeatUnderCameraZonesThatLookUpAndDown) {
+    struct Zone {
+        int entry;
+        double x, y;
+    };
+    const Zone zones[] = {{3, 0, -150}, {4, 0, 200}, {5, 0, -150}, {6, 0, 200}, {7, 0, 0}};
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_02_dance_intro", d, water);
+            Game& g = h.g();
+            ASSERT_EQ(entry(g, 1)->kind(), g.kinds.find("d_main"));
+            EXPECT_EQ(field(g, 1, "interval"), 2);
+            EXPECT_EQ(field(g, 0, "lookdir"), 1);
+            for (const Zone& z : zones) {
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_x"), z.x) << z.entry;
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_y"), z.y) << z.entry;
+            }
+            const FieldDesc* intro = g.kinds.find_field(entry(g, 2)->kind(), "vl_intro");
+            const FieldDesc* half = g.kinds.find_field(entry(g, 8)->kind(), "vl_keyword");
+            ASSERT_TRUE(intro && half);
+            EXPECT_EQ(intro->get(*entry(g, 2)).text(), "levelstart_B2_danceintro");
+            EXPECT_EQ(half->get(*entry(g, 8)).text(), "dance_intro_half_way");
+        }
+}
+
+TEST(DiscoRooms, TheDanceIntrosArrowsComeEveryFourthBeatOnTheLowDifficultiesAndEverySecondAbove) {
+    for (int d : {0, 1, 2, 3}) {
+        SCOPED_TRACE("difficulty " + std::to_string(d));
+        test::Harness h(true);
+        start_at(h, "B_02_dance_intro", d, false);
+        Game& g = h.g();
+        g.first<player>()->started_playing = true;
+        const KindId driver = g.kinds.find("d_main"), arrow = g.kinds.find("d_button_prompt");
+        for (int b = 0; b < 16; ++b) g.user_all(driver, 0);
+        EXPECT_EQ(g.count(arrow), d <= 1 ? 4 : 8);
+    }
+}
+
 // The horizon an adversary of the plain kind takes from the difficulty, before any room setting.
 double plain_horizon(int difficulty) {
     test::Harness h(true);
@@ -123,6 +164,106 @@ TEST(DiscoRooms, TheLaserBallsRoomClosesTheUpperWaterOnlyInTheWaterRunAndTunesSq
             EXPECT_EQ(field(g, 4, "setting_badball_probability"), water ? 0.01 : 0.05);
             EXPECT_EQ(field(g, 4, "setting_ground_spike_probability"), 0);
             EXPECT_EQ(field(g, 4, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 20 : 15));
+        }
+}
+
+TEST(DiscoRooms, SquidFiresTheAiLasersRoomsBeamsWithALongerLookAheadAndTheLastBeatLaserStandsFromDifficulty2) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_04_ai_lasers", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(entry(g, 1) != nullptr, d >= 2);
+            ASSERT_EQ(entry(g, 4)->kind(), g.kinds.find("ai_level_lasers"));
+            EXPECT_EQ(field(g, 4, "setting_laser_probability"), water ? 0.005 : 0.014);
+            EXPECT_EQ(field(g, 4, "setting_air_cat_probability"), water ? 0.017 : 0);
+            EXPECT_EQ(field(g, 4, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 10));
+            EXPECT_EQ(field(g, 3, "cam_target_offset_x"), 200);
+            EXPECT_EQ(field(g, 3, "cam_target_offset_y"), 0);
+        }
+}
+
+TEST(DiscoRooms, TheBombManiasBeatLasersAndSquidFollowTheTableByDifficultyAndInTheWaterRun) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_05_bomb_mania", d, water);
+            Game& g = h.g();
+            for (int n = 3; n <= 6; ++n) {
+                EXPECT_EQ(field(g, n, "enabled") != 0, n == 4 || n == 6) << n;
+                EXPECT_EQ(field(g, n, "interval"), d == 0 ? 2 : 1) << n;
+                EXPECT_EQ(field(g, n, "skip_every_other_enable"), 1) << n;
+            }
+            for (int n = 7; n <= 10; ++n) {
+                EXPECT_EQ(field(g, n, "enabled"), 1) << n;
+                EXPECT_EQ(field(g, n, "interval"), 1) << n;
+                EXPECT_EQ(field(g, n, "skip_every_other_enable"), 0) << n;
+            }
+            EXPECT_EQ(field(g, 1, "setting_laser_probability"), water ? 0.005 : 0.015);
+            EXPECT_EQ(field(g, 1, "setting_badball_probability"), water ? 0.005 : 0.011);
+            for (const char* f : {"setting_ground_spike_probability", "setting_wall_spike_probability",
+                                  "setting_ceiling_spike_probability"})
+                EXPECT_EQ(field(g, 1, f), water ? 0.01 : 0) << f;
+            EXPECT_EQ(field(g, 1, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 10));
+            EXPECT_EQ(field(g, 2, "cam_target_offset_x"), 0);
+            EXPECT_EQ(field(g, 2, "cam_target_offset_y"), 150);
+            // Squid's bad balls need a gun to come from, and the bombs their spawners.
+            EXPECT_GE(g.count(g.kinds.find("gun")), 1);
+            EXPECT_GE(g.count(g.kinds.find("bomb_spawner")), 4);
+        }
+}
+
+TEST(DiscoRooms, ABombManiaLaserThatSkipsEverySecondSwitchOffIsOnForTwoIntervalsThenOffForOne) {
+    for (int d : {0, 3}) {
+        SCOPED_TRACE("difficulty " + std::to_string(d));
+        test::Harness h(true);
+        start_at(h, "B_05_bomb_mania", d, false);
+        Game& g = h.g();
+        const int beats_per_interval = d == 0 ? 2 : 1;
+        // Entry 4 starts on, entry 3 off; each then follows on, on, off in intervals.
+        for (int n : {3, 4}) {
+            std::string seen;
+            for (int i = 0; i < 9 * beats_per_interval; ++i) {
+                if (i % beats_per_interval == 0) seen += field(g, n, "enabled") != 0 ? '1' : '0';
+                beat(g);
+            }
+            SCOPED_TRACE("entry " + std::to_string(n));
+            // Nine intervals read at their starts: from the first switch-off on, two on and one off.
+            EXPECT_NE(seen.find("0110110"), std::string::npos) << seen;
+            EXPECT_EQ(seen.find("00"), std::string::npos) << seen;
+            EXPECT_EQ(seen.find("111"), std::string::npos) << seen;
+            EXPECT_EQ(seen[0], n == 4 ? '1' : '0');
+        }
+    }
+}
+
+TEST(DiscoRooms, TheBallDanceStartsFacingLeftAndSwapsSquidsGunsForBeamsInTheWaterRun) {
+    const double bad_balls[] = {0.014, 0.016, 0.018, 0.02};
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_07_ball_dance", d, water);
+            Game& g = h.g();
+            EXPECT_EQ(field(g, 0, "lookdir"), -1);
+            EXPECT_EQ(field(g, 0, "lookdir_start"), -1);
+            ASSERT_EQ(entry(g, 7)->kind(), g.kinds.find("d_main"));
+            EXPECT_EQ(field(g, 7, "interval"), 2);
+            for (int n : {1, 2, 3, 4, 5, 6, 12, 13, 14, 15}) EXPECT_EQ(entry(g, n) != nullptr, !water) << n;
+            for (int n = 16; n <= 20; ++n) EXPECT_EQ(entry(g, n) != nullptr, water) << n;
+            EXPECT_DOUBLE_EQ(field(g, 11, "setting_badball_probability"), water ? 0 : bad_balls[d]);
+            EXPECT_EQ(field(g, 11, "setting_ground_spike_probability"), 0);
+            EXPECT_EQ(field(g, 11, "setting_calculate_frames_ahead"), plain_horizon(d) + (water ? 25 : 15));
+            const struct {
+                int entry;
+                double x;
+            } zones[] = {{8, -150}, {9, 150}, {10, 150}};
+            for (const auto& z : zones) {
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_x"), z.x) << z.entry;
+                EXPECT_EQ(field(g, z.entry, "cam_target_offset_y"), 0) << z.entry;
+            }
         }
 }
 
