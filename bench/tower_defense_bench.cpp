@@ -49,10 +49,9 @@ void BM_TowerDefenseFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_TowerDefenseFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// The busiest stretch of the bubble room at difficulty 3: the snail steps right to start the
-// waves and holds its post under the core while the first swarm drifts in on all four lanes and
-// every turret fires (the most instances of the stretch the snail survives by standing still,
-// frame 481 on). Whole frames as above, timed for 300 frames.
+// The bubble room at difficulty 3 from frame 481: the snail steps right to start the waves and
+// holds its post under the core while the first swarms drift in along the lanes and the turrets
+// fire. Whole frames as above, timed for 300 frames.
 void BM_PopTheBubblesFrame(benchmark::State& st) {
     constexpr const char* room = "x_10_pop_the_bubbles";
     constexpr int from = 481;
