@@ -138,7 +138,11 @@ for rnd in range(a.max_rounds):
             res = [r for r in ex.map(trial, cands) if r[1] > nw[0] + 5]
         if res:
             events = max(res, key=lambda r: r[0])[2]; continue
-    cands = [events + [(t, 32, "down"), (t + h, 32, "up")] for t in range(max(2, death - a.window), death - 1, 3) for h in holds]
+    window = range(max(2, death - a.window), death - 1, 3)
+    cands = [events + [(t, 32, "down"), (t + h, 32, "up")] for t in window for h in holds]
+    # a step aside and back, onto a gap of the ring passing the post
+    cands += [events + [(t, k1, "down"), (t + n, k1, "up"), (t + n + 1 + w, k2, "down"), (t + 2 * n + 1 + w, k2, "up")]
+              for t in window for n in (1, 2, 3) for w in (0, 20) for k1, k2 in ((37, 39), (39, 37))]
     best = best_of(cands, death)
     if not best:
         print("stuck: no hop gets past this death; so far:\n" + text(events), file=sys.stderr); sys.exit(1)
