@@ -49,5 +49,33 @@ void BM_TowerDefenseFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_TowerDefenseFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// The bubble room at difficulty 3 from frame 481: the snail steps right to start the waves and
+// holds its post under the core while the first swarms drift in along the lanes and the turrets
+// fire. Whole frames as above, timed for 300 frames.
+void BM_PopTheBubblesFrame(benchmark::State& st) {
+    constexpr const char* room = "x_10_pop_the_bubbles";
+    constexpr int from = 481;
+    Backends b = make_headless_backends();
+    auto input = std::static_pointer_cast<ScriptedInput>(b.input);
+    auto g = std::make_unique<Game>(std::move(b));
+    setup_game(*g);
+    std::string error;
+    if (!input->load_script("60 39 down\n64 39 up\n", error)) {
+        st.SkipWithError(error.c_str());
+        return;
+    }
+    g->rng.set_seed(1);
+    start_run(*g, g->room_id(room));
+    g->state<Globals>().save_difficulty = 3;
+    g->restart_room();
+    while (g->frame_number() < from) g->frame(false);
+    const bool draw = st.range(0) != 0;
+    FrameTimes times;
+    for (auto _ : st) times.time([&] { g->frame(draw); });
+    report_frames(st, std::move(times));
+    st.counters["instances"] = static_cast<double>(g->instances().size());
+}
+BENCHMARK(BM_PopTheBubblesFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace vk

@@ -15,7 +15,7 @@ struct TdPath {
     std::vector<PathPoint> points;  // from the core outward
 };
 
-// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (480, 300), D_14 (960, 840), x_10 (960, 540).
+// Cores: D_06 (300, 570), D_07 (960, 300), D_13 (480, 300), D_14 (960, 840), x_10 (960, 760).
 std::vector<TdPath> td_path_table() {
     return {
         // D_06_tower_defense_intro: three lanes from the right edge that meet in the middle of the
@@ -40,12 +40,14 @@ std::vector<TdPath> td_path_table() {
         {9, {{960, 840}, {960, 90}}},
         {10, {{960, 840}, {960, 560}, {620, 480}, {400, 300}, {260, 200}, {100, 150}}},
         {11, {{960, 840}, {960, 560}, {1300, 480}, {1520, 300}, {1660, 200}, {1820, 150}}},
-        // x_10_pop_the_bubbles: the core in the middle; four lanes float in from the corners, low
-        // enough on their way for the snail to reach them from the shelves.
-        {12, {{960, 540}, {720, 660}, {420, 900}, {180, 840}, {100, 620}}},
-        {13, {{960, 540}, {760, 420}, {460, 300}, {220, 200}, {100, 120}}},
-        {14, {{960, 540}, {1160, 420}, {1460, 300}, {1700, 200}, {1820, 120}}},
-        {15, {{960, 540}, {1200, 660}, {1500, 900}, {1740, 840}, {1820, 620}}},
+        // x_10_pop_the_bubbles: the core floats over the middle of the floor and every lane ends
+        // along the floor, rising to it from under it. One short lane comes in low from the right;
+        // three long ones snake down the left wall, their lengths chosen so that their big bubbles
+        // reach the floor one after another, each with time for the snail to run out to it and back.
+        {12, {{960, 760}, {960, 1000}, {1770, 1000}, {1770, 820}}},
+        {13, {{960, 760}, {960, 1000}, {150, 1000}, {150, 700}, {500, 700}, {500, 400}, {150, 400}, {150, 200}}},
+        {14, {{960, 760}, {960, 1000}, {150, 1000}, {150, 560}, {560, 560}, {560, 290}, {860, 290}}},
+        {15, {{960, 760}, {960, 1000}, {150, 1000}, {150, 120}, {810, 120}}},
     };
 }
 

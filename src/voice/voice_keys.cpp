@@ -86,7 +86,7 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
     // Tower defence: the rooms' intros, the wave announcements, the turrets' changes and the boss's
     // defeat.
     for (const char* k : {"levelstart_D06_towerdefense", "levelstart_D07_towerdefense", "levelstart_D13_towerdefense",
-                          "levelstart_D14_towerboss", "levelstart_x10_popbubbles", "td_small_enemies_incoming",
+                          "levelstart_D14_towerboss", "levelstart_X10_popthebubbles", "td_small_enemies_incoming",
                           "td_big_enemies_incoming", "td_jammer", "td_splash_turret", "td_sniper_turrent",
                           "td_normal_turret", "boss_td_victory"})
         out.push_back({k, 0, 3});

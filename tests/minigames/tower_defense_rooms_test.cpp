@@ -9,9 +9,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "../elements/enemy_rooms.hpp"
+#include "core/progress_globals.hpp"
+#include "harness.hpp"
 #include "minigames/tower_defense.hpp"
 #include "runtime/paths.hpp"
 
@@ -59,6 +62,46 @@ TEST(TowerDefenseRooms, EveryLaneOfARoomsSpawnerEndsAtItsCoreAndStartsInsideTheR
         }
     }
     EXPECT_GE(rooms, 3);  // D_06, D_07 and D_13 at least
+}
+
+// The rooms of the tower-defence roads as the game's own setup starts them, dry and in the water
+// run: each configured entry is placed, of a kind with the field it sets, and holds its value.
+TEST(TowerDefenseRooms, EachConfiguredEntryHoldsItsValue) {
+    const struct {
+        const char* room;
+        int entry;
+        const char* field;
+        std::variant<double, const char*> value;
+    } settings[] = {
+        {"x_10_pop_the_bubbles", 0, "lookdir", 1.0},
+        {"x_10_pop_the_bubbles", 1, "vl_intro", "levelstart_X10_popthebubbles"},
+        {"D_TowerDefReward", 0, "lookdir", 1.0},
+        {"D_TowerDefReward", 1, "name", "TDReward"},
+        {"x_BubbleDefReward", 0, "lookdir", 1.0},
+        {"x_BubbleDefReward", 1, "name", "BubbleDReward"},
+    };
+    for (bool water : {false, true})
+        for (const auto& s : settings) {
+            SCOPED_TRACE(std::string(s.room) + " entry " + std::to_string(s.entry) + (water ? " in the water run" : ""));
+            test::Harness h(true);
+            Game& g = h.g();
+            g.start(g.room_id(s.room));
+            progress_globals(g).save_pump_is_inverted = water;
+            g.restart_room();
+            h.frames(2);
+            ASSERT_EQ(g.room_name(), s.room);
+            Instance* found = nullptr;
+            for (Instance* i : g.instances())
+                if (i->alive() && i->config == s.entry) found = i;
+            ASSERT_NE(found, nullptr) << "not placed";
+            const FieldDesc* f = g.kinds.find_field(found->kind(), s.field);
+            ASSERT_NE(f, nullptr) << "its kind has no such field";
+            const Value v = f->get(*found);
+            if (const double* d = std::get_if<double>(&s.value))
+                EXPECT_EQ(v.real(), *d);
+            else
+                EXPECT_EQ(v.text(), std::get<const char*>(s.value));
+        }
 }
 
 }  // namespace
