@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/maths.hpp"
 #include "core/progress_globals.hpp"
 #include "elements/power_antenna.hpp"
 #include "elements/power_targets.hpp"
@@ -54,6 +55,7 @@ const Puzzle puzzles[] = {
      {{{360, 1020}, {705, 840}, {1680, 1020}}, {{2100, 1020}, {2700, 420}, {2955, 600}}},
      {},
      {}},
+    {"B_15_disco_puzzle_03", {3000}, {{2325, 780}}, {{{300, 1020}, {615, 780}, {2325, 780}}}, {}, {}},
 };
 
 void start(test::Harness& h, const char* room, bool water) {
@@ -122,6 +124,22 @@ TEST(DiscoPuzzles, DoorsFollowTheirAntennasAndEachLineIsLaidLinkByLink) {
         }
 }
 
+// The third puzzle's two roads: the pillar's antenna sees the snail all along the high road but not
+// in the tunnel under the block, so a wire carried by the low road is lost there.
+TEST(DiscoPuzzles, TheLongLineKeepsThePillarInSightOnlyByTheHighRoad) {
+    test::Harness h(true);
+    Game& g = h.g();
+    start(h, "B_15_disco_puzzle_03", false);
+    antenna* pillar = antenna_at(g, 615, 780);
+    ASSERT_NE(pillar, nullptr);
+    const Point high_road[] = {{990, 760}, {1350, 760}, {1680, 760}, {2000, 760}, {2300, 760}};
+    for (const Point& q : high_road)
+        EXPECT_TRUE(validate_line(g, pillar->wire_x(), pillar->wire_y(), q.x, q.y)) << q.x;
+    const Point tunnel[] = {{2100, 1000}, {2300, 1000}};
+    for (const Point& q : tunnel)
+        EXPECT_FALSE(validate_line(g, pillar->wire_x(), pillar->wire_y(), q.x, q.y)) << q.x;
+}
+
 TEST(DiscoPuzzles, TheRoomsConfiguredEntries) {
     {
         SCOPED_TRACE("BonusPuzzle_CloseItUp");
@@ -149,6 +167,16 @@ TEST(DiscoPuzzles, TheRoomsConfiguredEntries) {
         EXPECT_EQ(find_player(g)->lookdir, 1);
         EXPECT_EQ(field(g, 1, "name").text(), "DifferentConnectors");
         EXPECT_EQ(field(g, 2, "dialog_file").text(), "out_of_control");
+    }
+    {
+        SCOPED_TRACE("B_15_disco_puzzle_03");
+        test::Harness h(true);
+        Game& g = h.g();
+        start(h, "B_15_disco_puzzle_03", false);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        EXPECT_EQ(field(g, 1, "dialog_file").text(), "metal_angels");
+        EXPECT_EQ(field(g, 2, "name").text(), "LongLines");
     }
 }
 
