@@ -56,6 +56,8 @@ TEST(Chapter5Rooms, EachConfiguredEntryHoldsItsValue) {
         {"S_14_repeat_history", 7, "go_to_room", "S_14_repeat_history"},
         {"S_14_repeat_history", 7, "is_shortcut", 0.0},
         {"S_14_repeat_history", 9, "dialog_file", "first_simulations"},
+        {"x_07_underw_madness", 0, "lookdir", 1.0},
+        {"x_07_underw_madness", 1, "vl_intro", "levelstart_X07_madness"},
     };
     for (const Setting& s : settings) {
         SCOPED_TRACE(std::string(s.room) + " entry " + std::to_string(s.entry) + " " + s.field);
