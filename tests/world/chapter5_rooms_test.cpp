@@ -58,6 +58,8 @@ TEST(Chapter5Rooms, EachConfiguredEntryHoldsItsValue) {
         {"S_14_repeat_history", 9, "dialog_file", "first_simulations"},
         {"x_07_underw_madness", 0, "lookdir", 1.0},
         {"x_07_underw_madness", 1, "vl_intro", "levelstart_X07_madness"},
+        {"x_08_underw_crazyness", 0, "lookdir", 1.0},
+        {"x_08_underw_crazyness", 1, "vl_intro", "levelstart_X08_underwcraziness"},
     };
     for (const Setting& s : settings) {
         SCOPED_TRACE(std::string(s.room) + " entry " + std::to_string(s.entry) + " " + s.field);
