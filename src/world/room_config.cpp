@@ -78,6 +78,11 @@ bool parse_condition(const std::string& w, RoomCondition& c) {
         c.op = t[4] == '<' ? '<' : t[4] == '>' ? '>' : '=';
         return to_int(rest, c.number);
     }
+    if (prefixed("laps<=", rest) || prefixed("laps>=", rest) || prefixed("laps=", rest)) {
+        c.type = RoomCondition::laps;
+        c.op = t[4] == '<' ? '<' : t[4] == '>' ? '>' : '=';
+        return to_int(rest, c.number);
+    }
     if (prefixed("hat=", rest)) {
         c.type = RoomCondition::hat;
         return to_int(rest, c.number);
@@ -119,6 +124,12 @@ bool holds(Game& g, const RoomCondition& c) {
         break;
     }
     case RoomCondition::played: r = aivl_has_played(g, c.room); break;
+    case RoomCondition::laps: {
+        // Before the room has counted there is no lap: no number matches.
+        const std::optional<int>& n = g.state<HistoryLaps>().laps;
+        r = n && (c.op == '<' ? *n <= c.number : c.op == '>' ? *n >= c.number : *n == c.number);
+        break;
+    }
     case RoomCondition::from: r = gl.coming_from_room != no_room && gl.coming_from_room == g.room_id(c.room); break;
     }
     return r != c.negate;
@@ -172,9 +183,10 @@ void set_field(Game& g, Instance& i, const std::string& name, const Value& v) {
     f->set(i, v);
 }
 
-// What a global takes: the word "chapter" (the room's chapter) or a whole number within int.
+// What a global takes: the word "chapter" (the room's chapter), the word "lap" (a lap of the
+// repeating story room) or a whole number within int.
 bool global_value_ok(const Value& v) {
-    if (v.is_string()) return v.text() == "chapter";
+    if (v.is_string()) return v.text() == "chapter" || v.text() == "lap";
     const double d = v.real();
     return std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() &&
            d <= std::numeric_limits<int>::max();
@@ -183,9 +195,23 @@ bool global_value_ok(const Value& v) {
 void set_global(Game& g, const std::string& name, const Value& v) {
     Globals& gl = progress_globals(g);
     if (!global_value_ok(v)) return;  // refused as the file was read
+    if (name == "repeated_history_laps") {
+        std::optional<int>& laps = g.state<HistoryLaps>().laps;
+        if (v.is_string() && v.text() == "lap") {
+            // A lap is an entry through the room's own exit; any other way in starts the loop anew.
+            const bool again = gl.coming_from_room != no_room && gl.coming_from_room == g.room();
+            laps = again ? laps.value_or(0) + 1 : 0;
+        } else if (!v.is_string()) {
+            laps = static_cast<int>(v.real());
+        }
+        return;
+    }
+    if (v.is_string() && v.text() == "lap") {
+        g.log("room configuration: only repeated_history_laps counts laps, not " + name);
+        return;
+    }
     int n = v.is_string() ? level_dat_get_chapter(g, g.room()) : static_cast<int>(v.real());
     if (name == "save_speedrun_current_chapter") gl.save_speedrun_current_chapter = n;
-    else if (name == "repeated_history_laps") g.log("room configuration: global " + name + " is not kept yet");
     else g.log("room configuration: unknown global " + name);
 }
 
@@ -286,7 +312,7 @@ RoomConfig parse_room_config(const std::string& text, const std::string& file, s
             s.name = a[0];
             s.value = value_of(a[1]);
             if (!global_value_ok(s.value)) {
-                error("global takes a whole number or chapter, not '" + a[1] + "'");
+                error("global takes a whole number, chapter or lap, not '" + a[1] + "'");
                 continue;
             }
         } else if (op == "create") {

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,21 @@ namespace vk {
 //   unlocked:ROOM / !unlocked:ROOM   the room unlocked in the level table
 //   from:ROOM                   `coming_from_room` is ROOM
 //   played:KEY                  the voice line KEY has played (`aivl_has_played`)
+//   laps=N laps<=N laps>=N      the lap counter of the repeating story room (HistoryLaps) against N
 // Actions:
 //   set FIELD VALUE             assigns a field (a room name for a room field such as `go_to_room`;
 //                               image_xscale, image_yscale, y and ystart for every kind)
 //   add|mul|div FIELD NUMBER    adjusts a field relative to what the settings before left it
 //   facing 1|-1                 `lookdir` and `lookdir_start` together
 //   place X Y [FACING]          entry placement: position, start position and previous position
-//   global NAME VALUE           a global; the value `chapter` is the room's chapter
+//   global NAME VALUE           a global; the value `chapter` is the room's chapter;
+//                               `global repeated_history_laps lap` counts a lap (HistoryLaps)
 //   create KIND [DX DY]         a further instance at the instance's position plus (DX, DY)
 //   remove                      the instance removes itself at once (a gate)
 //   hide                        the instance stays but is not drawn
 //   achievement KEY             the achievement hook
 struct RoomCondition {
-    enum Type { water, difficulty, heart, hat, unlocked, from, played, final_credits } type = water;
+    enum Type { water, difficulty, heart, hat, unlocked, from, played, final_credits, laps } type = water;
     bool negate = false;
     char op = '=';  // '<' for <=, '>' for >=, '=' for equal (difficulty)
     int number = 0;
@@ -49,6 +52,14 @@ struct RoomSetting {
     double x = 0, y = 0;
     int look = 0;  // facing of a placement (0: unchanged)
     int line = 0;
+};
+
+// The lap counter of the room that repeats its own history (`repeated_history_laps`): absent until
+// the room first counts, then 0 on every entry from elsewhere and one more on every entry through
+// the room's own exit. It lives for the run of the game and is not saved: a new start of the game
+// begins the story's loop again.
+struct HistoryLaps {
+    std::optional<int> laps;
 };
 
 struct RoomConfig {

@@ -304,11 +304,16 @@ TEST(StoryScenes, ThePainRoomEndsItselfOnAFirstPlayAndLosesItsDoorsOnAReplay) {
 
 TEST(StoryScenes, TheTimelineSpeaksOneLinePerVisitAndTheLaterOnesThroughItsOwnExit) {
     SequenceRoom r;
+    // The room places its own timeline and door; a room without them gets the test's.
+    auto timeline = [&r](bool with_door) {
+        if (r.g.exists<aivl_D_timeline>()) return;
+        if (with_door) r.door();
+        r.make<aivl_D_timeline>();
+    };
     const char* expected[] = {"story_timeline_01", "story_timeline_02", "story_timeline_03", "story_timeline_04"};
     for (int visit = 0; visit < 4; ++visit) {
         r.enter("S_14_repeat_history", "S_13_history");
-        r.door();
-        r.make<aivl_D_timeline>();
+        timeline(true);
         r.h.frames(3);
         EXPECT_TRUE(r.played(expected[visit])) << visit;
         EXPECT_EQ(r.line_count(), 1) << visit;
@@ -318,11 +323,11 @@ TEST(StoryScenes, TheTimelineSpeaksOneLinePerVisitAndTheLaterOnesThroughItsOwnEx
         EXPECT_EQ(r.line_count(), 0) << "one line per visit";
     }
     r.enter("S_14_repeat_history", "S_13_history");
-    r.make<aivl_D_timeline>();
+    timeline(false);
     r.h.frames(30);
     EXPECT_EQ(r.line_count(), 0);
     r.enter("S_14_repeat_history", "S_14_repeat_history");
-    r.make<aivl_D_timeline>();
+    timeline(false);
     r.h.frames(3);
     EXPECT_TRUE(r.played("story_timeline_05"));
 }

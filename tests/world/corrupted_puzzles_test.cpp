@@ -16,6 +16,7 @@
 #include "harness.hpp"
 #include "world/room_entries.hpp"
 #include "player/player.hpp"
+#include "runtime/by_name.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -64,6 +65,18 @@ const Puzzle puzzles[] = {
      {{2520, 900}},
      {{3000, 900}},
      {{{3000, 900}, {2840, 1020}, {2520, 900}}}},
+    // One line from the one generator to the one door; the fourth corruption is carried along the
+    // pillars' antennas (each sees the next) and its hiding place is seen from the last of them.
+    {"D_19_puzzle_4",
+     {5640},
+     {{5520, 900}},
+     {{780, 900}, {2160, 900}, {3000, 900}, {4260, 900}},
+     {{{780, 900}, {960, 1020}, {1260, 900}},
+      {{2160, 900}, {2310, 600}, {2580, 900}},
+      {{3000, 900}, {3180, 640}, {3420, 900}},
+      {{4260, 900}, {4620, 780}, {3840, 900}},
+      {{4620, 780}, {5070, 780}, {4260, 900}},
+      {{5070, 780}, {5280, 1020}, {5520, 900}}}},
 };
 
 TEST(CorruptedPuzzles, DoorsFollowTheirAntennasAndEachCorruptionHasAHidingPlace) {
@@ -159,6 +172,25 @@ TEST(CorruptedPuzzles, TheRoomsConfiguredEntries) {
         ASSERT_NE(find_player(g), nullptr);
         EXPECT_EQ(find_player(g)->lookdir, -1) << "it is walked from the right";
         EXPECT_EQ(field(g, 2, "name").text(), "Antijumppuzzle");
+    }
+    {
+        SCOPED_TRACE("D_19_puzzle_4");
+        test::Harness h(true);
+        Game& g = h.g();
+        g.start(g.room_id("D_19_puzzle_4"));
+        h.frames(2);
+        ASSERT_NE(find_player(g), nullptr);
+        EXPECT_EQ(find_player(g)->lookdir, 1);
+        EXPECT_EQ(field(g, 5, "name").text(), "OneLine");
+        // No exit marker: the way out past the door is the room's win.
+        EXPECT_FALSE(exists_named(g, "go_to_room_marker"));
+        // The shelf's antenna is out of the wire's reach of the antenna before the corrupted one,
+        // so the corruption parked there cannot be handed back down the line.
+        antenna* shelf = antenna_at(g, 2310, 600);
+        antenna* before = antenna_at(g, 1740, 900);
+        if (shelf && before) {
+            EXPECT_FALSE(wire_fits(g, *shelf, *before));
+        }
     }
 }
 
