@@ -5,6 +5,7 @@
 // control room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "runtime/by_name.hpp"
 #include "runtime/kind.hpp"
 #include "elements/power_targets.hpp"
+#include "ai/ai_general.hpp"
+#include "core/room_transition.hpp"
+#include "runtime/input_state.hpp"
+#include "styling/backgrounds.hpp"
 #include "world/brain_props.hpp"
 #include "world/heart.hpp"
 #include "world/story_puzzles.hpp"
@@ -232,6 +237,168 @@ TEST(BrainRooms, TheSecondChillPuzzleAndTheBonusPuzzlesDoorsFollowTheirMovedSear
     }
     EXPECT_EQ(field(b.g, 4, "name").text(), "TheDoubleLine");
     EXPECT_EQ(field(b.g, 5, "dialog_file").text(), "the_truth");
+}
+
+// The control room's table: Squid looks 10 frames further ahead than the difficulty gives and spikes
+// every surface at 0.15; the prediction unit runs whatever the heart, the cruelty network goes dark
+// once it is fixed; the camera zones and the room's exploration point.
+TEST(BrainRooms, TheControlRoomsEntriesAndItsDarkCrueltyNetworkOnceTheHeartIsFixed) {
+    for (int diff : {0, 3})
+        for (bool fixed : {false, true}) {
+            SCOPED_TRACE("difficulty " + std::to_string(diff) + (fixed ? ", heart fixed" : ""));
+            Brain b;
+            b.start("InBrain_Controlroom", [&] {
+                b.gl().save_difficulty = diff;
+                b.gl().save_heart_fixed = fixed;
+            });
+            auto* ai = dynamic_cast<ai_general*>(entry(b.g, 1));
+            ASSERT_NE(ai, nullptr);
+            EXPECT_EQ(ai->setting_calculate_frames_ahead, get_difficulty_reaction_time(b.g) + 10);
+            for (const char* f : {"setting_ground_spike_probability", "setting_wall_spike_probability",
+                                  "setting_ceiling_spike_probability"})
+                EXPECT_DOUBLE_EQ(field(b.g, 1, f).real(), 0.15) << f;
+            EXPECT_EQ(field(b.g, 2, "loca_key").text(), "in_brain_ppu");
+            EXPECT_TRUE(field(b.g, 2, "enabled").truthy());
+            EXPECT_EQ(field(b.g, 3, "loca_key").text(), "in_brain_cpn");
+            EXPECT_EQ(field(b.g, 3, "enabled").truthy(), !fixed);
+            const struct {
+                int entry;
+                double x, y;
+            } zones[] = {{4, 0, 0}, {5, 200, 0}, {6, 200, 200}, {7, -200, 0}, {8, 0, 0}, {9, 0, 0}};
+            for (const auto& z : zones) {
+                EXPECT_EQ(field(b.g, z.entry, "cam_target_offset_x").real(), z.x) << "zone " << z.entry;
+                EXPECT_EQ(field(b.g, z.entry, "cam_target_offset_y").real(), z.y) << "zone " << z.entry;
+            }
+            EXPECT_EQ(field(b.g, 10, "name").text(), "ResetSquid");
+            auto* button = b.g.first<button_reset_squid>();
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->pressable, fixed);
+        }
+}
+
+// The reset button as a player meets it in the control room: with the heart fixed, stepping onto it
+// opens the question and sends Squid away; Yes undoes the fix, the second ending's credits and every
+// played line, lights both units again and starts the story over, while the rest of the player's
+// progress (unlocked rooms, collected points, the worn hat, the deaths) stays as it was.
+TEST(BrainRooms, TheControlRoomsResetButtonUndoesTheFixAndKeepsTheRestOfTheProgress) {
+    Brain b;
+    const RoomId shooter = b.g.room_id("A_08_shooter");
+    b.start("InBrain_Controlroom", [&] {
+        b.gl().save_heart_fixed = true;
+        b.gl().save_final_final_credits_reached = true;
+        b.gl().save_played_locakeys = {"take_squids_heart", "pump_enter"};
+        b.gl().save_collected_exploration_points = {"TheDoubleLine"};
+        b.gl().save_equipped_hat = 3;
+        level_dat_set_unlocked(b.g, shooter);
+    });
+    const int deaths = b.gl().save_deaths;
+    auto* button = b.g.first<button_reset_squid>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->pressable);
+    ASSERT_TRUE(exists_named(b.g, "ai_general"));
+    player* p = find_player(b.g);
+    ASSERT_NE(p, nullptr);
+    p->lockmovement = 0;
+    // Up on the button's ledge: the room's exploration point hangs over it.
+    p->x = button->x;
+    p->y = button->y - 20;
+    p->xprevious = p->x;
+    p->yprevious = p->y;
+    b.h.frames(2);
+    ASSERT_NE(b.g.first<reset_squid_decision>(), nullptr);
+    EXPECT_FALSE(exists_named(b.g, "ai_general")) << "Squid's traps are gone for the visit";
+    b.h.frames(70);
+    for (int key : {vkey::right, vkey::up}) {
+        b.h.input->key_down(b.h.next_frame(), key);
+        b.h.frames(1);
+        b.h.input->key_up(b.h.next_frame(), key);
+        b.h.frames(1);
+    }
+    EXPECT_EQ(b.g.first<reset_squid_decision>(), nullptr);
+    EXPECT_FALSE(b.gl().save_heart_fixed);
+    EXPECT_FALSE(b.gl().save_final_final_credits_reached);
+    EXPECT_TRUE(b.gl().save_played_locakeys.empty());
+    EXPECT_TRUE(field(b.g, 3, "enabled").truthy()) << "the cruelty network runs again";
+    b.g.each<special_processing_unit_top>([](special_processing_unit_top& t) { EXPECT_TRUE(t.enabbled); });
+    const level_transition* t = b.g.first<level_transition>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->target_room, b.g.room_id("T_01_first_contact"));
+    // What the reset keeps.
+    EXPECT_TRUE(level_dat_get_unlocked_ignore_exploration_mode(b.g, shooter));
+    const auto& points = b.gl().save_collected_exploration_points;
+    EXPECT_NE(std::find(points.begin(), points.end(), "TheDoubleLine"), points.end());
+    EXPECT_NE(std::find(points.begin(), points.end(), "ResetSquid"), points.end());
+    EXPECT_EQ(b.gl().save_equipped_hat, 3);
+    EXPECT_EQ(b.gl().save_deaths, deaths);
+}
+
+// Before the heart is fixed the button is only a plate: the snail crosses it and Squid keeps setting
+// its traps.
+TEST(BrainRooms, TheControlRoomsButtonIsInertWhileTheHeartIsBroken) {
+    Brain b;
+    b.start("InBrain_Controlroom");
+    auto* button = b.g.first<button_reset_squid>();
+    ASSERT_NE(button, nullptr);
+    player* p = find_player(b.g);
+    ASSERT_NE(p, nullptr);
+    p->x = button->x;
+    p->y = button->y - 20;
+    b.h.frames(5);
+    EXPECT_EQ(b.g.first<reset_squid_decision>(), nullptr);
+    EXPECT_TRUE(exists_named(b.g, "ai_general"));
+}
+
+// The three nested simulations: the ocean behind them sinks at half speed, then twice as fast; the
+// cameras look ahead, up and down with the way; the second holds the file on project Squid; and
+// each has the region of its line, the third one starting the light pain when the snail walks in.
+TEST(BrainRooms, TheNestedSimulationsEntriesAndTheirRegions) {
+    struct Zone {
+        int entry;
+        double x, y;
+    };
+    const struct {
+        const char* room;
+        double zoom_speed;  // 0: no configured background
+        std::vector<Zone> zones;
+        const char* region;
+    } rooms[] = {
+        {"S_12_nested_sim", 0.5, {{1, 150, -150}, {3, 150, 200}, {4, 150, -150}}, "aivl_t_nested_sim_1"},
+        {"S_12_nested_sim2", 0, {{1, 0, 200}, {2, 0, -150}}, "aivl_t_nested_sim_2"},
+        {"S_12_nested_sim3", 2, {{1, 150, 0}, {3, 150, 0}, {4, 150, 0}}, "aivl_t_nested_sim_3"},
+    };
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room);
+        Brain b;
+        b.start(r.room);
+        if (r.zoom_speed > 0) {
+            Instance* bg = entry(b.g, 2);
+            ASSERT_NE(bg, nullptr);
+            EXPECT_EQ(b.g.kinds.info(bg->kind()).name, "light_ocean_background_zoom_out");
+            EXPECT_EQ(field(b.g, 2, "zoom_speed").real(), r.zoom_speed);
+        }
+        for (const Zone& z : r.zones) {
+            EXPECT_EQ(field(b.g, z.entry, "cam_target_offset_x").real(), z.x) << "zone " << z.entry;
+            EXPECT_EQ(field(b.g, z.entry, "cam_target_offset_y").real(), z.y) << "zone " << z.entry;
+        }
+        int regions = 0;
+        each_named(b.g, r.region, [&](Instance&) { ++regions; });
+        EXPECT_EQ(regions, 1);
+    }
+    Brain b;
+    b.start("S_12_nested_sim2");
+    EXPECT_EQ(field(b.g, 3, "dialog_file").text(), "project_squid");
+
+    b.start("S_12_nested_sim3");
+    EXPECT_EQ(light_suffering(b.g), 0) << "the light background calms it at its creation";
+    player* p = find_player(b.g);
+    ASSERT_NE(p, nullptr);
+    Instance* region = nullptr;
+    each_named(b.g, "aivl_t_nested_sim_3", [&](Instance& i) { region = &i; });
+    ASSERT_NE(region, nullptr);
+    p->x = region->x + 120;
+    b.h.frames(30);
+    EXPECT_EQ(light_suffering(b.g), 1);
+    EXPECT_TRUE(exists_named(b.g, "music_LightPain"));
 }
 
 }  // namespace
