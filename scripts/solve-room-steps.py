@@ -7,6 +7,7 @@ step walks (and jumps) out until the run leaves ROOM into EXIT_ROOM.
     scripts/solve-room-steps.py ROOM EXIT_ROOM --via DIR:X,Y [DIR:X,Y ...] --out DIR [--difficulty D]
                                 [--seed S] [--start F] [--prefix FILE] [--holds 35,12]
                                 [--max-wait W] [--water | --water-run] [--settle V] [--partial FILE]
+                                [--air 8,12,16,20] [--let-go-max F]
 
 DIR is R or L, the side the snail goes to reach X,Y (its standing point: the ledge's top minus 20).
 The last --out gives the side of the walk out. Prints the input file (the --input format) on
@@ -25,11 +26,16 @@ ap.add_argument("--settle", type=float, default=0.01,
                 help="the speed below which the snail counts as standing (under water it only slows)")
 ap.add_argument("--holds", default="35,12", help="how long jump is held, frames, comma-separated")
 ap.add_argument("--max-wait", type=int, default=40, help="latest jump after the step begins, frames")
+ap.add_argument("--air", default="8,12,16,20",
+                help="frames after the jump at which the second press comes, comma-separated (a bubble is left "
+                     "by a press, so bubble rooms want later ones)")
+ap.add_argument("--let-go-max", type=int, default=60, help="latest let-go of the side after the jump, frames")
 ap.add_argument("--water", "--water-run", dest="water", action="store_true", help="play the water run (--water-run)")
 ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
 a = ap.parse_args()
 headless = os.path.join(a.build, "varnok-headless")
 holds = [int(h) for h in a.holds.split(",")]
+airs = [int(v) for v in a.air.split(",")]
 RIGHT, LEFT, JUMP = 39, 37, 32
 key = {"R": RIGHT, "L": LEFT}
 
@@ -62,8 +68,8 @@ def step_plans(start, side):
     for wait in range(0, a.max_wait, 3):
         j = start + wait
         for hold in holds:
-            for air in (None, 8, 12, 16, 20):
-                for let_go in list(range(4, 60, 3)) + [None]:
+            for air in [None] + airs:
+                for let_go in list(range(4, a.let_go_max, 3)) + [None]:
                     ev = [(start, key[side], "down"), (j, JUMP, "down"), (j + hold, JUMP, "up")]
                     end = j + max(hold, let_go or 0)
                     if air is not None:
@@ -122,12 +128,12 @@ with cf.ThreadPoolExecutor(a.jobs) as pool:
         for hold in (35, 12):
             jump = [(start, key[a.out], "down"), (start + wait, JUMP, "down"), (start + wait + hold, JUMP, "up")]
             outs.append(jump)
-            for air in (16, 20):
+            for air in sorted(set([16, 20] + airs)):
                 if air > hold:
                     outs.append(jump + [(start + wait + air, JUMP, "down"), (start + wait + air + 35, JUMP, "up")])
 
     def leave(ev):
-        rows = trace(events + ev, start + 300)
+        rows = trace(events + ev, start + 300 + max(airs))
         for f, room, _ in rows:
             if room != a.room: return (f, ev) if room == a.exit_room else None
         return None

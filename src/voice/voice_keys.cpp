@@ -65,7 +65,8 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
         out.push_back({k, 0, 3});
     out.push_back({"babysquid_dies", 2, 3});
     // The fourth chapter's challenge rooms: their intros.
-    for (const char* k : {"levelstart_D02_jumpyjumpy"})
+    for (const char* k : {"levelstart_D02_jumpyjumpy", "levelstart_D05_bubbleplat", "levelstart_D08_flybubbles",
+                          "levelstart_D09_bubbles", "levelstart_D10_jumpyenemies"})
         out.push_back({k, 0, 3});
     // The ball boss: its intros, the robot's charging, defending and battery comments, its defeat
     // and the room's own comments.

@@ -10,6 +10,7 @@
 #include "core/progress_globals.hpp"
 #include "harness.hpp"
 #include "player/player.hpp"
+#include "player/player_victory.hpp"
 #include "runtime/kind.hpp"
 
 namespace vk {
@@ -67,6 +68,29 @@ TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
         {"D_03_falling_spikes", 5, "cam_target_offset_y", -200.0},
         {"D_03_falling_spikes", 6, "cam_target_offset_x", 100.0},
         {"D_03_falling_spikes", 6, "cam_target_offset_y", -300.0},
+        {"D_04_jumpyjumpy2", 0, "lookdir", 1.0},
+        {"D_04_jumpyjumpy2", 2, "cam_target_offset_x", 200.0},
+        {"D_04_jumpyjumpy2", 2, "cam_target_offset_y", -100.0},
+        {"D_04_jumpyjumpy2", 3, "cam_target_offset_x", 200.0},
+        {"D_04_jumpyjumpy2", 3, "cam_target_offset_y", -50.0},
+        {"D_04_jumpyjumpy2", 4, "cam_target_offset_x", 200.0},
+        {"D_04_jumpyjumpy2", 4, "cam_target_offset_y", -50.0},
+        {"D_04_jumpyjumpy2", 5, "cam_target_offset_x", 200.0},
+        {"D_04_jumpyjumpy2", 5, "cam_target_offset_y", -100.0},
+        {"D_04_jumpyjumpy2", 6, "name", "DropBetweenSpikes"},
+        {"D_04_jumpyjumpy2", 6, "range", 500.0},
+        {"D_05_bubble_platforming", 0, "lookdir", 1.0},
+        {"D_05_bubble_platforming", 2, "vl_intro", "levelstart_D05_bubbleplat"},
+        {"D_05_bubble_platforming", 3, "go_to_room", "D_05_bubble_climbing"},
+        {"D_05_bubble_platforming", 4, "go_to_room", "D_06_ball_game_intro"},
+        {"D_05_bubble_platforming", 5, "cam_target_offset_x", 150.0},
+        {"D_05_bubble_platforming", 5, "cam_target_offset_y", 0.0},
+        {"D_05_bubble_platforming", 6, "cam_target_offset_x", 250.0},
+        {"D_05_bubble_platforming", 6, "cam_target_offset_y", 0.0},
+        {"D_05_bubble_climbing", 0, "lookdir", 1.0},
+        {"D_05_bubble_climbing", 1, "name", "GoingDownMan"},
+        {"D_15_after_boss", 0, "lookdir", 1.0},
+        {"D_15_after_boss", 1, "dialog_file", "ethical_questions"},
     };
     std::string room;
     for (const Setting& s : settings) {
@@ -123,6 +147,7 @@ TEST(Chapter4Rooms, TheAILooksFurtherAheadInTheWaterRun) {
         double chance;
     } rooms[] = {
         {"D_03_falling_spikes", 1, 5, "setting_ice_spike_down_probability", 0.15},
+        {"D_04_jumpyjumpy2", 1, 10, "setting_ground_spike_probability", 0.005},
     };
     for (const auto& r : rooms)
         for (int d = 0; d <= 3; ++d) {
@@ -136,6 +161,51 @@ TEST(Chapter4Rooms, TheAILooksFurtherAheadInTheWaterRun) {
             EXPECT_DOUBLE_EQ(field(dry.g(), r.ai_entry, r.trap), r.chance);
             EXPECT_DOUBLE_EQ(field(wet.g(), r.ai_entry, r.trap), r.chance);
         }
+}
+
+// The gates of bubble platforming: the spike at the far end of the second ledge goes in the water
+// run, the near-end spikes come from difficulty 2, the roof spikes over the bubble chain at 3, and
+// the spare bubble in the chain stands only at 0. Everything else stays.
+TEST(Chapter4Rooms, BubblePlatformingGatesFollowTheDifficultyAndTheWaterRun) {
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE(std::to_string(d) + (water ? " water" : ""));
+            test::Harness h(true);
+            start(h, "D_05_bubble_platforming", d, water);
+            const std::set<int> e = entries(h.g());
+            std::set<int> want = {0, 2, 3, 4, 5, 6};
+            if (!water) want.insert(1);
+            if (d >= 2) want.insert({7, 8});
+            if (d >= 3) want.insert({9, 10});
+            if (d == 0) want.insert(11);
+            EXPECT_EQ(e, want);
+        }
+}
+
+// Where each way out of bubble platforming leads: the high opening into the secret climb, the floor's
+// opening on to the ball game, and leaving anywhere else (off every marker) into the climb too, the
+// room after it in the order.
+TEST(Chapter4Rooms, BubblePlatformingLeadsIntoTheClimbAwayFromItsExits) {
+    test::Harness h(true);
+    Game& g = h.g();
+    start(h, "D_05_bubble_platforming");
+    player* p = find_player(g);
+    ASSERT_NE(p, nullptr);
+    const struct {
+        double x, y;
+        const char* room;
+    } ways[] = {
+        {3850, 220, "D_05_bubble_climbing"},
+        {3850, 1000, "D_06_ball_game_intro"},
+        {1500, -60, "D_05_bubble_climbing"},
+        {-60, 820, "D_05_bubble_climbing"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y));
+        p->x = w.x;
+        p->y = w.y;
+        EXPECT_EQ(victory_target(g, *p).room, g.room_id(w.room));
+    }
 }
 
 }  // namespace
