@@ -48,7 +48,7 @@ TEST(VoiceWiring, AWinInATestRoomIsAFirstTry) {
 }
 
 // The glitched chapter's rooms, as shipped, speak their own death lines: the bar its first-death
-// line, then its second, then the chapter's; the snowmen's valley the chapter's from the start.
+// line, then its second, then the chapter's; the chapter's other rooms the chapter's from the start.
 TEST(VoiceWiring, TheGlitchedChaptersRoomsSpeakTheirOwnDeathLines) {
     auto deaths = [](const std::string& room, int n) {
         test::VoiceRoom r(room);
@@ -69,8 +69,8 @@ TEST(VoiceWiring, TheGlitchedChaptersRoomsSpeakTheirOwnDeathLines) {
     EXPECT_EQ(bar[0], "bartender_first_death");
     EXPECT_EQ(bar[1], "bartender_death");
     EXPECT_EQ(bar[2].rfind("death_chapterX_", 0), 0u) << bar[2];
-    const auto snow = deaths("X_06_snowman_mafia", 2);
-    for (const std::string& k : snow) EXPECT_EQ(k.rfind("death_chapterX_", 0), 0u) << k;
+    for (const char* room : {"X_06_snowman_mafia", "x_07_underw_madness", "x_08_underw_crazyness"})
+        for (const std::string& k : deaths(room, 2)) EXPECT_EQ(k.rfind("death_chapterX_", 0), 0u) << room << ": " << k;
 }
 
 }  // namespace
