@@ -139,7 +139,10 @@ TEST_F(Play, ARefusedSavePlaysNothing) {
 
 // ---------------------------------------------------------------- what a level spawns
 
-TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
+TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndOneThisBuildLacksAsAPlaceholder) {
+    // The basket's record names, for this test, a kind this build does not have.
+    rec("basket").object_index_in_game = "basket_not_built";
+    place("basket", 1800, 600);
     place("player", 150, 930);
     place("wall", 0, 960)->image_xscale = 10;
     place("spike", 330, 930);
@@ -154,7 +157,7 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
         size_t count;
     } kinds[] = {{"player", 1},         {"wall_editor", 1}, {"spike_permanent", 1}, {"conveyor_belt", 1},
                  {"power_timer", 1},    {"antenna", 1}, {"door_leveleditor", 1},     {"ai_level_editor", 1}, {"in_community_level", 1},
-                 {"lvl_play_placeholder", 1}, {"levelstyler", 1}, {"music_manual", 1}};
+                 {"mafia_snowman_editor", 1}, {"lvl_play_placeholder", 1}, {"levelstyler", 1}, {"music_manual", 1}};
     for (const auto& k : kinds) EXPECT_EQ(of(k.kind).size(), k.count) << k.kind;
     // Positions and scales as placed.
     Instance* w = of("wall_editor").at(0);
@@ -162,11 +165,12 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     EXPECT_EQ(w->y, 960);
     EXPECT_EQ(w->image_xscale, 10);
     EXPECT_EQ(of("player").at(0)->x, 150);
-    // The snowman is made by later work: it stands as a placeholder and the log says so.
-    ASSERT_NE(placeholder_of("snowman_mafia"), nullptr);
+    // The basket stands as a placeholder and the log says so.
+    EXPECT_EQ(placeholder_of("snowman_mafia"), nullptr);
+    ASSERT_NE(placeholder_of("basket"), nullptr);
     bool logged = false;
     for (const std::string& l : g().log_lines())
-        logged = logged || l.find("snowman_mafia (mafia_snowman_editor)") != std::string::npos;
+        logged = logged || l.find("basket (basket_not_built)") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -272,8 +276,9 @@ struct vanishing : Instance {
 };
 
 TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
-    // The snowman's game object stands in for one that leaves at once.
-    if (g().kinds.find("mafia_snowman_editor") == no_kind) g().kinds.add<vanishing, Instance>("mafia_snowman_editor");
+    // The snowman's record spawns, for this test, a kind that leaves at once.
+    g().kinds.add<vanishing, Instance>("vanishing_stand_in");
+    rec("snowman_mafia").object_index_in_game = "vanishing_stand_in";
     lvlobj_parent* f0 = place("snowman_mafia", 300, 900);
     lvlobj_parent* a0 = place("antenna", 600, 900);
     lvlobj_parent* a1 = place("antenna", 900, 900);
