@@ -145,6 +145,22 @@ TEST_F(LevelEnemies, ASnowmanRidesABeltAtItsSpeedAndUnderWaterAtAFractionOfIt) {
     }
 }
 
+TEST_F(LevelEnemies, AnEditorSnowballKillsTheSnailAndEndsAtAWall) {
+    floor_and_player();
+    place("snowman_mafia", 900, 900);
+    save_and_play();
+    Instance* ball = create_named(g(), "snowman_shot_editor", 600, 500, "Spikes");
+    ASSERT_NE(ball, nullptr);
+    ball->motion_set(270, 10);  // down into the floor
+    const Handle hb = ball->handle();
+    h.frames(60);
+    EXPECT_EQ(g().get(hb), nullptr);
+    Instance* hit = create_named(g(), "snowman_shot_editor", snail()->x, snail()->y, "Spikes");
+    ASSERT_NE(hit, nullptr);
+    h.frames(1);
+    EXPECT_GE(snail()->dead, 0);
+}
+
 // ---------------------------------------------------------------- the spawner
 
 TEST_F(LevelEnemies, TheSpawnerCountsFromItsFirstPoweredStepAndShowsTheSecondsLeft) {
