@@ -243,6 +243,11 @@ void smiley_coin_scatter::step() {
     smiley_collectable_coin::step();
 }
 
+void smiley_coin_scatter::touch(Instance& snail) {
+    if (fly_speed > 2) return;
+    smiley_collectable_coin::touch(snail);
+}
+
 void register_level_collectibles(Game& g) {
     KindRegistry& k = g.kinds;
     k.add<cashcow_powerup_editor>("cashcow_powerup_editor");

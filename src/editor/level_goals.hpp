@@ -72,6 +72,8 @@ class smiley_coin_scatter : public smiley_collectable_coin {
 public:
     double fly_speed = 8, fly_dir = 0;
     void step() override;
+    // Not while it still flies fast out of the burst.
+    void touch(Instance& snail) override;
 };
 
 void register_level_goals(Game& g);

@@ -9,6 +9,7 @@
 #include "core/music.hpp"
 #include "editor/editor_world.hpp"
 #include "editor/handover.hpp"
+#include "editor/level_jobs.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"
 #include "player/player.hpp"
@@ -45,6 +46,23 @@ struct Play : ::testing::Test, test::EditorRoom {
         settle();
     }
     std::vector<Instance*> of(const std::string& kind) { return g().all(g().kinds.find(kind)); }
+    // Saves and plays the level with the record's game object renamed to `kind` once the play load
+    // has rebuilt the catalogue (before it spawns anything).
+    void save_and_play_as(const std::string& id, const std::string& kind) {
+        ASSERT_NE(leveleditor_play_current_level(g(), true), nullptr);
+        bool renamed = false;
+        for (int i = 0; i < 60 && level_job_running(g()); ++i) {
+            auto* job = g().first<lvledit_save_loader>();
+            if (!renamed && job && job->play && job->time == 3) {
+                rec(id).object_index_in_game = kind;
+                renamed = true;
+            }
+            h.frames(1);
+        }
+        h.frames(1);
+        ASSERT_TRUE(renamed);
+        ASSERT_EQ(g().room_name(), "level_editor_play_mode");
+    }
     lvl_play_placeholder* placeholder_of(const std::string& id) {
         for (Instance* i : of("lvl_play_placeholder")) {
             auto* p = static_cast<lvl_play_placeholder*>(i);
@@ -140,8 +158,6 @@ TEST_F(Play, ARefusedSavePlaysNothing) {
 // ---------------------------------------------------------------- what a level spawns
 
 TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndOneThisBuildLacksAsAPlaceholder) {
-    // The basket's record names, for this test, a kind this build does not have.
-    rec("basket").object_index_in_game = "basket_not_built";
     place("basket", 1800, 600);
     place("player", 150, 930);
     place("wall", 0, 960)->image_xscale = 10;
@@ -151,7 +167,8 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndOneThisBuildLacksAsAPlaceholder) 
     place("door", 1200, 900);
     place("antenna", 1500, 900);
     place("snowman_mafia", 1700, 900);
-    save_and_play();
+    // The basket's record names, for this test, a kind this build does not have.
+    save_and_play_as("basket", "basket_not_built");
     const struct {
         const char* kind;
         size_t count;
@@ -278,7 +295,6 @@ struct vanishing : Instance {
 TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
     // The snowman's record spawns, for this test, a kind that leaves at once.
     g().kinds.add<vanishing, Instance>("vanishing_stand_in");
-    rec("snowman_mafia").object_index_in_game = "vanishing_stand_in";
     lvlobj_parent* f0 = place("snowman_mafia", 300, 900);
     lvlobj_parent* a0 = place("antenna", 600, 900);
     lvlobj_parent* a1 = place("antenna", 900, 900);
@@ -288,7 +304,7 @@ TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
     lvlwire_create(g(), a1->handle(), f1->handle());
     lvlwire_create(g(), a1->handle(), a2->handle());
     place("player", 150, 930);
-    save_and_play();
+    save_and_play_as("snowman_mafia", "vanishing_stand_in");
     // The snowmen keep their places, so the wire between the second and third antenna joins those two.
     EXPECT_EQ(rec("snowman_mafia").li_placed_instances.size(), 2u);
     auto* m = g().first<in_community_level>();
