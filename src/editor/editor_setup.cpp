@@ -8,8 +8,6 @@
 #include "editor/action_buttons.hpp"
 #include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
-#include "editor/level_enemies.hpp"
-#include "editor/level_goals.hpp"
 #include "player/difficulty_shower.hpp"
 #include "editor/level_file.hpp"
 #include "editor/mod_hosting.hpp"
@@ -87,10 +85,6 @@ void register_editor(Game& g) {
     register_community(g);
     register_mod_hosting(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
-    // The enemies, turret and smiley power-up of editor levels, after every other kind so that the
-    // kinds before them keep their numbers.
-    register_level_enemies(g);
-    register_level_collectibles(g);
     // The difficulty display of a played level shows whether this slot has completed it.
     editor_level_progress_hook(g).current_level_completed = [](Game& game) {
         return progress_flag(editor_savegames_getcurrentlevel(game), "completed");

@@ -12,7 +12,6 @@
 // campaign's win rules lead on. The room reset puts a touched chip back (`collected` false, at its
 // start), so a chip touched by a dying snail wins nothing and is there again after the respawn.
 #include "runtime/game.hpp"
-#include "world/collectibles.hpp"
 
 namespace vk {
 
@@ -47,37 +46,7 @@ public:
     void draw() override;
 };
 
-// The smiley power-up: it grows in, bobs, and bursts at the touch of the snail or a ball into a
-// ring of `smile_count` coins, once per room visit (a respawn does not bring it back). Its coins
-// count toward the level's coins from the start, so a smiley counter can wait for them.
-class cashcow_powerup_editor : public Instance {
-public:
-    cashcow_powerup_editor();
-    double cooldown = 0;
-    double smile_count = 21;
-    double scale = 0;
-
-    void create() override;
-    void on_alarm(int n) override;
-    void step() override;
-    void draw() override;
-    bool shown() const { return cooldown <= 0; }
-    void burst();
-};
-
-// A coin of a power-up's burst: it flies out along its direction, slows to a stop (or stops at a
-// wall) and is from then on a smiley coin like a placed one: collected by the snail, counted by
-// the smiley counters, and back where it came to rest after a respawn.
-class smiley_coin_scatter : public smiley_collectable_coin {
-public:
-    double fly_speed = 8, fly_dir = 0;
-    void step() override;
-    // Not while it still flies fast out of the burst.
-    void touch(Instance& snail) override;
-};
-
 void register_level_goals(Game& g);
-// The power-up and its coins; registered after every other editor kind.
-void register_level_collectibles(Game& g);
+
 
 }  // namespace vk

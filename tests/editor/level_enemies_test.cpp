@@ -6,7 +6,7 @@
 
 #include "core/globals.hpp"
 #include "editor/editor_world.hpp"
-#include "editor/level_enemies.hpp"
+#include "minigames/editor_enemies.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"
 #include "elements/enemy_common.hpp"

@@ -10,6 +10,7 @@
 #include "editor/community.hpp"
 #include "editor/community_progress.hpp"
 #include "editor/level_goals.hpp"
+#include "world/editor_collectibles.hpp"
 #include "editor/level_jobs.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"

@@ -1,4 +1,4 @@
-#include "editor/level_enemies.hpp"
+#include "minigames/editor_enemies.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include "core/globals.hpp"
 #include "core/room_reset_steps.hpp"
 #include "core/services.hpp"
-#include "editor/tools.hpp"
 #include "elements/enemy_common.hpp"
 #include "minigames/minigames.hpp"
 #include "player/player.hpp"
@@ -264,7 +263,7 @@ void editor_enemy_spawner::user(int n) {
         if (enemies_to_spawn > 0) alarm[1] = std::max(1, static_cast<int>(std::lround(spawn_delay)));
         auto* e = dynamic_cast<td_enemy*>(create_named(g, enemy_type_to_spawn, 10000, 10000, "MiniGames"));
         if (!e || !e->alive()) return;
-        const PathId p = lvl_get_ingame_path(g, static_cast<int>(std::lround(path_id)));
+        const PathId p = power_grid_hooks(g).lvl_get_ingame_path(g, static_cast<int>(std::lround(path_id)));
         if (p < 0) {
             e->instance_destroy();
             return;
