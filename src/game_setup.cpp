@@ -40,6 +40,8 @@
 #include "elements/squid_traps.hpp"
 #include "editor_catalogue/database.hpp"
 #include "editor/editor_setup.hpp"
+#include "minigames/editor_enemies.hpp"
+#include "world/editor_collectibles.hpp"
 #include "elements/enemies.hpp"
 #include "player/player_lethal.hpp"
 #include "player/player_setup.hpp"
@@ -128,6 +130,10 @@ void setup_game(Game& g, const SetupOptions& o) {
     // The level editor: its objects, placeholders, level job and the campaign storage; it replaces
     // the catalogue as the provider of the editor seam.
     register_editor(g);
+    // The enemies, turret and smiley power-up of editor levels: after every other kind, so the kinds
+    // before them keep their numbers.
+    register_level_enemies(g);
+    register_level_collectibles(g);
     // The gun pickups' hand-overs belong to the mini games, beside the editor.
     for (const char* name : {"prepforplay_gun", "prepforplay_gun_none"}) {
         const bool none = std::string(name) == "prepforplay_gun_none";

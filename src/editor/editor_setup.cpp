@@ -8,6 +8,7 @@
 #include "editor/action_buttons.hpp"
 #include "editor/editor_console.hpp"
 #include "editor/level_editor.hpp"
+#include "player/difficulty_shower.hpp"
 #include "editor/level_file.hpp"
 #include "editor/mod_hosting.hpp"
 #include "editor/placeholders.hpp"
@@ -84,6 +85,10 @@ void register_editor(Game& g) {
     register_community(g);
     register_mod_hosting(g);
     seams(g).editor = std::make_unique<LevelEditorSeam>();
+    // The difficulty display of a played level shows whether this slot has completed it.
+    editor_level_progress_hook(g).current_level_completed = [](Game& game) {
+        return progress_flag(editor_savegames_getcurrentlevel(game), "completed");
+    };
 }
 
 }  // namespace vk

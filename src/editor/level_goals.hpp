@@ -48,4 +48,5 @@ public:
 
 void register_level_goals(Game& g);
 
+
 }  // namespace vk

@@ -9,6 +9,7 @@
 #include "core/globals.hpp"
 #include "core/services.hpp"
 #include "elements/enemy_common.hpp"
+#include "elements/power_grid.hpp"
 #include "minigames/minigames.hpp"
 #include "player/camera.hpp"
 #include "player/player.hpp"
@@ -352,8 +353,8 @@ void td_enemy::on_alarm(int n) {
     const uint32_t ai2 = palette(g, "col_ai2", 0x508CFF);
     base_col = merge_colour(ai2, 0xFFFFFF, 0.1);
     col_hpbar = merge_colour(ai2, 0xFFFFFF, 0.2);
-    const PathId p = g.paths().find(td_path_name(static_cast<int>(pathy)));
-    if (p < 0) {
+    const PathId p = play_path >= 0 ? play_path : g.paths().find(td_path_name(static_cast<int>(pathy)));
+    if (p < 0 || !g.paths().exists(p)) {
         g.log("td_enemy: no path " + td_path_name(static_cast<int>(pathy)) + "; the enemy is removed");
         instance_destroy();
         return;
@@ -393,6 +394,8 @@ void td_enemy::step() {
         return;
     }
     if (in_community_level(g) && arrived() && alarm[2] < 0 && !dynamic_cast<td_enemy_jammer*>(this)) alarm[2] = 60;
+    // An editor path fires the path points this enemy passes.
+    if (play_path >= 0 && path_index >= 0) power_grid_hooks(g).lvl_run_path_events(g, *this);
     image_index = std::clamp(std::floor((1 - hp / std::max(hp_max, 1e-9)) * 6), 0.0, 5.0);
     image_angle += spin;
     flash *= 0.8;

@@ -86,6 +86,10 @@ public:
     bool invulnerable = false;
     double flash = 0;
     double pathy = 0;
+    // Set by an editor level's spawner: the play path to ride (instead of the numbered story path)
+    // and the spawner whose wave this enemy belongs to.
+    PathId play_path = -1;
+    Handle spawner = no_handle;
     double screenshake_destroy = 40, particle_count_death = 12, destroy_sound_volume = 1, mysize = 20;
     double spin = 1;
     bool started = false;
@@ -226,7 +230,7 @@ public:
     void step() override;
     void draw() override;
     void user(int n) override;  // 0: colour from the palette
-    void touch_player(Instance& p);
+    virtual void touch_player(Instance& p);
 
 protected:
     virtual void setup() {}

@@ -86,7 +86,7 @@ void difficulty_shower_editor::create() {
 void difficulty_shower_editor::on_alarm(int n) {
     if (n != 0) return;
     image_blend = base_col;
-    image_index = 0;
+    image_index = editor_level_progress_hook(game()).current_level_completed(game()) ? 1 : 0;
 }
 
 void difficulty_shower_editor::draw() {

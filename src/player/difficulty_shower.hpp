@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "player/wall.hpp"
 
@@ -20,8 +21,8 @@ public:
 };
 
 // The display block of levels built in the editor (entry "diff_display"): a solid cell whose frame
-// shows whether the level being played has been completed (frame 1) or not (frame 0). The
-// completion of community levels is not kept in this edition, so it shows 0.
+// shows whether the level being played has been completed (frame 1) or not (frame 0), read once,
+// one frame after creation, from the editor's community progress; a play-test always shows 0.
 class difficulty_shower_editor : public wall {
 public:
     uint32_t base_col = 0x0000FF;  // RGB 255, 0, 0
@@ -30,6 +31,13 @@ public:
     void on_alarm(int n) override;
     void draw() override;
 };
+
+// Whether the editor level being played counts as completed in the active save slot. The level
+// editor, which keeps the community progress, installs it at setup; without it nothing is completed.
+struct EditorLevelProgressHook {
+    std::function<bool(Game&)> current_level_completed = [](Game&) { return false; };
+};
+inline EditorLevelProgressHook& editor_level_progress_hook(Game& g) { return g.state<EditorLevelProgressHook>(); }
 
 // The frame the difficulty display shows: 4 x auto + difficulty.
 int difficulty_shower_frame(bool automatic, int difficulty);

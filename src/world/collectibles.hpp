@@ -61,7 +61,7 @@ public:
     void on_alarm(int n) override;
     void step() override;
     void draw() override;
-    void touch(Instance& snail);
+    virtual void touch(Instance& snail);
 
 private:
     void arrive();

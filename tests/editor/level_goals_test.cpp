@@ -2,6 +2,7 @@
 // play) and the victory item that wins the level.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/globals.hpp"
@@ -9,10 +10,12 @@
 #include "editor/community.hpp"
 #include "editor/community_progress.hpp"
 #include "editor/level_goals.hpp"
+#include "world/editor_collectibles.hpp"
 #include "editor/level_jobs.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"
 #include "harness.hpp"
+#include "player/difficulty_shower.hpp"
 #include "player/player.hpp"
 #include "player/player_death.hpp"
 #include "player/player_victory.hpp"
@@ -144,6 +147,69 @@ TEST_F(LevelGoals, AChipTouchedAfterADeathDoesNotWinAndIsBackAfterTheReset) {
     EXPECT_GE(snail()->victory, 0) << "the chip wins once the snail lives again";
 }
 
+TEST_F(LevelGoals, APowerUpGrowsInThenBurstsIntoItsRingOfCoinsOnce) {
+    floor_and_player();
+    lvlobj_parent* p = place("cashcow", 690, 870);
+    (*p->map_properties)["smile_count"] = 13.0;
+    save_and_play();
+    h.frames(2);
+    auto* c = one<cashcow_powerup_editor>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_DOUBLE_EQ(c->smile_count, 13);
+    EXPECT_EQ(snail()->max_smilies, 13) << "its coins count from the start";
+    snail_to(c->x, c->y);
+    EXPECT_TRUE(c->shown());
+    EXPECT_TRUE(g().all(g().kinds.id_of<smiley_coin_scatter>()).empty()) << "too small to burst yet";
+    snail_to(150, 930);
+    h.frames(60);
+    ASSERT_GT(c->scale, 0.8);
+    snail_to(c->x, c->y);
+    const double cx = c->x, cy = c->y;
+    EXPECT_FALSE(c->shown());
+    auto coins = g().all(g().kinds.id_of<smiley_coin_scatter>());
+    ASSERT_EQ(coins.size(), 13u);
+    for (size_t k = 0; k < coins.size(); ++k) {
+        auto* coin = static_cast<smiley_coin_scatter*>(coins[k]);
+        const double d = std::hypot(coin->x - cx, coin->y - cy);
+        EXPECT_GE(d, 40 - 1e-6) << k;
+        EXPECT_LE(d, 48 + 1e-6) << k;
+        EXPECT_NEAR(coin->fly_dir, k * 27.6923076923, 1.0 + 1e-9) << k;
+    }
+    snail_to(150, 930);
+    h.frames(200);
+    EXPECT_FALSE(c->shown()) << "never again in this visit";
+    // They fly out, slow down and rest; the snail then collects one like a placed coin.
+    auto* first = static_cast<smiley_coin_scatter*>(coins[0]);
+    EXPECT_DOUBLE_EQ(first->fly_speed, 0);
+    EXPECT_GT(std::hypot(first->x - cx, first->y - cy), 60);
+    const int before = snail()->collected_smilies;
+    snail_to(first->x, first->y);
+    EXPECT_EQ(snail()->collected_smilies, before + 1);
+}
+
+TEST_F(LevelGoals, AShownPowerUpAlsoBurstsAtABall) {
+    floor_and_player();
+    place("cashcow", 690, 870);
+    save_and_play();
+    auto* c = one<cashcow_powerup_editor>();
+    ASSERT_NE(c, nullptr);
+    h.frames(70);
+    create_named(g(), "ball", c->x, c->y, "Instances");
+    h.frames(1);
+    EXPECT_EQ(g().all(g().kinds.id_of<smiley_coin_scatter>()).size(), 21u);
+}
+
+TEST_F(LevelGoals, TheDifficultyDisplayOfAPlayTestIsRedAtFrameZero) {
+    floor_and_player();
+    place("diff_display", 600, 600);
+    save_and_play();
+    auto* d = one<difficulty_shower_editor>();
+    ASSERT_NE(d, nullptr);
+    h.frames(2);
+    EXPECT_EQ(d->image_blend, 0x0000FFu);
+    EXPECT_EQ(d->image_index, 0);
+}
+
 // The shipped second campaign through the game's own transition: its second level holds the
 // exploration point.
 struct CampaignGoals : ::testing::Test {
@@ -209,6 +275,25 @@ TEST_F(CampaignGoals, APointTakenInCampaignPlayIsGreyAtTheNextVisitOfThatSlotOnl
     e = visit(false);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->collectable) << "a play-test";
+}
+
+TEST_F(CampaignGoals, TheDifficultyDisplayOfACompletedCampaignLevelShowsItsSecondFrame) {
+    gl().active_save_slot = 1;
+    ASSERT_NE(visit(true), nullptr);
+    gl().campaignLevelIndex = level;
+    auto* d = static_cast<difficulty_shower_editor*>(create_named(g(), "difficulty_shower_editor", 600, 600, "Instances"));
+    ASSERT_NE(d, nullptr);
+    h.frames(1);
+    EXPECT_EQ(d->image_index, 0);
+    editor_savegames_mark_won(g(), level);
+    d = static_cast<difficulty_shower_editor*>(create_named(g(), "difficulty_shower_editor", 600, 600, "Instances"));
+    h.frames(1);
+    EXPECT_EQ(d->image_index, 1) << "completed in this slot";
+    EXPECT_EQ(d->image_blend, 0x0000FFu);
+    gl().inCustomCampaignPlayMode = false;
+    d = static_cast<difficulty_shower_editor*>(create_named(g(), "difficulty_shower_editor", 600, 600, "Instances"));
+    h.frames(1);
+    EXPECT_EQ(d->image_index, 0) << "outside campaign play";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/music.hpp"
 #include "editor/editor_world.hpp"
 #include "editor/handover.hpp"
+#include "editor/level_jobs.hpp"
 #include "editor/play_load.hpp"
 #include "editor_fixture.hpp"
 #include "player/player.hpp"
@@ -45,6 +46,23 @@ struct Play : ::testing::Test, test::EditorRoom {
         settle();
     }
     std::vector<Instance*> of(const std::string& kind) { return g().all(g().kinds.find(kind)); }
+    // Saves and plays the level with the record's game object renamed to `kind` once the play load
+    // has rebuilt the catalogue (before it spawns anything).
+    void save_and_play_as(const std::string& id, const std::string& kind) {
+        ASSERT_NE(leveleditor_play_current_level(g(), true), nullptr);
+        bool renamed = false;
+        for (int i = 0; i < 60 && level_job_running(g()); ++i) {
+            auto* job = g().first<lvledit_save_loader>();
+            if (!renamed && job && job->play && job->time == 3) {
+                rec(id).object_index_in_game = kind;
+                renamed = true;
+            }
+            h.frames(1);
+        }
+        h.frames(1);
+        ASSERT_TRUE(renamed);
+        ASSERT_EQ(g().room_name(), "level_editor_play_mode");
+    }
     lvl_play_placeholder* placeholder_of(const std::string& id) {
         for (Instance* i : of("lvl_play_placeholder")) {
             auto* p = static_cast<lvl_play_placeholder*>(i);
@@ -139,7 +157,8 @@ TEST_F(Play, ARefusedSavePlaysNothing) {
 
 // ---------------------------------------------------------------- what a level spawns
 
-TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
+TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndOneThisBuildLacksAsAPlaceholder) {
+    place("basket", 1800, 600);
     place("player", 150, 930);
     place("wall", 0, 960)->image_xscale = 10;
     place("spike", 330, 930);
@@ -148,13 +167,14 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     place("door", 1200, 900);
     place("antenna", 1500, 900);
     place("snowman_mafia", 1700, 900);
-    save_and_play();
+    // The basket's record names, for this test, a kind this build does not have.
+    save_and_play_as("basket", "basket_not_built");
     const struct {
         const char* kind;
         size_t count;
     } kinds[] = {{"player", 1},         {"wall_editor", 1}, {"spike_permanent", 1}, {"conveyor_belt", 1},
                  {"power_timer", 1},    {"antenna", 1}, {"door_leveleditor", 1},     {"ai_level_editor", 1}, {"in_community_level", 1},
-                 {"lvl_play_placeholder", 1}, {"levelstyler", 1}, {"music_manual", 1}};
+                 {"mafia_snowman_editor", 1}, {"lvl_play_placeholder", 1}, {"levelstyler", 1}, {"music_manual", 1}};
     for (const auto& k : kinds) EXPECT_EQ(of(k.kind).size(), k.count) << k.kind;
     // Positions and scales as placed.
     Instance* w = of("wall_editor").at(0);
@@ -162,11 +182,12 @@ TEST_F(Play, EveryPlacedObjectPlaysAsItsKindAndTheLaterOnesAsPlaceholders) {
     EXPECT_EQ(w->y, 960);
     EXPECT_EQ(w->image_xscale, 10);
     EXPECT_EQ(of("player").at(0)->x, 150);
-    // The snowman is made by later work: it stands as a placeholder and the log says so.
-    ASSERT_NE(placeholder_of("snowman_mafia"), nullptr);
+    // The basket stands as a placeholder and the log says so.
+    EXPECT_EQ(placeholder_of("snowman_mafia"), nullptr);
+    ASSERT_NE(placeholder_of("basket"), nullptr);
     bool logged = false;
     for (const std::string& l : g().log_lines())
-        logged = logged || l.find("snowman_mafia (mafia_snowman_editor)") != std::string::npos;
+        logged = logged || l.find("basket (basket_not_built)") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -272,8 +293,8 @@ struct vanishing : Instance {
 };
 
 TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
-    // The snowman's game object stands in for one that leaves at once.
-    if (g().kinds.find("mafia_snowman_editor") == no_kind) g().kinds.add<vanishing, Instance>("mafia_snowman_editor");
+    // The snowman's record spawns, for this test, a kind that leaves at once.
+    g().kinds.add<vanishing, Instance>("vanishing_stand_in");
     lvlobj_parent* f0 = place("snowman_mafia", 300, 900);
     lvlobj_parent* a0 = place("antenna", 600, 900);
     lvlobj_parent* a1 = place("antenna", 900, 900);
@@ -283,7 +304,7 @@ TEST_F(Play, AnObjectThatRemovesItselfAtCreationIsSkippedByTheWires) {
     lvlwire_create(g(), a1->handle(), f1->handle());
     lvlwire_create(g(), a1->handle(), a2->handle());
     place("player", 150, 930);
-    save_and_play();
+    save_and_play_as("snowman_mafia", "vanishing_stand_in");
     // The snowmen keep their places, so the wire between the second and third antenna joins those two.
     EXPECT_EQ(rec("snowman_mafia").li_placed_instances.size(), 2u);
     auto* m = g().first<in_community_level>();
