@@ -64,6 +64,11 @@ std::vector<VoiceKeyEntry> voice_key_catalogue() {
                           "levelstart_C12_shooterrace", "finding_the_pump"})
         out.push_back({k, 0, 3});
     out.push_back({"babysquid_dies", 2, 3});
+    // The third chapter's underwater challenge rooms: their intros and triggers.
+    for (const char* k : {"levelstart_C01_floatyplat", "levelstart_C02_underwaterspikes", "levelstart_C03_fishmania",
+                          "levelstart_C07_bombs", "almost_there_underw_bombs", "levelstart_C10_shootdown",
+                          "underw_shooter_down_secret", "underw_shooter_down_down", "levelstart_C11_piranhatower"})
+        out.push_back({k, 0, 3});
     // The fourth chapter's challenge rooms: their intros.
     for (const char* k : {"levelstart_D02_jumpyjumpy", "levelstart_D05_bubbleplat", "levelstart_D08_flybubbles",
                           "levelstart_D09_bubbles", "levelstart_D10_jumpyenemies"})
