@@ -575,8 +575,7 @@ TEST(ModHosting, TheLookingBoxGivesWayToTheAnswer) {
         x.svc.listing = mods_list("41", "Abc", x.svc.server.url("/files/camp.zip"));
         if (status != 200) x.svc.set("GET /v1/games/962/mods", {status, "{}"});
         x.press(118);
-        ASSERT_TRUE(x.dialog_open());
-        EXPECT_EQ(x.m()->dialogs.front().text, x.loca_text_of("modhosting_download_looking"));
+        EXPECT_TRUE(x.shown("modhosting_download_looking"));  // shown at once (the reply may already be in)
         ASSERT_TRUE(x.until([&] { return x.m()->requests.empty(); })) << status;
         x.frame();
         ASSERT_TRUE(x.dialog_open()) << status;
