@@ -27,12 +27,8 @@ using test::entry;
 using test::field;
 using test::wire_fits;
 
-struct Point {
-    double x, y;
-};
-struct Dump {
-    Point corrupted, dump, kept_from;  // the dump sees the corrupted antenna, not `kept_from`
-};
+using test::Dump;
+using test::Point;
 struct Puzzle {
     const char* room;
     std::vector<double> door_x;
@@ -85,41 +81,9 @@ TEST(CorruptedPuzzles, DoorsFollowTheirAntennasAndEachCorruptionHasAHidingPlace)
             SCOPED_TRACE(std::string(pz.room) + (water ? " in the water run" : " dry"));
             test::Harness h(true);
             Game& g = h.g();
-            g.start(g.room_id(pz.room));
-            progress_globals(g).save_pump_is_inverted = water;
-            g.restart_room();
-            h.frames(3);
-            std::vector<door*> doors;
-            g.each<door>([&](door& d) { doors.push_back(&d); });
-            ASSERT_EQ(doors.size(), pz.door_x.size());
-            for (size_t k = 0; k < doors.size(); ++k) {
-                SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
-                EXPECT_EQ(doors[k]->x, pz.door_x[k]);
-                powerable_parent* a = doors[k]->antenna_of();
-                ASSERT_NE(a, nullptr);
-                EXPECT_NEAR(a->x, pz.door_antenna[k].x, 4);
-                EXPECT_NEAR(a->y, pz.door_antenna[k].y, 4);
-                EXPECT_FALSE(a->powered) << "nothing is wired at the start";
-            }
-            size_t corrupted = 0;
-            g.each<antenna>([&](antenna& a) { corrupted += a.corrupted ? 1 : 0; });
-            EXPECT_EQ(corrupted, pz.corrupted.size()) << "only the configured antennas start corrupted";
-            for (const Point& c : pz.corrupted) {
-                antenna* a = antenna_at(g, c.x, c.y);
-                if (a) {
-                    EXPECT_TRUE(a->corrupted) << c.x;
-                }
-            }
-            for (const Dump& d : pz.dumps) {
-                SCOPED_TRACE("the corruption of the antenna at " + std::to_string(d.corrupted.x));
-                antenna* from = antenna_at(g, d.corrupted.x, d.corrupted.y);
-                antenna* dump = antenna_at(g, d.dump.x, d.dump.y);
-                antenna* kept = antenna_at(g, d.kept_from.x, d.kept_from.y);
-                if (!from || !dump || !kept) continue;
-                EXPECT_TRUE(wire_fits(g, *from, *dump)) << "its wire reaches the hiding place";
-                EXPECT_FALSE(wire_fits(g, *dump, *kept)) << "the hiding place cannot hand it on";
-                EXPECT_TRUE(wire_fits(g, *from, *kept)) << "cleaned, it wires on toward the door";
-            }
+            test::start_room(h, pz.room, water);
+            test::expect_doors_follow(g, pz.door_x, pz.door_antenna);
+            test::expect_corruption(g, pz.corrupted, pz.dumps, true);
         }
 }
 

@@ -27,12 +27,8 @@ using test::antenna_at;
 using test::field;
 using test::wire_fits;
 
-struct Point {
-    double x, y;
-};
-struct Dump {
-    Point corrupted, dump, kept_from;  // the dump sees the corrupted antenna, not `kept_from`
-};
+using test::Dump;
+using test::Point;
 struct Puzzle {
     const char* room;
     std::vector<double> door_x;
@@ -58,13 +54,7 @@ const Puzzle puzzles[] = {
     {"B_15_disco_puzzle_03", {3000}, {{2325, 780}}, {{{300, 1020}, {615, 780}, {2325, 780}}}, {}, {}},
 };
 
-void start(test::Harness& h, const char* room, bool water) {
-    Game& g = h.g();
-    g.start(g.room_id(room));
-    progress_globals(g).save_pump_is_inverted = water;
-    g.restart_room();
-    h.frames(3);
-}
+void start(test::Harness& h, const char* room, bool water) { test::start_room(h, room, water); }
 
 TEST(DiscoPuzzles, DoorsFollowTheirAntennasAndEachLineIsLaidLinkByLink) {
     for (const Puzzle& pz : puzzles)
@@ -76,51 +66,9 @@ TEST(DiscoPuzzles, DoorsFollowTheirAntennasAndEachLineIsLaidLinkByLink) {
             player* p = find_player(g);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->underwater, water) << "the disco rooms are flooded in the water run only";
-            std::vector<door*> doors;
-            g.each<door>([&](door& d) { doors.push_back(&d); });
-            ASSERT_EQ(doors.size(), pz.door_x.size());
-            for (size_t k = 0; k < doors.size(); ++k) {
-                SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
-                EXPECT_EQ(doors[k]->x, pz.door_x[k]);
-                powerable_parent* a = doors[k]->antenna_of();
-                ASSERT_NE(a, nullptr);
-                EXPECT_NEAR(a->x, pz.door_antenna[k].x, 4);
-                EXPECT_NEAR(a->y, pz.door_antenna[k].y, 4);
-                EXPECT_FALSE(a->powered) << "nothing is wired at the start";
-                EXPECT_FALSE(doors[k]->fully_open());
-            }
-            for (const auto& line : pz.lines) {
-                SCOPED_TRACE("the line from the generator at " + std::to_string(line.front().x));
-                std::vector<antenna*> nodes;
-                for (const Point& q : line) nodes.push_back(antenna_at(g, q.x, q.y));
-                ASSERT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 0);
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    for (size_t j = i + 1; j < nodes.size(); ++j) {
-                        SCOPED_TRACE("from " + std::to_string(i) + " to " + std::to_string(j));
-                        if (j == i + 1)
-                            EXPECT_TRUE(wire_fits(g, *nodes[i], *nodes[j])) << "each link of the line fits";
-                        else
-                            EXPECT_FALSE(wire_fits(g, *nodes[i], *nodes[j])) << "no antenna can be skipped";
-                    }
-            }
-            size_t corrupted = 0;
-            g.each<antenna>([&](antenna& a) { corrupted += a.corrupted ? 1 : 0; });
-            EXPECT_EQ(corrupted, pz.corrupted.size()) << "only the configured antennas start corrupted";
-            for (const Point& c : pz.corrupted) {
-                antenna* a = antenna_at(g, c.x, c.y);
-                if (a) {
-                    EXPECT_TRUE(a->corrupted) << c.x;
-                }
-            }
-            for (const Dump& d : pz.dumps) {
-                SCOPED_TRACE("the corruption of the antenna at " + std::to_string(d.corrupted.x));
-                antenna* from = antenna_at(g, d.corrupted.x, d.corrupted.y);
-                antenna* dump = antenna_at(g, d.dump.x, d.dump.y);
-                antenna* kept = antenna_at(g, d.kept_from.x, d.kept_from.y);
-                if (!from || !dump || !kept) continue;
-                EXPECT_TRUE(wire_fits(g, *from, *dump)) << "its wire reaches the hiding place";
-                EXPECT_FALSE(wire_fits(g, *dump, *kept)) << "the hiding place cannot hand it on";
-            }
+            test::expect_doors_follow(g, pz.door_x, pz.door_antenna);
+            for (const auto& line : pz.lines) test::expect_line_link_by_link(g, line);
+            test::expect_corruption(g, pz.corrupted, pz.dumps, false);
         }
 }
 

@@ -1,14 +1,21 @@
 // What the room tests ask of a room's configured entries and its power puzzles: the entry placed
-// with configuration number n, one of its named fields, an antenna at its placed point, and whether a
-// wire could be laid between two antennas.
+// with configuration number n, one of its named fields, an antenna at its placed point, whether a
+// wire could be laid between two antennas, and the checks every power puzzle gets (its doors bound to
+// the antennas meant, each line laid link by link, each corruption's hiding place).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/maths.hpp"
+#include "core/progress_globals.hpp"
 #include "elements/power_antenna.hpp"
+#include "elements/power_targets.hpp"
+#include "harness.hpp"
 #include "runtime/game.hpp"
 #include "runtime/kind.hpp"
 
@@ -46,6 +53,86 @@ inline antenna* antenna_at(Game& g, double x, double y) {
 inline bool wire_fits(Game& g, antenna& from, antenna& to) {
     return std::hypot(from.wire_x() - to.wire_x(), from.wire_y() - to.wire_y()) < from.dragging_range &&
            validate_line(g, from.wire_x(), from.wire_y(), to.wire_x(), to.wire_y());
+}
+
+struct Point {
+    double x, y;
+};
+// A corrupted antenna, the clean one its corruption can be left on, and the antenna that hiding
+// place must not see (so the corruption cannot be handed on toward the door).
+struct Dump {
+    Point corrupted, dump, kept_from;
+};
+
+// The room as the game's own setup starts it, dry or in the water run.
+inline void start_room(Harness& h, const char* room, bool water) {
+    Game& g = h.g();
+    g.start(g.room_id(room));
+    progress_globals(g).save_pump_is_inverted = water;
+    g.restart_room();
+    h.frames(3);
+}
+
+// Each door (in creation order) stands at its x and follows the antenna at its point, unpowered: a
+// door binds to the nearest antenna, so a moved part silently rewires a puzzle.
+inline void expect_doors_follow(Game& g, const std::vector<double>& door_x, const std::vector<Point>& antennas) {
+    std::vector<door*> doors;
+    g.each<door>([&](door& d) { doors.push_back(&d); });
+    ASSERT_EQ(doors.size(), door_x.size());
+    for (size_t k = 0; k < doors.size(); ++k) {
+        SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
+        EXPECT_EQ(doors[k]->x, door_x[k]);
+        powerable_parent* a = doors[k]->antenna_of();
+        ASSERT_NE(a, nullptr);
+        EXPECT_NEAR(a->x, antennas[k].x, 4);
+        EXPECT_NEAR(a->y, antennas[k].y, 4);
+        EXPECT_FALSE(a->powered) << "nothing is wired at the start";
+        EXPECT_FALSE(doors[k]->fully_open());
+    }
+}
+
+// A line (generator, the antennas in turn, the door's antenna) is laid one link after another: each
+// link fits and no antenna can be skipped (or the puzzle solves itself).
+inline void expect_line_link_by_link(Game& g, const std::vector<Point>& line) {
+    SCOPED_TRACE("the line from the generator at " + std::to_string(line.front().x));
+    std::vector<antenna*> nodes;
+    for (const Point& q : line) nodes.push_back(antenna_at(g, q.x, q.y));
+    ASSERT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 0);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t j = i + 1; j < nodes.size(); ++j) {
+            SCOPED_TRACE("from " + std::to_string(i) + " to " + std::to_string(j));
+            if (j == i + 1)
+                EXPECT_TRUE(wire_fits(g, *nodes[i], *nodes[j])) << "each link of the line fits";
+            else
+                EXPECT_FALSE(wire_fits(g, *nodes[i], *nodes[j])) << "no antenna can be skipped";
+        }
+}
+
+// Exactly the antennas listed start corrupted, and each corruption has its hiding place; with
+// `cleaned_wires_on`, the cleaned antenna then reaches the one the hiding place cannot.
+inline void expect_corruption(Game& g, const std::vector<Point>& corrupted, const std::vector<Dump>& dumps,
+                              bool cleaned_wires_on) {
+    size_t n = 0;
+    g.each<antenna>([&](antenna& a) { n += a.corrupted ? 1 : 0; });
+    EXPECT_EQ(n, corrupted.size()) << "only the configured antennas start corrupted";
+    for (const Point& c : corrupted) {
+        antenna* a = antenna_at(g, c.x, c.y);
+        if (a) {
+            EXPECT_TRUE(a->corrupted) << c.x;
+        }
+    }
+    for (const Dump& d : dumps) {
+        SCOPED_TRACE("the corruption of the antenna at " + std::to_string(d.corrupted.x));
+        antenna* from = antenna_at(g, d.corrupted.x, d.corrupted.y);
+        antenna* dump = antenna_at(g, d.dump.x, d.dump.y);
+        antenna* kept = antenna_at(g, d.kept_from.x, d.kept_from.y);
+        if (!from || !dump || !kept) continue;
+        EXPECT_TRUE(wire_fits(g, *from, *dump)) << "its wire reaches the hiding place";
+        EXPECT_FALSE(wire_fits(g, *dump, *kept)) << "the hiding place cannot hand it on";
+        if (cleaned_wires_on) {
+            EXPECT_TRUE(wire_fits(g, *from, *kept)) << "cleaned, it wires on toward the door";
+        }
+    }
 }
 
 }  // namespace vk::test

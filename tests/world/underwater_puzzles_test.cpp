@@ -28,9 +28,7 @@ using test::entry;
 using test::field;
 using test::wire_fits;
 
-struct Point {
-    double x, y;
-};
+using test::Point;
 struct Puzzle {
     const char* room;
     std::vector<double> door_x;
@@ -45,6 +43,7 @@ const Puzzle puzzles[] = {
      {{{600, 2100}, {840, 1980}, {1110, 1900}, {1380, 2100}},
       {{1320, 1020}, {930, 900}, {750, 760}, {400, 900}, {210, 1020}}}},
     {"C_17_underw_puzzle_02", {3420}, {{3300, 1020}}, {{{420, 1020}, {720, 840}, {960, 480}, {3300, 1020}}}},
+    {"C_18_underw_puzzle_03", {1500}, {{1320, 1020}}, {{{360, 1020}, {620, 780}, {1060, 600}, {1320, 1020}}}},
 };
 
 TEST(UnderwaterPuzzles, DoorsFollowTheirAntennasAndEachLinePassesEveryFloatingAntenna) {
@@ -53,39 +52,12 @@ TEST(UnderwaterPuzzles, DoorsFollowTheirAntennasAndEachLinePassesEveryFloatingAn
             SCOPED_TRACE(std::string(pz.room) + (water ? " in the water run" : " dry"));
             test::Harness h(true);
             Game& g = h.g();
-            g.start(g.room_id(pz.room));
-            progress_globals(g).save_pump_is_inverted = water;
-            g.restart_room();
-            h.frames(3);
+            test::start_room(h, pz.room, water);
             player* p = find_player(g);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->underwater, !water) << "the snail swims in the dry run and walks in the water run";
-            std::vector<door*> doors;
-            g.each<door>([&](door& d) { doors.push_back(&d); });
-            ASSERT_EQ(doors.size(), pz.door_x.size());
-            for (size_t k = 0; k < doors.size(); ++k) {
-                SCOPED_TRACE("door at " + std::to_string(doors[k]->x));
-                EXPECT_EQ(doors[k]->x, pz.door_x[k]);
-                powerable_parent* a = doors[k]->antenna_of();
-                ASSERT_NE(a, nullptr);
-                EXPECT_NEAR(a->x, pz.door_antenna[k].x, 4);
-                EXPECT_NEAR(a->y, pz.door_antenna[k].y, 4);
-                EXPECT_FALSE(a->powered) << "nothing is wired at the start";
-            }
-            for (const auto& line : pz.lines) {
-                SCOPED_TRACE("the line from the generator at " + std::to_string(line.front().x));
-                std::vector<antenna*> nodes;
-                for (const Point& q : line) nodes.push_back(antenna_at(g, q.x, q.y));
-                ASSERT_EQ(std::count(nodes.begin(), nodes.end(), nullptr), 0);
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    for (size_t j = i + 1; j < nodes.size(); ++j) {
-                        SCOPED_TRACE("from " + std::to_string(i) + " to " + std::to_string(j));
-                        if (j == i + 1)
-                            EXPECT_TRUE(wire_fits(g, *nodes[i], *nodes[j])) << "each link of the line fits";
-                        else
-                            EXPECT_FALSE(wire_fits(g, *nodes[i], *nodes[j])) << "no antenna can be skipped";
-                    }
-            }
+            test::expect_doors_follow(g, pz.door_x, pz.door_antenna);
+            for (const auto& line : pz.lines) test::expect_line_link_by_link(g, line);
         }
 }
 
