@@ -12,6 +12,7 @@
 #include "player/player.hpp"
 #include "player/player_victory.hpp"
 #include "runtime/kind.hpp"
+#include "world/room_entries.hpp"
 
 namespace vk {
 namespace {
@@ -24,20 +25,10 @@ Instance* entry(Game& g, int n) {
 
 // Starts ROOM at a difficulty, dry or in the water run, the way the pause menu's change does.
 void start(test::Harness& h, const char* room, int difficulty = 0, bool water = false) {
-    Game& g = h.g();
-    g.start(g.room_id(room));
-    progress_globals(g).save_difficulty = difficulty;
-    progress_globals(g).save_pump_is_inverted = water;
-    g.restart_room();
-    h.frames(2);
+    test::start_room_at(h, room, difficulty, water, 2);
 }
 
-std::set<int> entries(Game& g) {
-    std::set<int> out;
-    for (Instance* i : g.instances())
-        if (i->alive() && i->config >= 0) out.insert(i->config);
-    return out;
-}
+std::set<int> entries(Game& g) { return test::entries_present(g); }
 
 struct Setting {
     const char* room;

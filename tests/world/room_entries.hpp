@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,13 +65,24 @@ struct Dump {
     Point corrupted, dump, kept_from;
 };
 
-// The room as the game's own setup starts it, dry or in the water run.
-inline void start_room(Harness& h, const char* room, bool water) {
+// The room as the game's own setup starts it at a difficulty, dry or in the water run (started again
+// after its first frame, the way the pause menu's change does), and `frames` frames run.
+inline void start_room_at(Harness& h, const char* room, int difficulty, bool water, int frames) {
     Game& g = h.g();
     g.start(g.room_id(room));
+    progress_globals(g).save_difficulty = difficulty;
     progress_globals(g).save_pump_is_inverted = water;
     g.restart_room();
-    h.frames(3);
+    h.frames(frames);
+}
+inline void start_room(Harness& h, const char* room, bool water) { start_room_at(h, room, 0, water, 3); }
+
+// The configuration numbers of the entries standing in the room.
+inline std::set<int> entries_present(Game& g) {
+    std::set<int> out;
+    for (Instance* i : g.instances())
+        if (i->alive() && i->config >= 0) out.insert(i->config);
+    return out;
 }
 
 // Each door (in creation order) stands at its x and follows the antenna at its point, unpowered: a

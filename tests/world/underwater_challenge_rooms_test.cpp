@@ -21,20 +21,10 @@ namespace {
 using test::field;
 
 void start(test::Harness& h, const char* room, int difficulty, bool water) {
-    Game& g = h.g();
-    g.start(g.room_id(room));
-    progress_globals(g).save_difficulty = difficulty;
-    progress_globals(g).save_pump_is_inverted = water;
-    g.restart_room();
-    h.frames(2);
+    test::start_room_at(h, room, difficulty, water, 2);
 }
 
-std::set<int> entries_present(Game& g) {
-    std::set<int> out;
-    for (Instance* i : g.instances())
-        if (i->alive() && i->config >= 0) out.insert(i->config);
-    return out;
-}
+std::set<int> entries_present(Game& g) { return test::entries_present(g); }
 
 // Floaty platforming: the water run thins the swimmer's spikes (1 to 22) by difficulty, and in
 // every run the difficulty thins the stepping stones (23 to 35) and adds the narrowing spikes (36
