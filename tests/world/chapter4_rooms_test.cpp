@@ -80,6 +80,8 @@ TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
         {"D_05_bubble_platforming", 6, "cam_target_offset_y", 0.0},
         {"D_05_bubble_climbing", 0, "lookdir", 1.0},
         {"D_05_bubble_climbing", 1, "name", "GoingDownMan"},
+        {"D_09_bubbles", 0, "lookdir", 1.0},
+        {"D_09_bubbles", 1, "vl_intro", "levelstart_D09_bubbles"},
         {"D_15_after_boss", 0, "lookdir", 1.0},
         {"D_15_after_boss", 1, "dialog_file", "ethical_questions"},
     };
