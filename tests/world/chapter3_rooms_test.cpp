@@ -81,7 +81,8 @@ TEST(Chapter3Rooms, EachEvolutionRoomSpeaksItsLineFromTheStart) {
         const char *room, *region, *line;
     } rooms[] = {{"S_13_evolution1", "aivl_t_story_evolution_1", "story_evolution_01"},
                  {"S_13_evolution2", "aivl_t_story_evolution_2", "story_evolution_02"},
-                 {"S_13_evolution3", "aivl_t_story_evolution_3", "story_evolution_03"}};
+                 {"S_13_evolution3", "aivl_t_story_evolution_3", "story_evolution_03"},
+                 {"S_13_evolution4", "aivl_t_story_evolution_4", "story_evolution_04"}};
     for (const auto& r : rooms) {
         SCOPED_TRACE(r.room);
         test::Harness h(true);
@@ -97,6 +98,29 @@ TEST(Chapter3Rooms, EachEvolutionRoomSpeaksItsLineFromTheStart) {
         EXPECT_FALSE(aivl_has_played(g, r.line));
         h.frames(300);
         EXPECT_TRUE(aivl_has_played(g, r.line));
+    }
+}
+
+// The fourth evolution room faces the snail to the right and leans the camera of each half screen the
+// way the road goes there: ahead on the flats, up on the climbs, down on the ways down. The zones are
+// numbered left to right, so a zone placed out of order would lean the wrong way on its screen.
+TEST(Chapter3Rooms, TheFourthEvolutionRoomsCameraLeansAlongTheRoad) {
+    test::Harness h(true);
+    Game& g = h.g();
+    start(h, "S_13_evolution4");
+    player* p = find_player(g);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->lookdir, 1);
+    const std::pair<double, double> offsets[] = {{100, 0}, {0, -150}, {100, 150}, {0, -200}, {0, -120}, {100, 200}};
+    double last_x = -1;
+    for (int e = 1; e <= 6; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(field(g, e, "cam_target_offset_x").real(), offsets[e - 1].first);
+        EXPECT_EQ(field(g, e, "cam_target_offset_y").real(), offsets[e - 1].second);
+        Instance* zone = entry(g, e);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_GT(zone->x, last_x);
+        last_x = zone->x;
     }
 }
 
