@@ -303,5 +303,50 @@ TEST(DiscoRooms, TheShootersSpikeBedsLieBehindTheWallsOnlyInTheWaterRun) {
         }
 }
 
+// The gates of the room without its own shots, by difficulty and water run: which entries stand.
+bool dont_shoot_ground_stands(int n, int d, bool water) {
+    switch (n) {
+    case 1: case 13: case 15: return !water;
+    case 16: case 17: case 18: return d <= 1;
+    case 22: case 23: return water;
+    case 19: case 25: return d >= 2;
+    case 20: case 26: return d >= 1;
+    case 27: return d == 3;
+    default: return true;
+    }
+}
+
+TEST(DiscoRooms, TheGlassFloorsRoomFollowsItsGatesBeamsAndFloatingSpikeByDifficultyAndWaterRun) {
+    constexpr double spike_y = 660;  // entry 23's place in the layout
+    for (bool water : {false, true})
+        for (int d = 0; d <= 3; ++d) {
+            SCOPED_TRACE("difficulty " + std::to_string(d) + (water ? " water run" : ""));
+            test::Harness h(true);
+            start_at(h, "B_09_dont_shoot_ground", d, water);
+            Game& g = h.g();
+            for (int n = 1; n <= 27; ++n) EXPECT_EQ(entry(g, n) != nullptr, dont_shoot_ground_stands(n, d, water)) << n;
+            for (int n : {4, 5, 6, 7, 8, 9, 10, 16, 17, 18})
+                if (entry(g, n)) EXPECT_EQ(field(g, n, "only_react_to_straight_shots"), 1) << n;
+            EXPECT_EQ(field(g, 2, "enabled"), 1);
+            EXPECT_EQ(field(g, 3, "enabled"), 0);
+            EXPECT_EQ(field(g, 24, "enabled"), 0);
+            for (int n : {2, 3, 24}) EXPECT_EQ(field(g, n, "interval"), 1) << n;
+            EXPECT_EQ(field(g, 12, "interval"), (d == 3 ? 1 : 2) * (water ? 2 : 1));
+            EXPECT_EQ(field(g, 11, "cam_target_offset_x"), 200);
+            EXPECT_EQ(field(g, 11, "cam_target_offset_y"), 0);
+            EXPECT_EQ(g.kinds.find_field(entry(g, 14)->kind(), "vl_intro")->get(*entry(g, 14)).text(),
+                      "levelstart_B9_dontshootground");
+            EXPECT_EQ(g.kinds.find_field(entry(g, 21)->kind(), "name")->get(*entry(g, 21)).text(),
+                      "CanOnlyReachWithWater");
+            if (Instance* spike = water ? entry(g, 23) : nullptr) {
+                const double lift = d == 0 ? 100 : d == 1 ? 40 : 0;
+                EXPECT_EQ(spike->y, spike_y - lift);
+                EXPECT_EQ(spike->ystart, spike_y - lift);
+            }
+            // The gun by the start fires straight down, onto the glass.
+            EXPECT_EQ(g.count(g.kinds.find("sh_gun3")), 1);
+        }
+}
+
 }  // namespace
 }  // namespace vk
