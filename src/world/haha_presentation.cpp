@@ -59,10 +59,7 @@ aivl_p_roomofhaha* presentation(Game& g) { return g.first<aivl_p_roomofhaha>(); 
 
 }  // namespace
 
-const std::array<int64_t, haha_slide_count>& haha_slide_lengths() {
-    static const std::array<int64_t, haha_slide_count> lengths = haha_shipped_slide_lengths;
-    return lengths;
-}
+const std::array<int64_t, haha_slide_count>& haha_slide_lengths() { return haha_shipped_slide_lengths; }
 
 int haha_slide_of_step(int step) {
     if (step <= 0 || step > haha_last_step || step == 6 || step == 13) return 0;

@@ -34,7 +34,7 @@ struct Setting {
     const char* room;
     int entry;
     const char* field;
-    std::variant<double, const char*> value;  // a room field reads as the room's name
+    test::EntryValue value;  // a room field reads as the room's name
 };
 
 TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
@@ -92,19 +92,7 @@ TEST(Chapter4Rooms, EachConfiguredEntryHoldsItsValue) {
         Game& g = h.g();
         start(h, s.room);
         ASSERT_EQ(g.room_name(), s.room);
-        Instance* i = entry(g, s.entry);
-        ASSERT_NE(i, nullptr) << "not placed";
-        const FieldDesc* f = g.kinds.find_field(i->kind(), s.field);
-        ASSERT_NE(f, nullptr) << "its kind has no such field";
-        const Value v = f->get(*i);
-        if (const double* d = std::get_if<double>(&s.value)) {
-            EXPECT_EQ(v.real(), *d);
-        } else if (std::string(s.field) == "go_to_room") {
-            const RoomId target = v.is_string() ? g.room_id(v.text()) : static_cast<RoomId>(v.real());
-            EXPECT_EQ(target, g.room_id(std::get<const char*>(s.value)));
-        } else {
-            EXPECT_EQ(v.text(), std::get<const char*>(s.value));
-        }
+        test::expect_entry_value(g, entry(g, s.entry), s.field, s.value);
     }
 }
 

@@ -39,7 +39,7 @@ struct Setting {
     const char* room;
     int entry;
     const char* field;
-    std::variant<double, const char*> value;  // a room field reads as the room's name
+    test::EntryValue value;  // a room field reads as the room's name
 };
 
 TEST(Chapter5Rooms, EachConfiguredEntryHoldsItsValue) {
@@ -67,18 +67,7 @@ TEST(Chapter5Rooms, EachConfiguredEntryHoldsItsValue) {
         Game& g = h.g();
         enter(h, s.room);
         ASSERT_EQ(g.room_name(), s.room);
-        Instance* i = placed(g, s.entry);
-        ASSERT_NE(i, nullptr) << "not placed";
-        const FieldDesc* f = g.kinds.find_field(i->kind(), s.field);
-        ASSERT_NE(f, nullptr) << "its kind has no such field";
-        const Value v = f->get(*i);
-        if (const double* d = std::get_if<double>(&s.value)) {
-            EXPECT_EQ(v.real(), *d);
-        } else {
-            const char* want = std::get<const char*>(s.value);
-            if (v.is_string()) EXPECT_EQ(v.text(), want);
-            else EXPECT_EQ(static_cast<RoomId>(v.real()), g.room_id(want));
-        }
+        test::expect_entry_value(g, placed(g, s.entry), s.field, s.value);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/maths.hpp"
@@ -64,6 +65,27 @@ struct Point {
 struct Dump {
     Point corrupted, dump, kept_from;
 };
+
+// The value an entry's field must hold: a number, or a text (a room field is named by its room).
+using EntryValue = std::variant<double, const char*>;
+
+// The entry placed with configuration number n holds `value` in `field`.
+inline void expect_entry_value(Game& g, Instance* i, const char* field, const EntryValue& value) {
+    ASSERT_NE(i, nullptr) << "not placed";
+    const FieldDesc* f = g.kinds.find_field(i->kind(), field);
+    ASSERT_NE(f, nullptr) << "its kind has no such field";
+    const Value v = f->get(*i);
+    if (const double* d = std::get_if<double>(&value)) {
+        EXPECT_EQ(v.real(), *d);
+        return;
+    }
+    const char* want = std::get<const char*>(value);
+    if (v.is_string()) {
+        EXPECT_EQ(v.text(), want);
+    } else {
+        EXPECT_EQ(static_cast<RoomId>(v.real()), g.room_id(want));
+    }
+}
 
 // The room as the game's own setup starts it at a difficulty, dry or in the water run (started again
 // after its first frame, the way the pause menu's change does), and `frames` frames run.
